@@ -1,0 +1,37 @@
+// The files that the next conversion reads, in the order in which they were added,
+// each with its subfolder relative to the base folder of the folder import it came from.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace tolvane {
+
+struct InputEntry {
+  std::string path;
+  std::string subfolder;  // empty, or relative to the base folder and ending in "/"
+};
+
+// Thread-safe: an import worker adds while the interface thread reads the new rows.
+class InputList {
+ public:
+  // Adds an entry unless the exact path (letter case counts) is already listed.
+  bool Add(InputEntry entry);
+  bool Contains(const std::string& path) const;
+  // Removes a path so that it can be added again; false when it was not listed.
+  bool Remove(const std::string& path);
+  void Clear();
+  size_t Size() const;
+  // A copy of the entries from `first` on, in the order they were added.
+  std::vector<InputEntry> EntriesFrom(size_t first = 0) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<InputEntry> entries_;
+  std::unordered_set<std::string> paths_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,25 @@
+// Whole-file reads and crash-safe whole-file writes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// The first `maxBytes` bytes of a regular file; nullopt when it cannot be opened or
+// is not a regular file.
+std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes);
+
+// Writes `bytes` to a new temporary file in the folder of `path`, flushes it to disk
+// and renames it over `path`, so that `path` holds either its old content or all of
+// the new one. Returns false, leaving `path` untouched, when any step fails.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Size of a regular file in bytes; -1 when it is missing or not a regular file.
+long long RegularFileSize(const std::string& path);
+
+bool IsDirectory(const std::string& path);
+
+}  // namespace tolvane

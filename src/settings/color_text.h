@@ -1,0 +1,24 @@
+// Colour settings are stored as six hexadecimal digits, red first ("FF8000").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+struct Rgb {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Exactly six characters, read in pairs; a pair stops at its first non-hexadecimal
+// character ("1Z" reads 1). Any other length gives black.
+Rgb ColorFromText(std::string_view text);
+
+// Two upper-case hexadecimal digits per component, red first.
+std::string ColorToText(Rgb color);
+
+}  // namespace tolvane
