@@ -42,14 +42,14 @@ struct FileContext {
   const Settings& settings;
   const RunDescription& run;
   const NameCounters& counters;
-  std::string inputPath;
-  std::string subfolder;      // empty, or relative and ending in "/"
+  std::string inputPath{};
+  std::string subfolder{};    // empty, or relative and ending in "/"
   int32_t sourceDepth = 0;    // bits per pixel of the image as decoded
   int32_t outputDepth = 0;    // depth of the saved image (the automatic choice included)
   int32_t outputWidth = 0;
   int32_t outputHeight = 0;
-  std::string outputPath;     // without the image-number tag
-  std::string tempPath;       // a throw-away name in the folder of the output
+  std::string outputPath{};   // without the image-number tag
+  std::string tempPath{};     // a throw-away name in the folder of the output
 };
 
 // The progress block, read and written under the run's lock.

@@ -1,0 +1,49 @@
+// An icon file, read once into memory and checked before any of it is decoded.
+//
+// Icon files come from anywhere and FreeImage's icon reader trusts their headers, so
+// nothing reaches it unchecked: the file is read whole (up to a size limit), its
+// directory and every entry are checked, and a clean copy of the container is built
+// from the entries that passed (standard 40-byte bitmap headers, the colour table the
+// header names, masks padded where the file ends early). FreeImage decodes that copy.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/image_handle.h"
+
+namespace tolvane {
+
+class IconFile {
+ public:
+  // Files larger than this are not read: real icons are far smaller.
+  static constexpr size_t kMaxFileBytes = 64u << 20;
+
+  // Reads and checks a file; nullopt when it cannot be read or its header or
+  // directory is not that of an icon.
+  static std::optional<IconFile> Open(const std::string& path);
+  static std::optional<IconFile> FromBytes(std::string_view bytes);
+
+  IconFile(IconFile&&) noexcept;
+  IconFile& operator=(IconFile&&) noexcept;
+  ~IconFile();
+
+  // Number of directory entries, well-formed or not.
+  int ImageCount() const;
+
+  // Decodes one image. An image below 32 bits whose mask marks no pixel transparent
+  // comes at its own depth; one whose mask marks any pixel comes as 32 bits with the
+  // mask as alpha; a 32-bit image whose alpha is 0 everywhere takes its alpha from the
+  // mask. Empty when the entry is malformed or does not decode.
+  ImageHandle DecodeImage(int index) const;
+
+ private:
+  struct State;
+  explicit IconFile(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,141 @@
+#include "engine/output_naming.h"
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <random>
+
+#include "platform/clock.h"
+#include "platform/unicode_case.h"
+#include "text/string_util.h"
+
+namespace tolvane {
+namespace {
+
+constexpr std::string_view kDefaultMask = "%filename%.%ext%";
+constexpr std::string_view kTempPrefix = "tolvane";
+
+// `value` in decimal, padded on the left with "0" to `width` digits.
+std::string ZeroPadded(long value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+// Exactly five digits: shorter numbers are padded, longer ones keep their first five.
+std::string FiveDigits(int32_t value) { return ZeroPadded(value, 5).substr(0, 5); }
+
+using TokenValue = std::string (*)(const FileContext&, const std::tm&);
+
+struct TokenDef {
+  std::string_view token;
+  TokenValue value;
+};
+
+// The order of this table is the order in which the mask's tokens are replaced.
+constexpr std::array<TokenDef, 18> kTokens{{
+    {"%filename%",
+     [](const FileContext& c, const std::tm&) { return FileNameWithoutExtension(c.inputPath); }},
+    {"%filename[u]%",
+     [](const FileContext& c, const std::tm&) {
+       return UnicodeUpper(FileNameWithoutExtension(c.inputPath));
+     }},
+    {"%filename[l]%",
+     [](const FileContext& c, const std::tm&) {
+       return UnicodeLower(FileNameWithoutExtension(c.inputPath));
+     }},
+    {"%filename[t]%",
+     [](const FileContext& c, const std::tm&) {
+       return UnicodeTitle(FileNameWithoutExtension(c.inputPath));
+     }},
+    {"%ext%", [](const FileContext& c, const std::tm&) { return c.run.outputExtension; }},
+    {"%ext[u]%",
+     [](const FileContext& c, const std::tm&) { return UnicodeUpper(c.run.outputExtension); }},
+    {"%ext[t]%",
+     [](const FileContext& c, const std::tm&) { return UnicodeTitle(c.run.outputExtension); }},
+    {"%yyyy%",
+     [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_year + 1900L, 4); }},
+    {"%mm%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_mon + 1L, 2); }},
+    {"%dd%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_mday, 2); }},
+    {"%hh%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_hour, 2); }},
+    {"%ii%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_min, 2); }},
+    {"%ss%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_sec, 2); }},
+    {"%bpp%", [](const FileContext& c, const std::tm&) { return std::to_string(c.outputDepth); }},
+    {"%width%", [](const FileContext& c, const std::tm&) { return std::to_string(c.outputWidth); }},
+    {"%height%",
+     [](const FileContext& c, const std::tm&) { return std::to_string(c.outputHeight); }},
+    {"%rnd%",
+     [](const FileContext& c, const std::tm&) { return FiveDigits(c.counters.randomNumber); }},
+    {"%n%",
+     [](const FileContext& c, const std::tm&) { return FiveDigits(c.counters.sequenceNumber); }},
+}};
+
+std::string Replace(std::string_view text, const TokenDef& def, const FileContext& context,
+                    const std::tm& now) {
+  return ReplaceAllIgnoringCase(text, def.token, def.value(context, now));
+}
+
+std::string OutputFolder(const FileContext& context) {
+  return context.settings.keepSubfolders != 0 ? context.run.outputFolder + context.subfolder
+                                              : context.run.outputFolder;
+}
+
+}  // namespace
+
+std::string FileNameWithoutExtension(std::string_view path) {
+  const size_t separator = path.find_last_of("/\\");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  const size_t dot = name.find_last_of(". ");
+  if (dot != std::string_view::npos && name[dot] == '.') name = name.substr(0, dot);
+  return std::string(name);
+}
+
+std::string ExpandMask(const FileContext& context) {
+  std::string name = UnicodeLower(context.settings.filenameMask);
+  if (name.empty()) name = kDefaultMask;
+  const std::tm now = LocalNow();
+  for (const TokenDef& def : kTokens)
+    if (name.find(def.token) != std::string::npos) name = Replace(name, def, context, now);
+  return name;
+}
+
+std::string WatermarkText(const FileContext& context) {
+  const std::string& setting = context.settings.text;
+  if (std::ranges::count(setting, '%') <= 1) return setting;
+  const std::string lowered = AsciiLower(setting);
+  const std::tm now = LocalNow();
+  std::string text = setting;
+  for (const TokenDef& def : kTokens)
+    if (lowered.find(def.token) != std::string::npos) text = Replace(text, def, context, now);
+  return text;
+}
+
+std::string BuildOutputPath(const FileContext& context) {
+  return OutputFolder(context) + ExpandMask(context);
+}
+
+std::string BuildTempPath(const FileContext& context) {
+  return OutputFolder(context) + MakeUniqueName(kTempPrefix, "") + "." +
+         context.run.outputExtension;
+}
+
+std::string MakeUniqueName(std::string_view prefix, std::string_view suffix) {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> letter(0, 25);
+  std::string name(prefix);
+  for (char digit : std::to_string(LocalNowSeconds()))
+    if (digit >= '0' && digit <= '9') name.push_back(static_cast<char>('a' + (digit - '0')));
+  for (int i = 0; i < 5; ++i) name.push_back(static_cast<char>('a' + letter(generator)));
+  name.append(suffix);
+  return name;
+}
+
+std::string ReplaceToken(std::string_view text, std::string_view token,
+                         const FileContext& context) {
+  const auto def = std::ranges::find_if(
+      kTokens, [token](const TokenDef& d) { return EqualsIgnoringCase(d.token, token); });
+  if (def == kTokens.end()) return std::string(text);
+  return Replace(text, *def, context, LocalNow());
+}
+
+}  // namespace tolvane

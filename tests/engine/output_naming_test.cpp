@@ -1,0 +1,190 @@
+#include "engine/output_naming.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/clock.h"
+#include "settings/settings.h"
+
+namespace tolvane {
+namespace {
+
+class OutputNamingTest : public ::testing::Test {
+ protected:
+  OutputNamingTest() {
+    ResetSettings(settings, true);
+    run.outputFolder = "/tmp/out/";
+    run.outputExtension = "png";
+  }
+
+  // A 32 x 32, 32-bit image of `inputPath` about to be saved as png.
+  FileContext Context(const std::string& inputPath) const {
+    return FileContext{.settings = settings,
+                       .run = run,
+                       .counters = counters,
+                       .inputPath = inputPath,
+                       .subfolder = "icons/small/",
+                       .sourceDepth = 32,
+                       .outputDepth = 32,
+                       .outputWidth = 32,
+                       .outputHeight = 32,
+                       .outputPath = "",
+                       .tempPath = ""};
+  }
+
+  Settings settings;
+  RunDescription run;
+  NameCounters counters;
+};
+
+TEST(FileNameWithoutExtensionTest, DropsFolderAndLastExtension) {
+  const struct {
+    std::string path;
+    std::string expected;
+  } rows[] = {
+      {"/in/tray.ico", "tray"},
+      {"/in/archive.tar.gz", "archive.tar"},
+      {"/in.d/tray", "tray"},
+      {"/in/v1.0 final", "v1.0 final"},  // a blank after the last dot: no extension
+      {"/in/my tray.ico", "my tray"},
+      {"icons\\tray.ico", "tray"},
+      {"tray.", "tray"},
+      {".ico", ""},
+      {"tray", "tray"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(FileNameWithoutExtension(row.path), row.expected) << row.path;
+}
+
+TEST_F(OutputNamingTest, ExpandsMaskTokensInOrder) {
+  const struct {
+    std::string mask;
+    std::string inputPath;
+    std::string expected;
+  } rows[] = {
+      {"", "/in/tray.ico", "tray.png"},
+      {"%FILENAME[U]%_%Width%x%HEIGHT%.%Ext%", "/in/tray.ico", "TRAY_32x32.png"},
+      {"Copy of %filename%.%ext%", "/in/tray.ico", "copy of tray.png"},
+      {"Écran %filename%.%ext%", "/in/tray.ico", "écran tray.png"},
+      {"%filename%.%ext%", "/in/MyTray.ico", "MyTray.png"},
+      {"%filename[t]%.%ext[t]%", "/in/MyTray.ico", "Mytray.Png"},
+      {"%filename[l]%.%ext[u]%", "/in/MyTray.ico", "mytray.PNG"},
+      {"%filename[u]%", "/in/écran.ico", "ÉCRAN"},
+      {"%bpp%-%rnd%-%n%", "/in/tray.ico", "32-00042-00007"},
+      {"%unknown%.%ext%", "/in/tray.ico", "%unknown%.png"},
+      // The name's value meets the later tokens: %n% and %ext% are expanded in it...
+      {"%filename%.%ext%", "/in/%n%.ico", "00007.png"},
+      {"%filename%", "/in/%ext%.ico", "png"},
+      // ...but earlier ones are not, and the presence test is exact on the lower-case text.
+      {"%filename[l]%", "/in/%FileName%.ico", "%filename%"},
+      {"%filename%.%ext%", "/in/%N%.ico", "%N%.png"},
+  };
+  counters.randomNumber = 42;
+  counters.sequenceNumber = 7;
+  for (const auto& row : rows) {
+    settings.filenameMask = row.mask;
+    EXPECT_EQ(ExpandMask(Context(row.inputPath)), row.expected)
+        << row.mask << " / " << row.inputPath;
+  }
+}
+
+TEST_F(OutputNamingTest, CountersUseExactlyFiveDigits) {
+  const struct {
+    int32_t number;
+    std::string expected;
+  } rows[] = {{1, "00001"}, {2, "00002"}, {99999, "99999"}, {123456, "12345"}};
+  settings.filenameMask = "%n%|%rnd%";
+  for (const auto& row : rows) {
+    counters.sequenceNumber = row.number;
+    counters.randomNumber = row.number;
+    EXPECT_EQ(ExpandMask(Context("/in/tray.ico")), row.expected + "|" + row.expected);
+  }
+}
+
+TEST_F(OutputNamingTest, DateTokensShowTheLocalClock) {
+  const auto format = [](const std::tm& t) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return std::string(text);
+  };
+  settings.filenameMask = "%YYYY%-%mm%-%dd% %hh%:%ii%:%ss%";
+  // Retry when the clock's second changes during the expansion.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::string before = format(LocalNow());
+    const std::string name = ExpandMask(Context("/in/tray.ico"));
+    if (before != format(LocalNow())) continue;
+    EXPECT_EQ(name, before);
+    return;
+  }
+  FAIL() << "the clock kept moving";
+}
+
+TEST_F(OutputNamingTest, WatermarkTestsTheSettingForTokens) {
+  const struct {
+    std::string text;
+    std::string inputPath;
+    std::string expected;
+  } rows[] = {
+      {"Made by %FileName% (%EXT[U]%)", "/in/tray.ico", "Made by tray (PNG)"},
+      {"%filename%", "/in/%n%.ico", "%n%"},
+      {"%filename%%n%", "/in/%n%.ico", "0000700007"},
+      {"50% off", "/in/tray.ico", "50% off"},
+      {"100% %n%", "/in/tray.ico", "100% 00007"},
+      {"No tokens", "/in/tray.ico", "No tokens"},
+  };
+  counters.sequenceNumber = 7;
+  for (const auto& row : rows) {
+    settings.text = row.text;
+    EXPECT_EQ(WatermarkText(Context(row.inputPath)), row.expected) << row.text;
+  }
+}
+
+TEST_F(OutputNamingTest, ReplaceTokenIgnoresCase) {
+  counters.sequenceNumber = 3;
+  const FileContext context = Context("/in/tray.ico");
+  EXPECT_EQ(ReplaceToken("a %N% b %n%", "%n%", context), "a 00003 b 00003");
+  EXPECT_EQ(ReplaceToken("%Filename[U]%!", "%FILENAME[u]%", context), "TRAY!");
+  EXPECT_EQ(ReplaceToken("%zz% stays", "%zz%", context), "%zz% stays");
+}
+
+TEST_F(OutputNamingTest, OutputPathKeepsSubfolderOnlyWhenAsked) {
+  settings.keepSubfolders = 1;
+  EXPECT_EQ(BuildOutputPath(Context("/in/icons/small/tray.ico")), "/tmp/out/icons/small/tray.png");
+  settings.keepSubfolders = 0;
+  EXPECT_EQ(BuildOutputPath(Context("/in/icons/small/tray.ico")), "/tmp/out/tray.png");
+}
+
+TEST_F(OutputNamingTest, TempPathIsPrefixTimeLettersRandomLettersAndExtension) {
+  settings.keepSubfolders = 1;
+  EXPECT_TRUE(std::regex_match(BuildTempPath(Context("/in/tray.ico")),
+                               std::regex("/tmp/out/icons/small/tolvane[a-j]{10}[a-z]{5}\\.png")));
+  settings.keepSubfolders = 0;
+  EXPECT_TRUE(std::regex_match(BuildTempPath(Context("/in/tray.ico")),
+                               std::regex("/tmp/out/tolvane[a-j]{10}[a-z]{5}\\.png")));
+}
+
+TEST(MakeUniqueNameTest, EncodesTheClockAndDrawsFreshLetters) {
+  const int32_t before = LocalNowSeconds();
+  const std::string name = MakeUniqueName("pre", ".suf");
+  const int32_t after = LocalNowSeconds();
+  ASSERT_TRUE(std::regex_match(name, std::regex("pre[a-j]+[a-z]{5}\\.suf"))) << name;
+  std::string digits;
+  for (char letter : name.substr(3, name.size() - 3 - 5 - 4))
+    digits.push_back(char('0' + (letter - 'a')));
+  EXPECT_GE(std::stoll(digits), before);
+  EXPECT_LE(std::stoll(digits), after);
+
+  // Names made in the same second still differ by their random letters.
+  std::set<std::string> names;
+  for (int i = 0; i < 50; ++i) names.insert(MakeUniqueName("", ""));
+  EXPECT_GE(names.size(), 49u);
+}
+
+}  // namespace
+}  // namespace tolvane
