@@ -50,6 +50,7 @@ struct FileContext {
   int32_t outputHeight = 0;
   std::string outputPath{};   // without the image-number tag
   std::string tempPath{};     // a throw-away name in the folder of the output
+  std::vector<std::string> writtenPaths{};  // every file saved, image-number tags included
 };
 
 // The progress block, read and written under the run's lock.

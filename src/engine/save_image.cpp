@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/image_libraries.h"
 #include "platform/file_io.h"
 
 namespace tolvane {
@@ -132,6 +133,7 @@ bool SaveWithDevIL(const ImageHandle& image, const RunDescription& run,
   FreeImage_ConvertToRawBits(pixels.data(), image.get(), static_cast<int>(width * channels),
                              image.bpp(), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
                              FI_RGBA_BLUE_MASK, FALSE);
+  InitialiseImageLibraries();
   const std::lock_guard<std::mutex> guard(DevilMutex());
   return WriteThroughTemporaryFile(tempPath, path, [&](const std::string& target) {
     ilEnable(IL_FILE_OVERWRITE);

@@ -1,0 +1,13 @@
+// Turns an image into 8-bit greyscale when the Adjustment settings ask for it.
+#pragma once
+
+#include "engine/image_handle.h"
+#include "settings/settings.h"
+
+namespace tolvane {
+
+// Gives the 8-bit greyscale version of the image when `Do Image Greyscale` is on;
+// images deeper than 32 bits are made 24 bits deep first.
+ImageHandle ApplyGreyscale(ImageHandle image, const Settings& settings);
+
+}  // namespace tolvane

@@ -1,0 +1,186 @@
+#include "engine/input_import.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "text/string_util.h"
+
+namespace tolvane {
+namespace {
+
+// Lines longer than this cannot be paths; they are skipped without being kept whole.
+constexpr size_t kMaxListLineBytes = 4096;
+constexpr size_t kReadBlockBytes = 65536;
+
+// Folders already being scanned, by device and inode, so that a link back up the tree
+// cannot make the scan endless.
+using VisitedFolders = std::set<std::pair<dev_t, ino_t>>;
+
+std::string WithTrailingSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+// The entry names of a folder, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* directory = opendir(folder.c_str());
+  if (!directory) return names;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(directory);
+  std::ranges::sort(names);
+  return names;
+}
+
+int32_t ScanFolderOnce(ConversionRun& run, const std::string& folder, VisitedFolders& visited) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || !visited.insert({info.st_dev, info.st_ino}).second)
+    return 0;
+  int32_t added = 0;
+  for (const std::string& name : FolderEntries(folder)) {
+    const std::string path = folder + name;
+    if (IsDirectory(path))
+      added += ScanFolderOnce(run, path + "/", visited);
+    else
+      added += AddInputFile(run, path) ? 1 : 0;
+  }
+  return added;
+}
+
+// Adds one file or, for a folder, everything below it.
+int32_t ImportPath(ConversionRun& run, const std::string& path) {
+  {
+    const std::lock_guard<std::mutex> guard(run.lock);
+    ++run.progress.index;
+  }
+  if (IsDirectory(path)) return ScanFolder(run, WithTrailingSlash(path));
+  return AddInputFile(run, path) ? 1 : 0;
+}
+
+void AddToDoneCount(ConversionRun& run, int32_t added) {
+  const std::lock_guard<std::mutex> guard(run.lock);
+  run.progress.doneCount += added;
+}
+
+// Reads a file line by line in fixed blocks, handing each line (without its line end)
+// to `onLine` until it returns false. Over-long lines are passed on cut short and
+// flagged, so that memory stays bounded whatever the file holds.
+template <typename OnLine>
+void ForEachLine(int fd, OnLine onLine) {
+  std::string line;
+  bool overLong = false;
+  std::vector<char> block(kReadBlockBytes);
+  while (true) {
+    const ssize_t got = read(fd, block.data(), block.size());
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = block[static_cast<size_t>(i)];
+      if (c == '\n') {
+        if (!onLine(line, overLong)) return;
+        line.clear();
+        overLong = false;
+      } else if (line.size() < kMaxListLineBytes) {
+        line.push_back(c);
+      } else {
+        overLong = true;
+      }
+    }
+  }
+  if (!line.empty()) onLine(line, overLong);
+}
+
+}  // namespace
+
+std::string LowerExtension(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return AsciiLower(path.substr(dot + 1));
+}
+
+bool AddInputFile(ConversionRun& run, const std::string& path) {
+  if (RegularFileSize(path) == 0) return false;
+  const std::string extension = LowerExtension(path);
+  if (std::ranges::find(run.acceptedExtensions, extension) == run.acceptedExtensions.end())
+    return false;
+  std::string subfolder;
+  const size_t slash = path.find_last_of("/\\");
+  if (!run.baseFolder.empty() && slash != std::string::npos) {
+    const std::string folder = path.substr(0, slash + 1);
+    if (folder.find(run.baseFolder) != std::string::npos) {
+      subfolder = folder;
+      for (size_t at = subfolder.find(run.baseFolder); at != std::string::npos;
+           at = subfolder.find(run.baseFolder, at))
+        subfolder.erase(at, run.baseFolder.size());
+    }
+  }
+  return run.inputList.Add({path, subfolder});
+}
+
+int32_t ScanFolder(ConversionRun& run, const std::string& folder) {
+  VisitedFolders visited;
+  return ScanFolderOnce(run, WithTrailingSlash(folder), visited);
+}
+
+void FolderImportWorker(ConversionRun& run) {
+  const std::string base = WithTrailingSlash(run.baseFolder);
+  int32_t added = 0;
+  for (const std::string& name : FolderEntries(base)) {
+    if (!run.running) break;
+    added += ImportPath(run, base + name);
+  }
+  AddToDoneCount(run, added);
+}
+
+void ListImportWorker(ConversionRun& run) {
+  const int fd = open(run.currentInputPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  int32_t added = 0;
+  bool firstLine = true;
+  ForEachLine(fd, [&](std::string_view line, bool overLong) {
+    if (!run.running) return false;
+    if (firstLine && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    firstLine = false;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string path(TrimBlanks(line));
+    struct stat info {};
+    if (overLong || path.empty() || stat(path.c_str(), &info) != 0) return true;
+    added += ImportPath(run, path);
+    return true;
+  });
+  close(fd);
+  AddToDoneCount(run, added);
+}
+
+std::thread StartImport(ConversionRun& run, void (*worker)(ConversionRun&)) {
+  {
+    const std::lock_guard<std::mutex> guard(run.lock);
+    run.progress = Progress{};
+    run.running = true;
+  }
+  return std::thread(worker, std::ref(run));
+}
+
+int64_t CountLines(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int64_t lines = 0;
+  std::vector<char> block(kReadBlockBytes);
+  for (ssize_t got; (got = read(fd, block.data(), block.size())) > 0;)
+    lines += std::count(block.begin(), block.begin() + got, '\n');
+  close(fd);
+  return lines;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,43 @@
+#include "engine/input_list.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+bool InputList::Add(InputEntry entry) {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  if (!paths_.insert(entry.path).second) return false;
+  entries_.push_back(std::move(entry));
+  return true;
+}
+
+bool InputList::Contains(const std::string& path) const {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  return paths_.contains(path);
+}
+
+bool InputList::Remove(const std::string& path) {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  if (paths_.erase(path) == 0) return false;
+  std::erase_if(entries_, [&](const InputEntry& entry) { return entry.path == path; });
+  return true;
+}
+
+void InputList::Clear() {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  entries_.clear();
+  paths_.clear();
+}
+
+size_t InputList::Size() const {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  return entries_.size();
+}
+
+std::vector<InputEntry> InputList::EntriesFrom(size_t first) const {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  if (first >= entries_.size()) return {};
+  return {entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end()};
+}
+
+}  // namespace tolvane

@@ -1,0 +1,138 @@
+#include "ui/theme_manager.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/file_io.h"
+#include "text/string_util.h"
+#include "ui/theme_archive.h"
+#include "ui/theme_config.h"
+
+namespace tolvane {
+namespace {
+
+constexpr std::string_view kPackExtension = ".zip";
+constexpr std::string_view kConfigEntry = "theme.cfg";
+constexpr size_t kDisplayNameBytes = 255;
+// Interface pictures are at most a few hundred pixels wide; a larger one is not
+// decoded, so that a small entry cannot ask for a huge image.
+constexpr int kMaxPictureEdge = 1024;
+
+std::string ThemeFolder(const std::string& programFolder) { return programFolder + "gfx/"; }
+
+// The pack file of a theme; empty for an identifier that cannot name a file in the
+// theme folder.
+std::string ThemePackPath(const std::string& programFolder, const std::string& themeId) {
+  if (themeId.empty() || themeId.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return {};
+  return ThemeFolder(programFolder) + themeId + std::string(kPackExtension);
+}
+
+QPixmap DecodePicture(const std::string& bytes) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > kMaxPictureEdge || size.height() > kMaxPictureEdge) return {};
+  const QImage image = reader.read();
+  return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+struct SetSource {
+  ImageSet set;
+  bool chosen;
+  std::string_view section;
+  std::string suffix;
+};
+
+}  // namespace
+
+int ToolbarIconEdge(int32_t uiSize) {
+  constexpr int kEdges[] = {16, 24, 32, 48, 64};
+  return uiSize >= 0 && uiSize < static_cast<int32_t>(std::size(kEdges)) ? kEdges[uiSize] : 16;
+}
+
+ThemeList ScanThemes(const std::string& programFolder) {
+  ThemeList themes;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(ThemeFolder(programFolder), error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (name.size() <= kPackExtension.size() || !name.ends_with(kPackExtension)) continue;
+    std::error_code statError;
+    if (!entries->is_regular_file(statError)) continue;
+    themes.push_back({name.substr(0, name.size() - kPackExtension.size()), {}});
+  }
+  std::sort(themes.begin(), themes.end(), [](const ThemeInfo& a, const ThemeInfo& b) {
+    const std::string lowerA = AsciiLower(a.id);
+    const std::string lowerB = AsciiLower(b.id);
+    return lowerA != lowerB ? lowerA < lowerB : a.id < b.id;
+  });
+  for (ThemeInfo& theme : themes) theme.displayName = ThemeDisplayName(programFolder, theme.id);
+  return themes;
+}
+
+std::string ThemeDisplayName(const std::string& programFolder, const std::string& themeId) {
+  const std::string path = ThemePackPath(programFolder, themeId);
+  if (path.empty() || RegularFileSize(path) <= 0) return themeId;
+  const std::optional<std::string> config =
+      ReadZipEntry(path, kConfigEntry, kDisplayNameBytes, OversizeEntry::kReadPrefix);
+  if (!config) return themeId;
+  return ConfigValue(*config, "Theme", "Name");
+}
+
+bool LoadTheme(ThemeImages& images, Settings& settings, const ThemeList& themes,
+               const std::string& programFolder, ThemeSetChoice sets) {
+  std::string path = ThemePackPath(programFolder, settings.uiTheme);
+  if ((path.empty() || RegularFileSize(path) < 0) && !themes.empty()) {
+    settings.uiTheme = themes.back().id;
+    path = ThemePackPath(programFolder, settings.uiTheme);
+  }
+
+  const SetSource sources[] = {
+      {ImageSet::kControl, sets.control, "Buttons", "_16"},
+      {ImageSet::kMenu, sets.menu, "Icons", "_16"},
+      {ImageSet::kToolbar, sets.toolbar, "Icons", "_" + std::to_string(ToolbarIconEdge(settings.uiSize))},
+  };
+  for (const SetSource& source : sources)
+    if (source.chosen) images.RestoreBuiltin(source.set);
+
+  if (path.empty() || RegularFileSize(path) <= 0) return false;
+  const std::optional<std::string> config =
+      ReadZipEntry(path, kConfigEntry, kMaxThemeEntryBytes, OversizeEntry::kSkip);
+  if (!config) return false;
+
+  // Entry name -> the pictures it supplies; one entry may serve several names and sets.
+  std::map<std::string, std::vector<std::pair<ImageSet, std::string_view>>, std::less<>> wanted;
+  for (const SetSource& source : sources) {
+    if (!source.chosen) continue;
+    for (std::string_view name : ImageNames(source.set)) {
+      const std::string value = ConfigValue(*config, source.section, name);
+      if (value.empty()) continue;
+      const std::string entry =
+          FindIgnoringCase(value, ".png") != std::string::npos ? value : value + source.suffix + ".png";
+      wanted[entry].emplace_back(source.set, name);
+    }
+  }
+  std::set<std::string, std::less<>> entryNames;
+  for (const auto& [entry, targets] : wanted) entryNames.insert(entry);
+
+  ReadZipEntries(path, entryNames, kMaxThemeEntryBytes, OversizeEntry::kSkip,
+                 [&](const std::string& entry, std::string bytes) {
+                   const QPixmap picture = DecodePicture(bytes);
+                   if (picture.isNull()) return;
+                   for (const auto& [set, name] : wanted.find(entry)->second) images.Replace(set, name, picture);
+                 });
+  return true;
+}
+
+}  // namespace tolvane

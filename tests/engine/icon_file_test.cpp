@@ -1,0 +1,185 @@
+#include "engine/icon_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/icon_writer.h"
+#include "support/temp_dir.h"
+
+namespace tolvane {
+namespace {
+
+using testing::BitmapEntryData;
+using testing::BitmapEntrySpec;
+using testing::GetPixel;
+using testing::IconBytes;
+using testing::IconEntry;
+using testing::IconOf;
+using testing::IconSpec;
+using testing::Rgba;
+
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+IconSpec OneBitmap(BitmapEntrySpec bitmap) {
+  return {.entries = {{BitmapEntryData(bitmap), bitmap.width, bitmap.height, bitmap.bpp}}};
+}
+
+// A file either refused outright or whose only image does not decode.
+bool Unusable(const std::string& bytes) {
+  const std::optional<IconFile> icon = IconFile::FromBytes(bytes);
+  return !icon || !icon->DecodeImage(0);
+}
+
+struct BrokenCase {
+  std::string name;
+  std::string bytes;
+};
+
+std::vector<BrokenCase> BrokenFiles() {
+  std::vector<BrokenCase> cases;
+  auto bitmap = [](auto change) {
+    BitmapEntrySpec spec;
+    change(spec);
+    return IconBytes(OneBitmap(spec));
+  };
+  auto icon = [](auto change) {
+    IconSpec spec = OneBitmap({});
+    change(spec);
+    return IconBytes(spec);
+  };
+  cases.push_back({"shorter than a header", std::string("\0\0\1", 3)});
+  cases.push_back({"reserved field set", icon([](IconSpec& s) { s.reserved = 1; })});
+  cases.push_back({"cursor", icon([](IconSpec& s) { s.type = 2; })});
+  cases.push_back({"no entries", icon([](IconSpec& s) { s.count = 0; })});
+  cases.push_back({"count 65535", icon([](IconSpec& s) { s.count = 65535; })});
+  cases.push_back({"directory shorter than its count", icon([](IconSpec& s) { s.count = 4; s.truncateTo = 40; })});
+  cases.push_back({"offset into the directory", icon([](IconSpec& s) { s.entries[0].offset = 2; })});
+  cases.push_back({"offset past the end", icon([](IconSpec& s) { s.entries[0].offset = 0x7FFFFFFF; })});
+  cases.push_back({"bit count 7", bitmap([](BitmapEntrySpec& s) { s.headerBpp = 7; })});
+  cases.push_back({"bit count 0", bitmap([](BitmapEntrySpec& s) { s.headerBpp = 0; })});
+  cases.push_back({"negative width", bitmap([](BitmapEntrySpec& s) { s.headerWidth = -16; })});
+  cases.push_back({"negative height", bitmap([](BitmapEntrySpec& s) { s.headerHeight = -32; })});
+  cases.push_back({"height of 2^30", bitmap([](BitmapEntrySpec& s) { s.headerHeight = 1 << 30; })});
+  cases.push_back({"height 1", bitmap([](BitmapEntrySpec& s) { s.headerHeight = 1; })});
+  cases.push_back({"width 0", bitmap([](BitmapEntrySpec& s) { s.headerWidth = 0; })});
+  cases.push_back({"width 4096", bitmap([](BitmapEntrySpec& s) { s.headerWidth = 4096; })});
+  cases.push_back({"compressed bitmap", bitmap([](BitmapEntrySpec& s) { s.compression = 2; })});
+  cases.push_back({"header size 12", bitmap([](BitmapEntrySpec& s) { s.headerBytes = 12; })});
+  cases.push_back({"pixel rows cut short", icon([](IconSpec& s) { s.truncateTo = 6 + 16 + 40 + 500; })});
+  cases.push_back({"rows beyond the declared size",
+                   icon([](IconSpec& s) { s.entries[0].declaredBytes = 200; })});
+  // A 70-byte file whose header asks for a huge image.
+  cases.push_back({"70 bytes asking for gigabytes",
+                   bitmap([](BitmapEntrySpec& s) { s.headerWidth = 65535; s.headerHeight = 65534; })
+                       .substr(0, 70)});
+  // A PNG entry whose header claims 30000 x 30000 pixels.
+  std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x75\x30\0\0\x75\x30\x08\x06\0\0\0", 33);
+  png += std::string(58, '\0');
+  cases.push_back({"PNG entry of 30000 x 30000", IconBytes({.entries = {{png, 0, 0, 32}}})});
+  std::string badDepth = png;
+  badDepth[19] = 0, badDepth[18] = 0, badDepth[23] = 16, badDepth[22] = 0, badDepth[24] = 3;
+  cases.push_back({"PNG entry of palette depth 3", IconBytes({.entries = {{badDepth, 0, 0, 32}}})});
+  std::string bare = png;
+  cases.push_back({"a PNG file named .ico", bare});
+  return cases;
+}
+
+TEST(IconFile, MalformedFilesAreRefusedWithoutDecodingAnything) {
+  for (const BrokenCase& c : BrokenFiles()) EXPECT_TRUE(Unusable(c.bytes)) << c.name;
+}
+
+TEST(IconFile, AMalformedEntryDoesNotSpoilTheOthers) {
+  BitmapEntrySpec good;
+  BitmapEntrySpec bad;
+  bad.headerBpp = 3;
+  IconSpec spec = {.entries = {{BitmapEntryData(good)}, {BitmapEntryData(bad)}, {BitmapEntryData(good)}}};
+  const std::optional<IconFile> icon = IconFile::FromBytes(IconBytes(spec));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->ImageCount(), 3);
+  EXPECT_TRUE(icon->DecodeImage(0));
+  EXPECT_FALSE(icon->DecodeImage(1));
+  EXPECT_TRUE(icon->DecodeImage(2));
+  EXPECT_FALSE(icon->DecodeImage(3));
+}
+
+TEST(IconFile, ImagesWithoutMaskedPixelsKeepTheirDepth) {
+  for (int bpp : {1, 4, 8, 16, 24}) {
+    BitmapEntrySpec spec{.width = 5, .height = 3, .bpp = bpp,
+                         .pixel = [](int x, int) { return x < 2 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}; }};
+    const std::optional<IconFile> icon = IconFile::FromBytes(IconOf({spec}));
+    ASSERT_TRUE(icon);
+    ImageHandle image = icon->DecodeImage(0);
+    ASSERT_TRUE(image) << bpp;
+    EXPECT_EQ(image.bpp(), static_cast<unsigned>(bpp));
+    EXPECT_EQ(image.width(), 5u);
+    EXPECT_EQ(image.height(), 3u);
+    EXPECT_FALSE(FreeImage_IsTransparent(image.get()));
+    EXPECT_EQ(GetPixel(image.get(), 0, 0).red, 0);
+    EXPECT_GT(GetPixel(image.get(), 4, 2).red, 240) << bpp;
+  }
+}
+
+TEST(IconFile, MaskedPixelsBecomeTransparentAtAnyDepth) {
+  for (int bpp : {1, 4, 8, 24}) {
+    BitmapEntrySpec spec{.width = 8, .height = 8, .bpp = bpp,
+                         .pixel = [](int, int) { return Rgba{255, 255, 255, 255}; },
+                         .masked = [](int x, int y) { return x == 0 && y == 0; }};
+    ImageHandle image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.bpp(), 32u) << bpp;
+    EXPECT_EQ(GetPixel(image.get(), 0, 0).alpha, 0) << bpp;
+    EXPECT_EQ(GetPixel(image.get(), 1, 0).alpha, 255) << bpp;
+  }
+}
+
+TEST(IconFile, ThirtyTwoBitImagesWithEmptyAlphaTakeTheMask) {
+  BitmapEntrySpec spec{.width = 4, .height = 4, .bpp = 32,
+                       .pixel = [](int, int) { return Rgba{10, 20, 30, 0}; },
+                       .masked = [](int x, int) { return x >= 2; }};
+  ImageHandle image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+  EXPECT_EQ(GetPixel(image.get(), 0, 3), (Rgba{10, 20, 30, 255}));
+  EXPECT_EQ(GetPixel(image.get(), 3, 3).alpha, 0);
+
+  spec.pixel = [](int x, int) { return Rgba{10, 20, 30, static_cast<uint8_t>(x * 60)}; };
+  image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+  EXPECT_EQ(GetPixel(image.get(), 0, 0).alpha, 0);  // real alpha wins over the mask
+  EXPECT_EQ(GetPixel(image.get(), 2, 0).alpha, 120);
+}
+
+TEST(IconFile, LargerHeadersShortTablesAndMissingMasksDecodeTheRightPixels) {
+  const auto pattern = [](int x, int y) { return (x + y) % 2 ? kRed : kBlue; };
+  BitmapEntrySpec larger{.width = 6, .height = 4, .bpp = 24, .pixel = pattern};
+  larger.headerPadding = 84;  // a version 5 header
+  BitmapEntrySpec shortTable{.width = 6, .height = 4, .bpp = 8, .pixel = pattern,
+                             .palette = {kBlue, kRed}, .coloursUsed = 2};
+  BitmapEntrySpec noMask{.width = 6, .height = 4, .bpp = 32, .pixel = pattern, .omitMask = true};
+  for (const BitmapEntrySpec& spec : {larger, shortTable, noMask}) {
+    ImageHandle image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+    ASSERT_TRUE(image);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(GetPixel(image.get(), x, y), pattern(x, y)) << x << "," << y;
+  }
+}
+
+TEST(IconFile, PngEntriesDecodeAtTheirOwnDepth) {
+  ImageHandle source = testing::MakeImage(300, 20, 32, Rgba{1, 2, 3, 128});
+  const std::string png = testing::PngEntryData(source);
+  const std::optional<IconFile> icon =
+      IconFile::FromBytes(IconBytes({.entries = {{png, 0, 20, 32}}}));
+  ImageHandle image = icon->DecodeImage(0);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.width(), 300u);
+  EXPECT_EQ(GetPixel(image.get(), 299, 19), (Rgba{1, 2, 3, 128}));
+}
+
+TEST(IconFile, OpenReadsFilesAndRefusesWhatIsNotThere) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "a.ico", IconOf({BitmapEntrySpec{}}));
+  EXPECT_TRUE(IconFile::Open(dir / "a.ico"));
+  EXPECT_FALSE(IconFile::Open(dir / "missing.ico"));
+  EXPECT_FALSE(IconFile::Open(dir.path()));
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,148 @@
+#include "support/icon_writer.h"
+
+#include <cstdlib>
+
+namespace tolvane::testing {
+namespace {
+
+void Put16(std::string& out, uint32_t value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+size_t RowBytes(int width, int bpp) { return (static_cast<size_t>(width) * bpp + 31) / 32 * 4; }
+
+void SetBits(std::string& row, int x, int bpp, uint32_t value) {
+  const size_t bit = static_cast<size_t>(x) * bpp;
+  const int shift = 8 - bpp - static_cast<int>(bit % 8);
+  row[bit / 8] = static_cast<char>(static_cast<uint8_t>(row[bit / 8]) | (value << shift));
+}
+
+}  // namespace
+
+std::vector<Rgba> GreyPalette(int bpp) {
+  const int entries = 1 << bpp;
+  std::vector<Rgba> palette;
+  for (int i = 0; i < entries; ++i) {
+    const auto level = static_cast<uint8_t>(entries == 1 ? 0 : i * 255 / (entries - 1));
+    palette.push_back({level, level, level, 255});
+  }
+  return palette;
+}
+
+uint8_t NearestIndex(const std::vector<Rgba>& palette, Rgba color) {
+  int best = 0;
+  int bestDistance = 1 << 30;
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const int distance = std::abs(palette[i].red - color.red) +
+                         std::abs(palette[i].green - color.green) +
+                         std::abs(palette[i].blue - color.blue);
+    if (distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
+  }
+  return static_cast<uint8_t>(best);
+}
+
+std::string BitmapEntryData(const BitmapEntrySpec& spec) {
+  const std::vector<Rgba> palette =
+      spec.bpp <= 8 ? (spec.palette.empty() ? GreyPalette(spec.bpp) : spec.palette)
+                    : std::vector<Rgba>{};
+  std::string data;
+  Put32(data, static_cast<uint32_t>(spec.headerBytes.value_or(40 + static_cast<int32_t>(spec.headerPadding))));
+  Put32(data, static_cast<uint32_t>(spec.headerWidth.value_or(spec.width)));
+  Put32(data, static_cast<uint32_t>(spec.headerHeight.value_or(spec.height * 2)));
+  Put16(data, 1);
+  Put16(data, spec.headerBpp.value_or(static_cast<uint16_t>(spec.bpp)));
+  Put32(data, static_cast<uint32_t>(spec.compression.value_or(0)));
+  Put32(data, 0);  // image size
+  Put32(data, 0);
+  Put32(data, 0);
+  Put32(data, static_cast<uint32_t>(spec.coloursUsed.value_or(0)));
+  Put32(data, 0);
+  data.append(spec.headerPadding, '\0');
+  for (const Rgba& entry : palette) {
+    data.push_back(static_cast<char>(entry.blue));
+    data.push_back(static_cast<char>(entry.green));
+    data.push_back(static_cast<char>(entry.red));
+    data.push_back(0);
+  }
+  for (int row = spec.height - 1; row >= 0; --row) {
+    std::string bits(RowBytes(spec.width, spec.bpp), '\0');
+    for (int x = 0; x < spec.width; ++x) {
+      const Rgba c = spec.pixel(x, row);
+      switch (spec.bpp) {
+        case 32:
+          bits[x * 4] = static_cast<char>(c.blue), bits[x * 4 + 1] = static_cast<char>(c.green);
+          bits[x * 4 + 2] = static_cast<char>(c.red), bits[x * 4 + 3] = static_cast<char>(c.alpha);
+          break;
+        case 24:
+          bits[x * 3] = static_cast<char>(c.blue), bits[x * 3 + 1] = static_cast<char>(c.green);
+          bits[x * 3 + 2] = static_cast<char>(c.red);
+          break;
+        case 16: {
+          const uint32_t v = (c.red >> 3) << 10 | (c.green >> 3) << 5 | (c.blue >> 3);
+          bits[x * 2] = static_cast<char>(v & 0xFF), bits[x * 2 + 1] = static_cast<char>(v >> 8);
+          break;
+        }
+        default:
+          SetBits(bits, x, spec.bpp, NearestIndex(palette, c));
+      }
+    }
+    data += bits;
+  }
+  if (!spec.omitMask) {
+    for (int row = spec.height - 1; row >= 0; --row) {
+      std::string bits(RowBytes(spec.width, 1), '\0');
+      for (int x = 0; x < spec.width; ++x)
+        if (spec.masked(x, row)) SetBits(bits, x, 1, 1);
+      data += bits;
+    }
+  }
+  return data;
+}
+
+std::string PngEntryData(const ImageHandle& image) {
+  FIMEMORY* stream = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_PNG, image.get(), stream, PNG_Z_BEST_SPEED);
+  BYTE* bytes = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(stream, &bytes, &size);
+  std::string data(reinterpret_cast<const char*>(bytes), size);
+  FreeImage_CloseMemory(stream);
+  return data;
+}
+
+std::string IconBytes(const IconSpec& spec) {
+  std::string file;
+  Put16(file, spec.reserved);
+  Put16(file, spec.type);
+  Put16(file, spec.count.value_or(static_cast<uint16_t>(spec.entries.size())));
+  size_t at = 6 + 16 * spec.entries.size();
+  for (const IconEntry& entry : spec.entries) {
+    file.push_back(static_cast<char>(entry.width & 0xFF));
+    file.push_back(static_cast<char>(entry.height & 0xFF));
+    file.push_back(0);
+    file.push_back(0);
+    Put16(file, 1);
+    Put16(file, static_cast<uint32_t>(entry.bpp));
+    Put32(file, entry.declaredBytes.value_or(static_cast<uint32_t>(entry.data.size())));
+    Put32(file, entry.offset.value_or(static_cast<uint32_t>(at)));
+    at += entry.data.size();
+  }
+  for (const IconEntry& entry : spec.entries) file += entry.data;
+  if (spec.truncateTo) file.resize(std::min(file.size(), *spec.truncateTo));
+  return file;
+}
+
+std::string IconOf(const std::vector<BitmapEntrySpec>& images) {
+  IconSpec spec;
+  for (const BitmapEntrySpec& image : images)
+    spec.entries.push_back({BitmapEntryData(image), image.width, image.height, image.bpp});
+  return IconBytes(spec);
+}
+
+}  // namespace tolvane::testing
