@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,9 @@ struct ConversionRun {
   std::mutex lock;
   Progress progress;
   std::atomic<bool> running{false};
+  // While set, the worker waits before its next file (the window asks whether to stop).
+  bool paused = false;
+  std::condition_variable pauseChanged;
 };
 
 }  // namespace tolvane

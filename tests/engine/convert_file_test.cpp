@@ -1,0 +1,368 @@
+#include "engine/convert_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <tuple>
+#include <sstream>
+
+#include "engine/conversion_worker.h"
+#include "engine/convert_depth.h"
+#include "engine/format_catalogue.h"
+#include "settings/setting_table.h"
+#include "settings/setting_values.h"
+#include "support/icon_writer.h"
+#include "support/temp_dir.h"
+
+namespace tolvane {
+namespace {
+
+using testing::BitmapEntrySpec;
+using testing::GetPixel;
+using testing::IconOf;
+using testing::Rgba;
+
+// Not square, so that a swap of width and height shows. FreeImage writes JPEG-2000 only
+// from 32 pixels a side and icons only square, from 16 to 256 pixels a side; it reads
+// compressed DDS rows in blocks of four.
+constexpr int kWidth = 40;
+constexpr int kHeight = 36;
+constexpr int kIconSide = 32;
+
+int WidthFor(std::string_view extension) { return extension == "ico" ? kIconSide : kWidth; }
+int HeightFor(std::string_view extension) { return extension == "ico" ? kIconSide : kHeight; }
+
+// Formats whose encoding keeps every pixel once no colours had to be reduced.
+bool IsLossless(std::string_view extension) {
+  for (std::string_view lossless : {"bmp", "exr", "gif", "hdr", "ico", "jxr", "pcx", "pfm", "png",
+                                    "ppm", "psd", "tga", "tiff", "webp", "xpm"})
+    if (extension == lossless) return true;
+  return false;
+}
+
+bool Flattens(std::string_view extension) {
+  for (std::string_view keeps : {"ico", "png", "jng", "jxr", "webp", "tga", "psd", "dds"})
+    if (extension == keeps) return false;
+  return true;
+}
+
+// Colours from the grey ramp of the indexed sources, so every depth can hold them.
+Rgba SourcePixel(int bpp, int x, int y) {
+  const int steps = bpp == 4 ? 15 : 255;
+  const auto level = static_cast<uint8_t>((x + y * kWidth) % (steps + 1) * 255 / steps);
+  if (bpp < 32) return {level, level, level, 255};
+  const auto alpha = static_cast<uint8_t>(x == 0 ? 0 : x == 1 ? 128 : 255);
+  return {level, static_cast<uint8_t>(255 - level), static_cast<uint8_t>(y * 20), alpha};
+}
+
+Rgba Flattened(Rgba c) {
+  const auto over = [&](uint8_t value) {
+    return static_cast<uint8_t>((value * c.alpha + 255 * (255 - c.alpha) + 127) / 255);
+  };
+  return {over(c.red), over(c.green), over(c.blue), 255};
+}
+
+struct Fixture {
+  testing::TempDir dir;
+  Settings settings;
+  RunDescription run;
+  NameCounters counters;
+
+  Fixture() {
+    ResetSettings(settings, true);
+    run.outputFolder = dir.path() + "out/";
+    std::filesystem::create_directories(run.outputFolder);
+  }
+
+  // Converts `icon` to `extension` at `depth`; the file's context afterwards.
+  FileContext Convert(const std::string& icon, std::string_view extension, int depth,
+                      bool* ok = nullptr) {
+    ConversionRun scratch;
+    SetNumericSetting(settings, *FindSetting("Output", std::string(extension) + " BPP"), depth);
+    SelectOutputFormat(scratch, settings, extension);
+    scratch.description.outputFolder = run.outputFolder;
+    run = scratch.description;
+    testing::WriteFile(dir / "in/tray.ico", icon);
+    FileContext file{.settings = settings, .run = run, .counters = counters,
+                     .inputPath = dir / "in/tray.ico"};
+    const bool converted = ConvertFile(file);
+    if (ok) *ok = converted;
+    return file;
+  }
+};
+
+ImageHandle Load(const std::string& path) {
+  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+  if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
+  return ImageHandle(FreeImage_Load(format, path.c_str(), 0));
+}
+
+// 8 bits per channel, whatever the file held; float pixels are scaled from 0..1.
+ImageHandle AsRgba(ImageHandle image) {
+  if (!image) return image;
+  if (FreeImage_GetImageType(image.get()) == FIT_RGBF) {
+    ImageHandle bytes(FreeImage_Allocate(image.width(), image.height(), 32));
+    for (unsigned y = 0; y < image.height(); ++y) {
+      const auto* in = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(image.get(), y));
+      BYTE* out = FreeImage_GetScanLine(bytes.get(), y);
+      for (unsigned x = 0; x < image.width(); ++x) {
+        const auto scale = [](float v) {
+          return static_cast<BYTE>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f));
+        };
+        out[x * 4 + FI_RGBA_RED] = scale(in[x].red);
+        out[x * 4 + FI_RGBA_GREEN] = scale(in[x].green);
+        out[x * 4 + FI_RGBA_BLUE] = scale(in[x].blue);
+        out[x * 4 + FI_RGBA_ALPHA] = 255;
+      }
+    }
+    return bytes;
+  }
+  if (FreeImage_GetImageType(image.get()) != FIT_BITMAP)
+    image = ImageHandle(FreeImage_ConvertTo24Bits(image.get()));
+  return ImageHandle(FreeImage_ConvertTo32Bits(image.get()));
+}
+
+int ChannelDistance(Rgba a, Rgba b) {
+  return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+// Where the written pixels differ from the source's (flattened onto white where the
+// format cannot hold transparency); empty when they all match.
+std::string FirstPixelMismatch(ImageHandle pixels, int sourceBpp, bool compareAlpha,
+                               std::string_view extension) {
+  if (!pixels) return "the written file has no pixels we can read";
+  const bool floats = extension == "hdr" || extension == "exr" || extension == "pfm";
+  for (unsigned y = 0; y < FreeImage_GetHeight(pixels.get()); ++y) {
+    for (unsigned x = 0; x < FreeImage_GetWidth(pixels.get()); ++x) {
+      Rgba expected = SourcePixel(sourceBpp, static_cast<int>(x), static_cast<int>(y));
+      // Compositing and float encodings may round either way.
+      const int tolerance = floats ? 2 : (Flattens(extension) && expected.alpha < 255) ? 1 : 0;
+      if (Flattens(extension)) expected = Flattened(expected);
+      const Rgba actual = GetPixel(pixels.get(), x, y);
+      const bool invisible = expected.alpha == 0 && !Flattens(extension);
+      if ((!invisible && ChannelDistance(actual, expected) > tolerance) ||
+          (compareAlpha && actual.alpha != expected.alpha)) {
+        std::ostringstream where;
+        where << "pixel " << x << "," << y << ": ";
+        testing::PrintTo(actual, &where);
+        where << " instead of ";
+        testing::PrintTo(expected, &where);
+        return where.str();
+      }
+    }
+  }
+  return "";
+}
+
+// Some readers and writers pick their own depth: PNG and WebP store opaque 32-bit
+// images without alpha, XPM comes back palettised when it has few colours, DDS as 24
+// or 32 bits.
+bool ReadsBackAs(std::string_view extension, int savedDepth, unsigned readDepth) {
+  if (static_cast<int>(readDepth) == savedDepth) return true;
+  if (extension == "png" || extension == "webp") return savedDepth == 32 && readDepth == 24;
+  if (extension == "xpm") return readDepth == 8 || readDepth == 24;
+  if (extension == "dds") return readDepth == 24 || readDepth == 32;
+  return false;
+}
+
+// Debian's FreeImage 3.18 cannot encode JPEG XR at all ("Invalid instruction").
+bool CanWriteJpegXr() {
+  ImageHandle probe(FreeImage_Allocate(32, 32, 24));
+  FIMEMORY* stream = FreeImage_OpenMemory();
+  const bool written = FreeImage_SaveToMemory(FIF_JXR, probe.get(), stream, JXR_LOSSLESS);
+  FreeImage_CloseMemory(stream);
+  return written;
+}
+
+TEST(ConvertFile, EveryFormatIsWrittenAtEveryDepthFromEverySourceDepth) {
+  for (const OutputFormat& format : OutputFormats()) {
+    if (format.extension == "jxr" && !CanWriteJpegXr()) {
+      std::printf("skipped jxr: this FreeImage cannot write it\n");
+      continue;
+    }
+    std::vector<int> depths = AllowedDepths(format);
+    depths.insert(depths.begin(), 0);
+    for (int sourceBpp : {32, 8, 4}) {
+      BitmapEntrySpec spec{.width = WidthFor(format.extension),
+                           .height = HeightFor(format.extension), .bpp = sourceBpp,
+                           .pixel = [=](int x, int y) { return SourcePixel(sourceBpp, x, y); }};
+      const std::string icon = IconOf({spec});
+      for (int depth : depths) {
+        SCOPED_TRACE(std::string(format.extension) + " from " + std::to_string(sourceBpp) +
+                     " bits at depth " + std::to_string(depth));
+        Fixture fixture;
+        bool ok = false;
+        FileContext file = fixture.Convert(icon, format.extension, depth, &ok);
+        EXPECT_TRUE(ok);
+        if (!ok) continue;
+        const int expectedDepth = depth ? depth : AutoDepth(format.extension, sourceBpp);
+        EXPECT_EQ(file.outputDepth, expectedDepth);
+        ImageHandle written = Load(file.outputPath);
+        EXPECT_TRUE(written);
+        if (!written) continue;
+        EXPECT_EQ(written.width(), static_cast<unsigned>(spec.width));
+        EXPECT_EQ(written.height(), static_cast<unsigned>(spec.height));
+        EXPECT_TRUE(ReadsBackAs(format.extension, expectedDepth, written.bpp()))
+            << "read back with " << written.bpp() << " bits";
+
+        const bool reduced = expectedDepth < 24 && expectedDepth != sourceBpp;
+        if (!IsLossless(format.extension) || reduced) continue;
+        EXPECT_EQ(FirstPixelMismatch(AsRgba(std::move(written)), sourceBpp, expectedDepth == 32,
+                                     format.extension),
+                  "");
+      }
+    }
+  }
+}
+
+std::vector<std::string> OutputNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+BitmapEntrySpec Sized(int side, Rgba colour = Rgba{200, 10, 10, 255}) {
+  return {.width = side, .height = side, .bpp = 32, .pixel = [=](int, int) { return colour; }};
+}
+
+TEST(ConvertFile, FrameLoadingPicksImagesAndTagsThemWhenAllAreWritten) {
+  const std::string four = IconOf({Sized(16), Sized(32), Sized(48), Sized(64)});
+  struct Case {
+    int32_t frameLoading;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {0, {"tray[1].png", "tray[2].png", "tray[3].png", "tray[4].png"}},
+      {1, {"tray.png"}},
+      {2, {"tray.png"}},
+      {3, {"tray.png"}},
+  };
+  for (const Case& c : cases) {
+    Fixture fixture;
+    fixture.settings.icoFrameLoading = c.frameLoading;
+    fixture.Convert(four, "png", 0);
+    EXPECT_EQ(OutputNames(fixture.run.outputFolder), c.names) << c.frameLoading;
+  }
+  Fixture middle;
+  middle.settings.icoFrameLoading = 2;
+  FileContext file = middle.Convert(four, "png", 0);
+  EXPECT_EQ(Load(file.outputPath).width(), 32u);  // image 1 of 0..3
+
+  Fixture single;
+  single.Convert(IconOf({Sized(16)}), "png", 0);
+  EXPECT_EQ(OutputNames(single.run.outputFolder), std::vector<std::string>{"tray.png"});
+}
+
+TEST(ConvertFile, ChoosesTheMiddleAndLastImageByCount) {
+  EXPECT_EQ(ChooseImages(2, 4), std::vector<int>{1});
+  EXPECT_EQ(ChooseImages(2, 5), std::vector<int>{2});
+  EXPECT_EQ(ChooseImages(2, 1), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(3, 1), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(4, 1), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(4, 0), std::vector<int>{});
+  EXPECT_EQ(TaggedPath("/o/tray.png", 3, 2), "/o/tray[2].png");
+  EXPECT_EQ(TaggedPath("ab", 3, 1), "[1]ab");
+}
+
+TEST(ConvertFile, IconsAreLimitedTo128PixelsASide) {
+  for (auto [width, height, expected] : {std::tuple{256, 256, 128u}, {256, 64, 128u}, {128, 128, 128u}}) {
+    ImageHandle source = testing::MakeImage(width, height, 32, Rgba{1, 2, 3, 255});
+    const std::string icon = testing::IconBytes(
+        {.entries = {{testing::PngEntryData(source), width % 256, height % 256, 32}}});
+    Fixture fixture;
+    FileContext file = fixture.Convert(icon, "ico", 0);
+    ImageHandle written = Load(file.outputPath);
+    EXPECT_EQ(written.width(), expected);
+    EXPECT_EQ(written.height(), expected);
+  }
+}
+
+TEST(ConvertFile, TransparentCornersTurnWhiteOnlyWhereTheFormatCannotKeepThem) {
+  BitmapEntrySpec spec{.width = 32, .height = 32, .bpp = 32, .pixel = [](int x, int y) {
+    return (x < 4 && y < 4) ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 255, 255};
+  }};
+  const std::string icon = IconOf({spec});
+  for (std::string_view extension : {"jpg", "bmp", "png", "tga", "webp", "ico"}) {
+    Fixture fixture;
+    FileContext file = fixture.Convert(icon, extension, 0);
+    ImageHandle written = AsRgba(Load(file.outputPath));
+    const Rgba corner = GetPixel(written.get(), 0, 0);
+    if (Flattens(extension))
+      EXPECT_GT(std::min({corner.red, corner.green, corner.blue}), 240) << extension;
+    else
+      EXPECT_EQ(corner.alpha, 0) << extension;
+  }
+}
+
+TEST(ConvertFile, ExactPaletteBitmapsHoldOnlyTheColoursInUse) {
+  BitmapEntrySpec spec{.width = 16, .height = 16, .bpp = 8,
+                       .pixel = [](int x, int) { return Rgba{static_cast<uint8_t>(x * 17), 0, 0, 255}; }};
+  spec.palette = testing::GreyPalette(8);
+  for (int i = 0; i < 16; ++i) spec.palette[i] = Rgba{static_cast<uint8_t>(i * 17), 0, 0, 255};
+  Fixture fixture;
+  fixture.settings.bmpColorTable = 1;
+  FileContext file = fixture.Convert(IconOf({spec}), "bmp", 8);
+  const std::string bytes = testing::ReadFile(file.outputPath);
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+                                 static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint8_t>(bytes[at + 3]) << 24);
+  };
+  ASSERT_GT(bytes.size(), 118u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(u32(2), bytes.size());
+  EXPECT_EQ(u32(10), 118u);
+  EXPECT_EQ(u32(46), 16u);  // colours used
+  EXPECT_EQ(u32(50), 16u);  // colours important
+  EXPECT_EQ(bytes.size(), 118u + 16 * 16);
+  ImageHandle written = Load(file.outputPath);
+  EXPECT_EQ(written.bpp(), 8u);
+  EXPECT_EQ(GetPixel(written.get(), 15, 0), (Rgba{255, 0, 0, 255}));
+}
+
+TEST(ConvertFile, DevilFormatsReplaceAReadOnlyFileAndDdsHasMipmaps) {
+  for (std::string_view extension : {"dds", "psd", "pcx"}) {
+    Fixture fixture;
+    const std::string target = fixture.run.outputFolder + "tray." + std::string(extension);
+    testing::WriteFile(target, "old");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+    FileContext file = fixture.Convert(IconOf({Sized(32)}), extension, 0);
+    ImageHandle written = Load(file.outputPath);
+    ASSERT_TRUE(written) << extension;
+    EXPECT_EQ(written.width(), 32u);
+    EXPECT_EQ(OutputNames(fixture.run.outputFolder).size(), 1u) << extension;
+    if (extension == "dds") {
+      const std::string bytes = testing::ReadFile(file.outputPath);
+      EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 6);  // 32, 16, 8, 4, 2, 1
+    }
+  }
+}
+
+TEST(ConvertFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
+  Fixture fixture;
+  // A folder stands where the output file would go: the file cannot be written.
+  std::filesystem::create_directories(fixture.run.outputFolder + "tray.png");
+  bool ok = true;
+  fixture.Convert(IconOf({Sized(16)}), "png", 0, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(OutputNames(fixture.run.outputFolder), std::vector<std::string>{"tray.png"});
+
+  Fixture vanished;
+  std::filesystem::remove_all(vanished.run.outputFolder);
+  vanished.Convert(IconOf({Sized(16)}), "png", 0, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST(ConvertFile, FilesThatAreNotIconsFail) {
+  Fixture fixture;
+  bool ok = true;
+  fixture.Convert("\x89PNG\r\n\x1A\n and more", "png", 0, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(OutputNames(fixture.run.outputFolder).empty());
+}
+
+}  // namespace
+}  // namespace tolvane

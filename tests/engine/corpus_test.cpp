@@ -1,0 +1,204 @@
+// Converts the shared corpus of real icon files, where it exists beside the project:
+// every well-formed icon gives one PNG per image with the image's own pixels, every
+// malformed one fails on its own without stopping the batch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/conversion_worker.h"
+#include "engine/convert_file.h"
+#include "engine/input_import.h"
+#include "support/image_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace tolvane {
+namespace {
+
+using testing::Rgba;
+
+const std::string kCorpus = TOLVANE_CORPUS_DIR;
+
+struct ManifestRow {
+  std::string file;
+  std::vector<std::pair<int, int>> sizes;  // per image, in directory order
+  bool malformed = false;
+};
+
+std::vector<ManifestRow> ReadManifest() {
+  std::vector<ManifestRow> rows;
+  std::ifstream in(kCorpus + "/manifest.tsv");
+  std::string line;
+  std::getline(in, line);  // column names
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream split(line);
+    for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+    if (cells.size() < 8) continue;
+    ManifestRow row{cells[0], {}, cells[7] == "y"};
+    std::stringstream images(cells[5]);
+    for (std::string image; images >> image;) {
+      int width = 0, height = 0;
+      if (std::sscanf(image.c_str(), "%dx%d", &width, &height) == 2)
+        row.sizes.emplace_back(width, height);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+uint32_t U32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+                               static_cast<uint8_t>(b[at + 2]) << 16 |
+                               static_cast<uint8_t>(b[at + 3]) << 24);
+}
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba> rgba;  // top row first
+};
+
+// A plain reading of one icon image, independent of the converter's own decoding: the
+// bitmap header as the entry gives it (its own size, its own colour count), the mask
+// as transparency below 32 bits, and for 32 bits the mask where the alpha is all 0.
+Pixels ReadEntry(const std::string& file, int index) {
+  const size_t at = 6 + 16 * static_cast<size_t>(index);
+  const uint32_t offset = U32(file, at + 12);
+  const std::string data = file.substr(offset, U32(file, at + 8));
+  Pixels out;
+  if (data.starts_with("\x89PNG")) {
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data.data())),
+                                            static_cast<DWORD>(data.size()));
+    ImageHandle png(FreeImage_LoadFromMemory(FIF_PNG, memory, 0));
+    FreeImage_CloseMemory(memory);
+    ImageHandle rgba(FreeImage_ConvertTo32Bits(png.get()));
+    out.width = static_cast<int>(rgba.width());
+    out.height = static_cast<int>(rgba.height());
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) out.rgba.push_back(testing::GetPixel(rgba.get(), x, y));
+    return out;
+  }
+  const uint32_t headerBytes = U32(data, 0);
+  out.width = static_cast<int>(U32(data, 4));
+  out.height = static_cast<int>(U32(data, 8)) / 2;
+  const int bpp = static_cast<uint8_t>(data[14]);
+  const uint32_t used = U32(data, 32);
+  const size_t tableSize = bpp <= 8 ? ((used > 0 && used < (1u << bpp)) ? used : 1u << bpp) : 0;
+  const size_t pixelsAt = headerBytes + tableSize * 4;
+  const size_t row = (static_cast<size_t>(out.width) * bpp + 31) / 32 * 4;
+  const size_t maskRow = (static_cast<size_t>(out.width) + 31) / 32 * 4;
+  const size_t maskAt = pixelsAt + row * out.height;
+  auto byte = [&](size_t i) { return i < data.size() ? static_cast<uint8_t>(data[i]) : uint8_t{0}; };
+  bool anyAlpha = false;
+  std::vector<bool> masked;
+  for (int y = 0; y < out.height; ++y) {
+    const size_t line = pixelsAt + row * static_cast<size_t>(out.height - 1 - y);
+    const size_t maskLine = maskAt + maskRow * static_cast<size_t>(out.height - 1 - y);
+    for (int x = 0; x < out.width; ++x) {
+      Rgba c;
+      if (bpp == 32 || bpp == 24) {
+        const size_t p = line + static_cast<size_t>(x) * (bpp / 8);
+        c = {byte(p + 2), byte(p + 1), byte(p), bpp == 32 ? byte(p + 3) : uint8_t{255}};
+        anyAlpha |= bpp == 32 && c.alpha != 0;
+      } else if (bpp == 16) {
+        const unsigned v = byte(line + x * 2) | byte(line + x * 2 + 1) << 8;
+        c = {static_cast<uint8_t>(((v >> 10) & 31) * 255 / 31),
+             static_cast<uint8_t>(((v >> 5) & 31) * 255 / 31), static_cast<uint8_t>((v & 31) * 255 / 31), 255};
+      } else {
+        const size_t bit = static_cast<size_t>(x) * bpp;
+        const unsigned index = (byte(line + bit / 8) >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+        const size_t entry = headerBytes + index * 4;
+        c = {byte(entry + 2), byte(entry + 1), byte(entry), 255};
+      }
+      out.rgba.push_back(c);
+      masked.push_back(byte(maskLine + x / 8) & (0x80 >> (x % 8)));
+    }
+  }
+  if (bpp < 32 || !anyAlpha)
+    for (size_t i = 0; i < out.rgba.size(); ++i) out.rgba[i].alpha = masked[i] ? 0 : 255;
+  return out;
+}
+
+// The first pixel where the written file differs from the source image; empty if none.
+std::string Mismatch(const std::string& written, const Pixels& source) {
+  ImageHandle loaded(FreeImage_Load(FIF_PNG, written.c_str(), 0));
+  ImageHandle rgba(FreeImage_ConvertTo32Bits(loaded.get()));
+  if (!rgba) return "unreadable output";
+  if (static_cast<int>(rgba.width()) != source.width || static_cast<int>(rgba.height()) != source.height)
+    return "size " + std::to_string(rgba.width()) + "x" + std::to_string(rgba.height());
+  for (int y = 0; y < source.height; ++y)
+    for (int x = 0; x < source.width; ++x) {
+      const Rgba want = source.rgba[static_cast<size_t>(y * source.width + x)];
+      const Rgba got = testing::GetPixel(rgba.get(), x, y);
+      const bool colourMatters = want.alpha != 0;
+      if (got.alpha != want.alpha ||
+          (colourMatters && (std::abs(got.red - want.red) > 1 || std::abs(got.green - want.green) > 1 ||
+                             std::abs(got.blue - want.blue) > 1)))
+        return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    }
+  return "";
+}
+
+class CorpusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kCorpus + "/manifest.tsv"))
+      GTEST_SKIP() << "skipped: no icon corpus at " << kCorpus;
+    ResetSettings(settings_, true);
+  }
+  Settings settings_;
+  testing::TempDir dir_;
+};
+
+TEST_F(CorpusTest, WellFormedIconsConvertImageByImageAndMalformedOnesFail) {
+  RunDescription run;
+  ConversionRun scratch;
+  SelectOutputFormat(scratch, settings_, "png");
+  run = scratch.description;
+  NameCounters counters;
+  for (const ManifestRow& row : ReadManifest()) {
+    if (!row.file.ends_with(".ico")) continue;
+    SCOPED_TRACE(row.file);
+    run.outputFolder = dir_ / (row.file + "/");
+    std::filesystem::create_directories(run.outputFolder);
+    FileContext file{.settings = settings_, .run = run, .counters = counters,
+                     .inputPath = kCorpus + "/" + row.file};
+    const bool converted = ConvertFile(file);
+    if (row.malformed) {
+      EXPECT_FALSE(converted);
+      EXPECT_TRUE(std::filesystem::is_empty(run.outputFolder));
+      continue;
+    }
+    ASSERT_TRUE(converted);
+    ASSERT_EQ(file.writtenPaths.size(), row.sizes.size());
+    const std::string bytes = testing::ReadFile(file.inputPath);
+    for (size_t i = 0; i < row.sizes.size(); ++i) {
+      const Pixels source = ReadEntry(bytes, static_cast<int>(i));
+      EXPECT_EQ(source.width, row.sizes[i].first);
+      EXPECT_EQ(Mismatch(file.writtenPaths[i], source), "") << "image " << i + 1;
+    }
+  }
+}
+
+TEST_F(CorpusTest, OneBatchOverTheWholeCorpusCountsEveryFile) {
+  ConversionRun run;
+  ResetRunState(run, "/");
+  run.baseFolder = kCorpus + "/";
+  StartImport(run, FolderImportWorker).join();
+  size_t wellFormed = 0;
+  size_t icons = 0;
+  for (const ManifestRow& row : ReadManifest())
+    if (row.file.ends_with(".ico")) ++icons, wellFormed += row.malformed ? 0 : 1;
+  EXPECT_EQ(run.inputList.Size(), icons);  // cursors are refused by their extension
+  SelectOutputFormat(run, settings_, "png");
+  run.description.outputFolder = dir_.path();
+  std::FILE* sink = std::tmpfile();
+  StartRun(run, settings_, sink).join();
+  std::fclose(sink);
+  EXPECT_EQ(static_cast<size_t>(ReadProgress(run).doneCount), wellFormed);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,103 @@
+#include "engine/input_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/conversion_worker.h"
+#include "support/temp_dir.h"
+
+namespace tolvane {
+namespace {
+
+class InputImportTest : public ::testing::Test {
+ protected:
+  InputImportTest() { ResetRunState(run_, "/"); }
+
+  std::string Icon(const std::string& name, const std::string& bytes = "icon") {
+    testing::WriteFile(dir_ / name, bytes);
+    return dir_ / name;
+  }
+
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> paths;
+    for (const InputEntry& entry : run_.inputList.EntriesFrom())
+      paths.push_back(entry.path.substr(dir_.path().size()) + "|" + entry.subfolder);
+    return paths;
+  }
+
+  int32_t Import(void (*worker)(ConversionRun&)) {
+    StartImport(run_, worker).join();
+    return ReadProgress(run_).doneCount;
+  }
+
+  testing::TempDir dir_;
+  ConversionRun run_;
+};
+
+TEST_F(InputImportTest, AddInputFileAdmitsIconsOnceByExactPath) {
+  EXPECT_TRUE(AddInputFile(run_, Icon("a.ico")));
+  EXPECT_FALSE(AddInputFile(run_, dir_ / "a.ico"));
+  EXPECT_TRUE(AddInputFile(run_, Icon("A.ICO")));
+  EXPECT_FALSE(AddInputFile(run_, Icon("empty.ico", "")));
+  EXPECT_FALSE(AddInputFile(run_, Icon("b.png")));
+  EXPECT_FALSE(AddInputFile(run_, Icon("ico")));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.ico|", "A.ICO|"}));
+  EXPECT_TRUE(run_.inputList.Remove(dir_ / "a.ico"));
+  EXPECT_TRUE(AddInputFile(run_, dir_ / "a.ico"));
+}
+
+TEST_F(InputImportTest, FolderImportKeepsSubfoldersRelativeToTheBaseFolder) {
+  Icon("in/a/b/x.ico");
+  Icon("in/y.ico");
+  Icon("in/a/notes.txt");
+  run_.baseFolder = dir_ / "in/";
+  EXPECT_EQ(Import(FolderImportWorker), 2);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"in/a/b/x.ico|a/b/", "in/y.ico|"}));
+}
+
+TEST_F(InputImportTest, AStoppedFolderImportEndsBeforeTheNextTopLevelEntry) {
+  Icon("in/a/x.ico");
+  Icon("in/b/y.ico");
+  run_.baseFolder = dir_ / "in/";
+  run_.running = false;
+  FolderImportWorker(run_);
+  EXPECT_EQ(run_.inputList.Size(), 0u);
+}
+
+TEST_F(InputImportTest, ScanningSurvivesLinksThatLoopBackUp) {
+  Icon("in/sub/x.ico");
+  std::filesystem::create_directory_symlink(dir_ / "in", dir_ / "in/sub/loop");
+  EXPECT_EQ(ScanFolder(run_, dir_ / "in/"), 1);
+}
+
+TEST_F(InputImportTest, ListImportSkipsBlankMissingAndOverlongLines) {
+  Icon("list/one.ico");
+  Icon("tree/deep/two.ico");
+  const std::string list = "\xEF\xBB\xBF  " + (dir_ / "list/one.ico") + "  \r\n\r\n" +
+                           (dir_ / "missing.ico") + "\n" + std::string(100000, 'x') + "\n" +
+                           (dir_ / "tree") + "\n" + (dir_ / "list/one.ico");
+  run_.currentInputPath = Icon("files.lst", list);
+  EXPECT_EQ(Import(ListImportWorker), 2);
+  EXPECT_EQ(ReadProgress(run_).index, 3);
+  EXPECT_EQ(CountLines(run_.currentInputPath), 5);
+}
+
+TEST_F(InputImportTest, BinaryGarbageAndMissingListsImportNothing) {
+  std::string garbage;
+  for (int i = 0; i < 300000; ++i) garbage.push_back(static_cast<char>(i * 31 % 251));
+  run_.currentInputPath = Icon("garbage.txt", garbage);
+  EXPECT_EQ(Import(ListImportWorker), 0);
+  run_.currentInputPath = dir_ / "none.txt";
+  EXPECT_EQ(Import(ListImportWorker), 0);
+  EXPECT_EQ(CountLines(dir_ / "none.txt"), 0);
+}
+
+TEST(LowerExtension, TakesTheTextAfterTheLastDotOfTheLastComponent) {
+  EXPECT_EQ(LowerExtension("/a.b/c.ICO"), "ico");
+  EXPECT_EQ(LowerExtension("/a.b/c"), "");
+  EXPECT_EQ(LowerExtension("c.tar.GZ"), "gz");
+}
+
+}  // namespace
+}  // namespace tolvane

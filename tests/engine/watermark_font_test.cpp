@@ -1,0 +1,30 @@
+#include "engine/watermark_font.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+TEST(LoadWatermarkFontTest, LoadsKnownFacesAndRefusesOthers) {
+  Settings settings;
+  ResetSettings(settings, true);
+  auto arial = LoadWatermarkFont(settings);  // the default face, "Arial"
+  ASSERT_TRUE(arial);
+  EXPECT_EQ(arial->Face().Family(), "Liberation Sans");
+  EXPECT_NEAR(arial->Face().PixelSize(), settings.fontSize * 96.0 / 72.0, 1e-9);
+
+  settings.fontStyle = 3;
+  settings.fontEffect = 2;
+  EXPECT_TRUE(LoadWatermarkFont(settings));
+
+  settings.font = "NoSuchFontXYZ";
+  EXPECT_FALSE(LoadWatermarkFont(settings));
+  settings.font = "Arial";
+  for (int32_t size : {0, -12, 1000000}) {
+    settings.fontSize = size;
+    EXPECT_FALSE(LoadWatermarkFont(settings)) << size;
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
