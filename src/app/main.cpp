@@ -1,6 +1,84 @@
+// Program entry: the process-wide state, the libraries, the single-instance guard and
+// the hand-over to the console face, which either does the work or passes it on to the
+// windowed face.
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
-int main() {
-  std::puts("2.4");
-  return 0;
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
+#include "cli/product_info.h"
+#include "engine/conversion_run.h"
+#include "engine/image_libraries.h"
+#include "platform/allocator_tuning.h"
+#include "platform/instance_guard.h"
+#include "platform/program_folder.h"
+#include "settings/settings.h"
+#include "text/language_table.h"
+
+namespace {
+
+using namespace tolvane;
+
+std::string CurrentFolder() {
+  std::error_code error;
+  std::string folder = std::filesystem::current_path(error).string();
+  if (error) return {};
+  if (!folder.ends_with('/')) folder.push_back('/');
+  return folder;
+}
+
+// One line on standard error when the guard is not ours.
+void ReportGuard(const InstanceGuard& guard) {
+  const std::string title = ProgramTitle();
+  if (guard.status() == InstanceGuard::Status::HeldElsewhere)
+    std::fprintf(stderr, "%s is already running.\n", title.c_str());
+  else
+    std::fprintf(stderr, "%s: the single-instance lock %s cannot be taken.\n", title.c_str(),
+                 guard.path().empty() ? "folder" : guard.path().c_str());
+}
+
+// The windowed face: reads the settings file, builds the interface and runs the main
+// window's event loop, then saves the settings. Until it exists, start-up ends here.
+int RunWindowedFace(Settings&, ConversionRun&, LanguageTable&) { return kExitSuccess; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TuneAllocatorForImages();
+  Settings settings;
+  ConversionRun run;
+  LanguageTable texts;
+
+  InitialiseImageLibraries();
+
+  const InstanceGuard guard = InstanceGuard::Acquire(ProgramTitle());
+  if (guard.status() != InstanceGuard::Status::Held) {
+    ReportGuard(guard);
+    return kExitGuardHeld;
+  }
+  settings.instanceGuard = guard.descriptor();
+
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  ConsoleContext console{.settings = settings,
+                         .run = run,
+                         .texts = texts,
+                         .out = stdout,
+                         .currentFolder = CurrentFolder(),
+                         .programFolder = ProgramFolder(),
+                         .programName = ProgramName()};
+  const CommandLineResult result = RunCommandLine(console, parameters);
+  switch (result.next) {
+    case NextStep::Exit:
+      return result.exitCode;
+    case NextStep::StartWindow:
+      return RunWindowedFace(settings, run, texts);
+    case NextStep::CaptureScreenshots:
+    case NextStep::ShowUninstallPage:
+      // Both need the windowed face.
+      return kExitInvalid;
+  }
+  return kExitSuccess;
 }

@@ -1,0 +1,72 @@
+#include "cli/command_line.h"
+
+#include <random>
+
+#include "cli/console_output.h"
+#include "cli/console_pause.h"
+#include "cli/exit_codes.h"
+#include "cli/help_text.h"
+#include "cli/product_info.h"
+#include "engine/conversion_worker.h"
+
+namespace tolvane {
+namespace {
+
+CommandLineResult Exit(int exitCode) { return {.next = NextStep::Exit, .exitCode = exitCode}; }
+
+void PrintBanner(std::FILE* out) {
+  PrintLine(out, ProgramTitle());
+  PrintLine(out, NoticeLine());
+  PrintLine(out, kMakerWebAddress);
+  PrintLine(out, " ");
+}
+
+void PrintHelp(const ConsoleContext& console) {
+  std::mt19937 random{std::random_device{}()};
+  for (const std::string& line :
+       HelpText(console.programName, console.run.acceptedExtensions, random))
+    PrintLine(console.out, line);
+}
+
+}  // namespace
+
+CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters) {
+  if (parameters.empty()) return {.next = NextStep::StartWindow};
+  ResetRunState(console.run, console.programFolder);
+  ResetSettings(console.settings, /*consoleFace=*/true);
+  console.texts.LoadBuiltinTexts();
+
+  const std::string command = ParameterName(parameters, 0);
+  if (command == "-U") return {.next = NextStep::ShowUninstallPage};
+  if (command == "-T")
+    return {.next = NextStep::CaptureScreenshots,
+            .screenshotFolder = ParameterValue(parameters, 1)};
+  if (command == "-V" || command == "--VERSION") {
+    PrintLine(console.out, VersionText(kBuildNumber));
+    return Exit(kExitSuccess);
+  }
+  if (command == "-H" || command == "-?" || command == "--HELP") {
+    PrintHelp(console);
+    return Exit(kExitSuccess);
+  }
+
+  const ConsoleOptions options = WalkOptions(parameters, console.settings, console.run);
+  if (!options.error.empty()) {
+    PrintLine(console.out, "Error: " + options.error);
+    if (options.pause) WaitForKey();
+    return Exit(kExitInvalid);
+  }
+  // Options without an input leave the work to the windowed face, which reads its own
+  // settings file: what the options set here is not kept.
+  if (!console.run.consoleFlag) return {.next = NextStep::StartWindow};
+
+  if (!options.quiet) PrintBanner(console.out);
+  const int exitCode = RunConsoleConversion(console, options.quiet);
+  if (options.pause) {
+    PrintLine(console.out, "Press any key to exit.");
+    WaitForKey();
+  }
+  return Exit(exitCode);
+}
+
+}  // namespace tolvane

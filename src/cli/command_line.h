@@ -1,0 +1,34 @@
+// The console face's front door: decides from the command line whether the console
+// does the work (a one-shot command, a conversion run, a syntax error) or the windowed
+// face starts.
+#pragma once
+
+#include <string>
+
+#include "cli/console_run.h"
+#include "cli/option_walk.h"
+
+namespace tolvane {
+
+// What program start does after the console face has looked at the command line.
+enum class NextStep {
+  Exit,                // the console face is done: end with `exitCode`
+  StartWindow,         // no parameters, or options without an input
+  CaptureScreenshots,  // "-T": screenshot mode of the main window, into `screenshotFolder`
+  ShowUninstallPage,   // "-U": the uninstall window
+};
+
+struct CommandLineResult {
+  NextStep next = NextStep::Exit;
+  int exitCode = 0;
+  std::string screenshotFolder{};  // the value of the second parameter, as typed
+};
+
+// Looks at the parameters (the program's own path not among them). With parameters it
+// first gives the run state and every setting the console face's defaults and builds
+// the text table. The first parameter may be a one-shot command ("-v", "-h", "-?", or
+// the windowed "-t" and "-u"); otherwise the options are applied from left to right and,
+// with an input, the conversion runs. Output goes to `console.out`.
+CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters);
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+// Printing the console face's lines: each text followed by a line feed, UTF-8, on the
+// stream the face was given (standard output in the program).
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace tolvane {
+
+void PrintLine(std::FILE* out, std::string_view text);
+
+// The lines of one console run: status lines that the quiet option suppresses, the
+// settings echo that only the debug option prints, and error lines that always show.
+class ConsoleReport {
+ public:
+  ConsoleReport(std::FILE* out, bool quiet, bool debug) : out_(out), quiet_(quiet), debug_(debug) {}
+
+  // Printed in any mode.
+  void Print(std::string_view line) const { PrintLine(out_, line); }
+  // Printed unless quiet.
+  void Status(std::string_view line) const;
+  // Printed with the debug option only, whatever the quiet option says.
+  void Echo(std::string_view label, std::string_view value) const;
+  // Prints an error line; always false, so that a check can `return report.Fail(...)`.
+  bool Fail(std::string_view errorLine) const;
+
+ private:
+  std::FILE* out_;
+  bool quiet_;
+  bool debug_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,34 @@
+// The console's conversion run: check the input, output folder, format and settings,
+// import the input files, convert them and report.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "engine/conversion_run.h"
+#include "settings/settings.h"
+#include "text/language_table.h"
+
+namespace tolvane {
+
+// What the console face works on. Everything lives as long as the process.
+struct ConsoleContext {
+  Settings& settings;
+  ConversionRun& run;
+  LanguageTable& texts;
+  std::FILE* out;
+  std::string currentFolder;  // relative paths are taken from here; ends in "/"
+  std::string programFolder;  // the folder of the program file; ends in "/"
+  std::string programName;    // the program file's name without folder and extension
+};
+
+// Runs the conversion that the options set up: the input named by the run's base
+// folder (a file, a list file "*.txt"/"*.lst" or a folder), the output folder (next to
+// the input when empty) and the output extension ("bmp" when empty). With `quiet` only
+// errors and the "stopped" lines are printed; the debug mode marker adds the settings
+// echo and the worker's per-file lines. Returns the exit code: kExitSuccess when every
+// imported file was converted, kExitIncomplete when fewer were (or none was imported),
+// kExitInvalid when a check failed before anything was imported.
+int RunConsoleConversion(ConsoleContext& console, bool quiet);
+
+}  // namespace tolvane

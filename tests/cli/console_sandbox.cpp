@@ -1,0 +1,121 @@
+#include "console_sandbox.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "support/icon_writer.h"
+
+namespace tolvane::testing {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string MakeFolder(const std::string& path) {
+  std::filesystem::create_directories(path);
+  chmod(path.c_str(), 0700);
+  return path;
+}
+
+}  // namespace
+
+ConsoleSandbox::ConsoleSandbox() {
+  for (const char* folder : {"home/", "config/", "cache/"}) MakeFolder(root_ / folder);
+  runtime_ = MakeFolder(root_ / "runtime/");
+  work_ = MakeFolder(root_ / "work/");
+}
+
+void ConsoleSandbox::Write(const std::string& name, const std::string& bytes) const {
+  WriteFile(work_ + name, bytes);
+}
+
+void ConsoleSandbox::WriteIcon(const std::string& name) const { Write(name, IconOf({{}})); }
+
+int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input) const {
+  std::vector<std::string> environment = {
+      "HOME=" + root_ / "home", "XDG_CONFIG_HOME=" + root_ / "config",
+      "XDG_CACHE_HOME=" + root_ / "cache", "XDG_RUNTIME_DIR=" + runtime_,
+      "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> argv = {TOLVANE_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argvPointers, envPointers;
+  for (std::string& text : argv) argvPointers.push_back(text.data());
+  for (std::string& text : environment) envPointers.push_back(text.data());
+  argvPointers.push_back(nullptr);
+  envPointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (input >= 0) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  const std::string outPath = root_ / "stdout", errPath = root_ / "stderr";
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, work_.c_str());
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes,
+                                 argvPointers.data(), envPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) throw std::runtime_error("cannot start " + argv[0]);
+  return pid;
+}
+
+RunOutcome ConsoleSandbox::Finish(int pid) const {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  RunOutcome outcome;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.output = ReadFile(root_ / "stdout");
+  outcome.errors = ReadFile(root_ / "stderr");
+  outcome.lines = SplitLines(outcome.output);
+  return outcome;
+}
+
+std::string ConsoleSandbox::OutputSoFar() const { return ReadFile(root_ / "stdout"); }
+
+RunOutcome ConsoleSandbox::Run(const std::vector<std::string>& arguments) const {
+  return Finish(Start(arguments));
+}
+
+std::vector<std::string> TreeOf(const std::string& folder) {
+  std::vector<std::string> tree;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+    std::string name = std::filesystem::relative(entry.path(), folder).string();
+    if (entry.is_directory()) name += "/";
+    tree.push_back(name);
+  }
+  std::ranges::sort(tree);
+  return tree;
+}
+
+}  // namespace tolvane::testing

@@ -1,0 +1,53 @@
+// Runs the built program in a temporary sandbox: its own HOME, configuration, cache and
+// runtime folders, and a work folder that is the current directory of every run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace tolvane::testing {
+
+struct RunOutcome {
+  int exitCode = -1;
+  std::vector<std::string> lines;  // standard output split at line feeds
+  std::string output;              // standard output as written
+  std::string errors;              // standard error as written
+};
+
+class ConsoleSandbox {
+ public:
+  ConsoleSandbox();
+
+  // The work folder (ending in "/"), the current directory of every run.
+  const std::string& work() const { return work_; }
+  std::string operator/(const std::string& name) const { return work_ + name; }
+  // The folder given as XDG_RUNTIME_DIR, where the single-instance lock lives.
+  const std::string& runtime() const { return runtime_; }
+
+  // Writes a file below the work folder, creating its folders.
+  void Write(const std::string& name, const std::string& bytes) const;
+  // Writes a well-formed icon with one 16×16 image.
+  void WriteIcon(const std::string& name) const;
+
+  // Runs the program with `arguments` and standard input /dev/null, and waits for it.
+  RunOutcome Run(const std::vector<std::string>& arguments) const;
+
+  // Starts the program without waiting; its output goes to files read by Finish. When
+  // `input` is an open descriptor it becomes standard input, and the program starts a
+  // session of its own, away from any terminal the tests run in.
+  int Start(const std::vector<std::string>& arguments, int input = -1) const;
+  RunOutcome Finish(int pid) const;
+  std::string OutputSoFar() const;
+
+ private:
+  TempDir root_;
+  std::string work_;
+  std::string runtime_;
+};
+
+// Every file below `folder`, relative to it and sorted; folders end in "/".
+std::vector<std::string> TreeOf(const std::string& folder);
+
+}  // namespace tolvane::testing

@@ -1,0 +1,184 @@
+// The command-line syntax as pure functions: names, values, the joining of split quoted
+// values, the walk's consumption of parameters, and the reading of typed paths.
+#include "cli/option_walk.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/console_paths.h"
+#include "cli/product_info.h"
+#include "support/temp_dir.h"
+
+namespace tolvane {
+namespace {
+
+using Params = std::vector<std::string>;
+
+TEST(ParameterSyntax, NamesAndValues) {
+  struct Case {
+    std::string parameter, name, value;
+  };
+  const std::vector<Case> cases = {
+      {"  -i ", "-I", "-i"},
+      {"--Input=C:/Pics/a=b.ico", "--INPUT", "C:/Pics/a=b.ico"},
+      {"--width", "--WIDTH", "--width"},
+      {"--brightness=-5", "--BRIGHTNESS", "-5"},
+      {"-i=a.ico", "-I=A.ICO", "-i=a.ico"},
+      {"--help=anything", "--HELP", "anything"},
+      {"--wm-text=", "--WM-TEXT", ""},
+      {"picture.ico", "", "picture.ico"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const Params parameters = {"first", c.parameter};
+    EXPECT_EQ(ParameterName(parameters, 1), c.name) << c.parameter;
+    EXPECT_EQ(ParameterValue(parameters, 1), c.value) << c.parameter;
+  }
+  EXPECT_EQ(ParameterName(Params{}, 3), "");
+  EXPECT_EQ(ParameterValue(Params{}, 3), "");
+}
+
+TEST(ParameterSyntax, JoiningAndQuoteStripping) {
+  const Params parameters = {"\"My", "Pictures", "Today\"", "-q"};
+  size_t next = 1;
+  EXPECT_EQ(JoinSplitValue(parameters, "\"My", next), "\"My Pictures Today\"");
+  EXPECT_EQ(next, 3u);
+
+  next = 2;
+  EXPECT_EQ(JoinSplitValue(Params{"x", "\"a", "b"}, "\"a", next), "\"a b");  // runs out
+  EXPECT_EQ(next, 3u);
+  next = 1;
+  EXPECT_EQ(JoinSplitValue(parameters, "\"whole\"", next), "\"whole\"");
+  EXPECT_EQ(JoinSplitValue(parameters, "plain", next), "plain");
+  EXPECT_EQ(next, 1u);
+
+  EXPECT_EQ(StripEnclosingQuotes("\"\"a \"b\" c\"\"\""), "a \"b\" c");
+  EXPECT_EQ(StripEnclosingQuotes("\"\"\""), "");
+  EXPECT_EQ(StripEnclosingQuotes("plain"), "plain");
+}
+
+class Walk : public ::testing::Test {
+ protected:
+  Walk() { ResetSettings(settings_, /*consoleFace=*/true); }
+  ConsoleOptions Apply(const Params& parameters) {
+    return WalkOptions(parameters, settings_, run_);
+  }
+  Settings settings_;
+  ConversionRun run_;
+};
+
+TEST_F(Walk, ShortOptionsConsumeTheirValueAndLongOnesDoNot) {
+  const ConsoleOptions options =
+      Apply({"-i", "\"a", "b.ico\"", "-o", "out", "-C", "\"png\"", "--width=\"$10\"", "-q",
+             "--pause=no", "--debug", "-x", "loose"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.pause);
+  EXPECT_TRUE(run_.consoleFlag);
+  EXPECT_EQ(run_.modeMarker, "DEBUG");
+  EXPECT_EQ(run_.baseFolder, "a b.ico");
+  EXPECT_EQ(run_.description.outputFolder, "out");
+  EXPECT_EQ(run_.description.outputExtension, "png");
+  // An integer value is not a text: its quotes stay and it reads as 0.
+  EXPECT_EQ(settings_.imageWidth, 0);
+  EXPECT_EQ(settings_.doImageResize, 1);
+}
+
+TEST_F(Walk, TheConversionOptionDoesNotJoin) {
+  EXPECT_EQ(Apply({"-c", "\"jpg", "-i", "a.ico"}).error, "");
+  EXPECT_EQ(run_.description.outputExtension, "jpg");
+  EXPECT_EQ(run_.baseFolder, "a.ico");
+}
+
+TEST_F(Walk, ValueFormsAndSwitches) {
+  const ConsoleOptions options =
+      Apply({"--WM-TEXT=\"Hello", "World\"", "--gamma=2.5", "--dither= Bayer16 ",
+             "--fr-solid-top=%1010", "--threshold=-7", "--wm-image-greyscale=0",
+             "--no-subfolders", "--resize-algorithm=lanczos", "--tiff-compression=LZW",
+             "--wm-image=m.png", "--raw-height=3"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_FALSE(run_.consoleFlag);
+  EXPECT_EQ(settings_.text, "Hello World");
+  EXPECT_FLOAT_EQ(settings_.imageGamma, 2.5f);
+  EXPECT_EQ(settings_.doImageColorCorrection, 1);
+  EXPECT_EQ(settings_.imageDitherAlgorithm, 3);
+  EXPECT_EQ(settings_.doImageDither, 1);
+  EXPECT_EQ(settings_.solidTop, 10);
+  EXPECT_EQ(settings_.doFrame, 1);
+  EXPECT_EQ(settings_.imageThreshold, -7);
+  EXPECT_EQ(settings_.doImageThreshold, 1);
+  EXPECT_EQ(settings_.imageGreyscale, 1);
+  EXPECT_EQ(settings_.keepSubfolders, 0);
+  EXPECT_EQ(settings_.imageResizeAlgorithm, 5);
+  EXPECT_EQ(settings_.tiffCompression, 6);
+  EXPECT_EQ(settings_.doWatermark, 2);  // the later of text and image decides
+}
+
+TEST_F(Walk, TheFirstErrorEndsTheWalk) {
+  const ConsoleOptions options = Apply({"--width=5", "--height", "-q", "-i", "a.ico"});
+  EXPECT_EQ(options.error, "Incorrect number of parameters");
+  EXPECT_EQ(settings_.imageWidth, 5);
+  EXPECT_FALSE(options.quiet);
+  EXPECT_FALSE(run_.consoleFlag);
+}
+
+TEST_F(Walk, TheInputOptionMarksAConsoleRunEvenWhenItsValueIsMissing) {
+  EXPECT_EQ(Apply({"-q", "-i"}).error, "Incorrect number of parameters");
+  EXPECT_TRUE(run_.consoleFlag);
+}
+
+TEST_F(Walk, ProfilesApplyAtTheirPlace) {
+  const testing::TempDir dir;
+  testing::WriteFile(dir / "my profiles/p.ini", "[CLI]\n--HEIGHT=40\n--WIDTH=30\n--INPUT=x.ico\n");
+  const ConsoleOptions options =
+      Apply({"--width=10", "--height=20", "--profile=\"" + dir.path() + "my", "profiles/p.ini\"", "--height=50"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(settings_.imageWidth, 30);
+  EXPECT_EQ(settings_.imageHeight, 50);
+  EXPECT_FALSE(run_.consoleFlag);
+  EXPECT_EQ(Apply({"--profile=" + dir.path() + "none.ini", "--width=99"}).error,
+            "Invalid profile file");
+  EXPECT_EQ(settings_.imageWidth, 30);
+}
+
+TEST(ConsolePaths, FileOrFolder) {
+  struct Case {
+    std::string path;
+    bool file;
+  };
+  for (const Case& c : std::vector<Case>{{"a.ico", true},
+                                         {"/x/y/list.TXT", true},
+                                         {"dir.d/name", false},
+                                         {"dir/", false},
+                                         {"dir/.hidden", false},
+                                         {".hidden", false},
+                                         {"my file.ico", true},
+                                         {"name.ext more", false},
+                                         {"..", false},
+                                         {"../icons", false},
+                                         {"trailing.", false},
+                                         {"a\\b.ico", true},
+                                         {"", false}})
+    EXPECT_EQ(HasFileExtension(c.path), c.file) << c.path;
+}
+
+TEST(ConsolePaths, FoldersAreCompletedFromTheCurrentFolder) {
+  EXPECT_EQ(CompleteFolder("icons", "/home/me/"), "/home/me/icons/");
+  EXPECT_EQ(CompleteFolder("./icons/", "/home/me/"), "/home/me/icons/");
+  EXPECT_EQ(CompleteFolder(".\\icons", "/home/me/"), "/home/me/icons/");
+  EXPECT_EQ(CompleteFolder("", "/home/me/"), "/home/me/");
+  EXPECT_EQ(CompleteFolder("/abs/dir", "/home/me/"), "/abs/dir/");
+  EXPECT_EQ(FolderPart("in/sub/a.ico"), "in/sub/");
+  EXPECT_EQ(FolderPart("a.ico"), "");
+  EXPECT_TRUE(ClimbsOutOfFolder("../x"));
+  EXPECT_FALSE(ClimbsOutOfFolder("./x"));
+}
+
+TEST(ProductInfo, VersionTextFromTheBuildNumber) {
+  EXPECT_EQ(VersionText(240), "2.4");
+  EXPECT_EQ(VersionText(241), "2.4.1");
+  EXPECT_EQ(VersionText(300), "3.0");
+  EXPECT_EQ(ProgramTitle(), "Kestrova 2.4");
+}
+
+}  // namespace
+}  // namespace tolvane
