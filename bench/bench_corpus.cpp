@@ -6,18 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/byte_order.h"
+
 namespace tolvane::bench {
 namespace {
-
-void Put16(std::string& out, uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 // A soft disc with a gradient, transparent outside: what icons usually look like.
 uint32_t PixelAt(int x, int y, int side, int seed) {
@@ -32,14 +24,14 @@ uint32_t PixelAt(int x, int y, int side, int seed) {
 
 std::string BitmapEntry(int side, int bpp, int seed) {
   std::string data;
-  Put32(data, 40);
-  Put32(data, static_cast<uint32_t>(side));
-  Put32(data, static_cast<uint32_t>(side * 2));
-  Put16(data, 1);
-  Put16(data, static_cast<uint32_t>(bpp));
-  for (int i = 0; i < 6; ++i) Put32(data, 0);
+  AppendU32(data, 40);
+  AppendU32(data, static_cast<uint32_t>(side));
+  AppendU32(data, static_cast<uint32_t>(side * 2));
+  AppendU16(data, 1);
+  AppendU16(data, static_cast<uint32_t>(bpp));
+  for (int i = 0; i < 6; ++i) AppendU32(data, 0);
   const int colours = bpp <= 8 ? 1 << bpp : 0;
-  for (int i = 0; i < colours; ++i) Put32(data, static_cast<uint32_t>(i * 0x010101 * (255 / (colours - 1))));
+  for (int i = 0; i < colours; ++i) AppendU32(data, static_cast<uint32_t>(i * 0x010101 * (255 / (colours - 1))));
   const size_t row = (static_cast<size_t>(side) * bpp + 31) / 32 * 4;
   for (int y = side - 1; y >= 0; --y) {
     std::string line(row, '\0');
@@ -95,19 +87,19 @@ std::string MakeBenchIcon(int seed) {
   entries.push_back({16, 4, BitmapEntry(16, 4, seed)});
   entries.push_back({256, 32, PngEntry(256, seed)});
   std::string file;
-  Put16(file, 0);
-  Put16(file, 1);
-  Put16(file, static_cast<uint32_t>(entries.size()));
+  AppendU16(file, 0);
+  AppendU16(file, 1);
+  AppendU16(file, static_cast<uint32_t>(entries.size()));
   size_t at = 6 + 16 * entries.size();
   for (const Entry& e : entries) {
     file.push_back(static_cast<char>(e.side & 0xFF));
     file.push_back(static_cast<char>(e.side & 0xFF));
     file.push_back(0);
     file.push_back(0);
-    Put16(file, 1);
-    Put16(file, static_cast<uint32_t>(e.bpp));
-    Put32(file, static_cast<uint32_t>(e.data.size()));
-    Put32(file, static_cast<uint32_t>(at));
+    AppendU16(file, 1);
+    AppendU16(file, static_cast<uint32_t>(e.bpp));
+    AppendU32(file, static_cast<uint32_t>(e.data.size()));
+    AppendU32(file, static_cast<uint32_t>(at));
     at += e.data.size();
   }
   for (const Entry& e : entries) file += e.data;

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/file_io.h"
 
 namespace tolvane {
@@ -14,36 +15,6 @@ constexpr size_t kMaxEntries = 256;
 constexpr uint32_t kMaxSide = 1024;
 constexpr uint32_t kBitmapHeaderBytes = 40;
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
-
-uint16_t ReadU16(std::string_view bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                               static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-
-uint32_t ReadU32(std::string_view bytes, size_t at) {
-  return static_cast<uint32_t>(ReadU16(bytes, at)) |
-         static_cast<uint32_t>(ReadU16(bytes, at + 2)) << 16;
-}
-
-uint32_t ReadU32BigEndian(std::string_view bytes, size_t at) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
-void AppendU16(std::string& out, uint32_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void AppendU32(std::string& out, uint32_t value) {
-  AppendU16(out, value & 0xFFFF);
-  AppendU16(out, value >> 16);
-}
-
-void PutU32(std::string& out, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 
 // Bytes per row of a bottom-up bitmap: rows are padded to whole 32-bit words.
 size_t RowBytes(uint32_t width, uint32_t bitsPerPixel) {

@@ -4,6 +4,7 @@
 #include <IL/ilu.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -11,20 +12,41 @@
 #include <vector>
 
 #include "engine/image_libraries.h"
-#include "platform/file_io.h"
+#include "platform/byte_order.h"
 
 namespace tolvane {
 namespace {
 
-// Runs `write` on the temporary path and moves its file to `path` when it succeeded;
-// otherwise removes whatever it left.
-bool WriteThroughTemporaryFile(const std::string& tempPath, const std::string& path,
-                               const std::function<bool(const std::string&)>& write) {
-  if (tempPath.empty() || path.empty()) return false;
-  if (write(tempPath) && rename(tempPath.c_str(), path.c_str()) == 0) return true;
+// Opens the temporary file, has `write` fill it, and moves it to `path` only when every
+// write and the close succeeded; otherwise removes it. Writers such as FreeImage's do
+// not all check their writes, so a full disk is caught here, not trusted to them.
+bool CommitTemporaryFile(const std::string& tempPath, const std::string& path, bool written) {
+  if (written && rename(tempPath.c_str(), path.c_str()) == 0) return true;
   unlink(tempPath.c_str());
   return false;
 }
+
+bool WriteThroughTemporaryFile(const std::string& tempPath, const std::string& path,
+                               const std::function<bool(std::FILE*)>& write) {
+  if (tempPath.empty() || path.empty()) return false;
+  std::FILE* file = std::fopen(tempPath.c_str(), "w+b");
+  if (!file) return false;
+  const bool written = write(file) && std::fflush(file) == 0 && !std::ferror(file);
+  const bool closed = std::fclose(file) == 0;
+  return CommitTemporaryFile(tempPath, path, written && closed);
+}
+
+// FreeImage's stream callbacks over a C file.
+unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<std::FILE*>(handle)));
+}
+unsigned DLL_CALLCONV WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  return static_cast<unsigned>(std::fwrite(buffer, size, count, static_cast<std::FILE*>(handle)));
+}
+int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
+  return std::fseek(static_cast<std::FILE*>(handle), offset, origin);
+}
+long DLL_CALLCONV TellProc(fi_handle handle) { return std::ftell(static_cast<std::FILE*>(handle)); }
 
 // A DevIL image name, deleted with its owner.
 class DevilImage {
@@ -45,6 +67,30 @@ std::mutex& DevilMutex() {
   return mutex;
 }
 
+// DevIL writes files through these, which remember any failed write or close: DevIL
+// itself does not check them. Guarded by the DevIL mutex.
+bool devilWriteFailed = false;
+
+std::FILE* AsFile(ILHANDLE handle) { return static_cast<std::FILE*>(handle); }
+ILHANDLE ILAPIENTRY DevilOpen(ILconst_string name) { return std::fopen(name, "wb"); }
+void ILAPIENTRY DevilClose(ILHANDLE handle) {
+  if (std::fclose(AsFile(handle)) != 0) devilWriteFailed = true;
+}
+ILint ILAPIENTRY DevilPutc(ILubyte c, ILHANDLE handle) {
+  const int result = std::fputc(c, AsFile(handle));
+  if (result == EOF) devilWriteFailed = true;
+  return result;
+}
+ILint ILAPIENTRY DevilSeek(ILHANDLE handle, ILint offset, ILint origin) {
+  return std::fseek(AsFile(handle), offset, origin);
+}
+ILint ILAPIENTRY DevilTell(ILHANDLE handle) { return static_cast<ILint>(std::ftell(AsFile(handle))); }
+ILint ILAPIENTRY DevilWrite(const void* buffer, ILuint size, ILuint count, ILHANDLE handle) {
+  const size_t written = std::fwrite(buffer, size, count, AsFile(handle));
+  if (written != count) devilWriteFailed = true;
+  return static_cast<ILint>(written);
+}
+
 // Bitmap file header (14 bytes) + information header (40) + a full 256-entry table.
 constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kInfoHeaderBytes = 40;
@@ -60,10 +106,6 @@ size_t PaletteEntriesInUse(FIBITMAP* image) {
     for (unsigned x = 0; x < width; ++x) highest = std::max<unsigned>(highest, pixels[x]);
   }
   return highest + 1;
-}
-
-void PutU32(std::vector<BYTE>& out, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<BYTE>((value >> (8 * i)) & 0xFF);
 }
 
 // The BMP encoding of an 8-bit image with its colour table cut to the entries in use.
@@ -110,9 +152,10 @@ std::vector<BYTE> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& r
 bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& run,
                        const std::string& tempPath, const std::string& path) {
   if (!image) return false;
-  return WriteThroughTemporaryFile(tempPath, path, [&](const std::string& target) {
-    return FreeImage_Save(static_cast<FREE_IMAGE_FORMAT>(run.formatId), image.get(),
-                          target.c_str(), run.saveFlags) == TRUE;
+  return WriteThroughTemporaryFile(tempPath, path, [&](std::FILE* file) {
+    FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+    return FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(run.formatId), image.get(), &io,
+                                  file, run.saveFlags) == TRUE;
   });
 }
 
@@ -135,17 +178,19 @@ bool SaveWithDevIL(const ImageHandle& image, const RunDescription& run,
                              FI_RGBA_BLUE_MASK, FALSE);
   InitialiseImageLibraries();
   const std::lock_guard<std::mutex> guard(DevilMutex());
-  return WriteThroughTemporaryFile(tempPath, path, [&](const std::string& target) {
-    ilEnable(IL_FILE_OVERWRITE);
-    DevilImage devilImage;
-    ilBindImage(devilImage.name());
-    const auto slices = static_cast<ILuint>(ilGetInteger(IL_IMAGE_DEPTH));
-    if (!ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout,
-                    IL_UNSIGNED_BYTE, pixels.data()))
-      return false;
-    if (run.outputExtension == "dds" && !iluBuildMipmaps()) return false;
-    return ilSave(static_cast<ILenum>(run.formatId), target.c_str()) == IL_TRUE;
-  });
+  if (tempPath.empty() || path.empty()) return false;
+  ilSetWrite(DevilOpen, DevilClose, DevilPutc, DevilSeek, DevilTell, DevilWrite);
+  ilEnable(IL_FILE_OVERWRITE);
+  devilWriteFailed = false;
+  DevilImage devilImage;
+  ilBindImage(devilImage.name());
+  const auto slices = static_cast<ILuint>(ilGetInteger(IL_IMAGE_DEPTH));
+  const bool written =
+      ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout, IL_UNSIGNED_BYTE,
+                 pixels.data()) &&
+      (run.outputExtension != "dds" || iluBuildMipmaps()) &&
+      ilSave(static_cast<ILenum>(run.formatId), tempPath.c_str()) && !devilWriteFailed;
+  return CommitTemporaryFile(tempPath, path, written);
 }
 
 bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& run, int bmpCompression,
@@ -153,9 +198,8 @@ bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& run, in
   if (!image || image.bpp() != 8) return false;
   const std::vector<BYTE> file = EncodeBmpExactPalette(image.get(), run, bmpCompression);
   if (file.empty()) return false;
-  return WriteThroughTemporaryFile(tempPath, path, [&](const std::string& target) {
-    return WriteFileAtomically(target, std::string_view(reinterpret_cast<const char*>(file.data()),
-                                                        file.size()));
+  return WriteThroughTemporaryFile(tempPath, path, [&](std::FILE* out) {
+    return std::fwrite(file.data(), 1, file.size(), out) == file.size();
   });
 }
 

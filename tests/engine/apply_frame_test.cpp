@@ -13,12 +13,12 @@ namespace {
 
 using testing::GetPixel;
 using testing::MakeImage;
+using testing::kRed;
+using testing::kGreen;
+using testing::kBlue;
 using testing::Rgba;
 
 constexpr Rgba kGrey{128, 128, 128, 255};
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kYellow{255, 255, 0, 255};
 
 class ApplyFrameTest : public ::testing::Test {

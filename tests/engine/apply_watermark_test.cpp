@@ -19,12 +19,12 @@ using testing::GetPixel;
 using testing::kBlack;
 using testing::kWhite;
 using testing::MakeImage;
+using testing::kRed;
+using testing::kGreen;
+using testing::kBlue;
 using testing::Rgba;
 using testing::SetPixel;
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
 
 // Bounds of the pixels that differ from `background`; right and bottom exclusive.
 struct Box {

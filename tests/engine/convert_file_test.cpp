@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <tuple>
 #include <sstream>
@@ -11,6 +14,7 @@
 #include "engine/conversion_worker.h"
 #include "engine/convert_depth.h"
 #include "engine/format_catalogue.h"
+#include "platform/byte_order.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "support/icon_writer.h"
@@ -79,12 +83,18 @@ struct Fixture {
   // Converts `icon` to `extension` at `depth`; the file's context afterwards.
   FileContext Convert(const std::string& icon, std::string_view extension, int depth,
                       bool* ok = nullptr) {
+    WriteInput(icon);
+    return ConvertInput(extension, depth, ok);
+  }
+
+  void WriteInput(const std::string& icon) { testing::WriteFile(dir / "in/tray.ico", icon); }
+
+  FileContext ConvertInput(std::string_view extension, int depth, bool* ok = nullptr) {
     ConversionRun scratch;
     SetNumericSetting(settings, *FindSetting("Output", std::string(extension) + " BPP"), depth);
     SelectOutputFormat(scratch, settings, extension);
     scratch.description.outputFolder = run.outputFolder;
     run = scratch.description;
-    testing::WriteFile(dir / "in/tray.ico", icon);
     FileContext file{.settings = settings, .run = run, .counters = counters,
                      .inputPath = dir / "in/tray.ico"};
     const bool converted = ConvertFile(file);
@@ -307,10 +317,7 @@ TEST(ConvertFile, ExactPaletteBitmapsHoldOnlyTheColoursInUse) {
   fixture.settings.bmpColorTable = 1;
   FileContext file = fixture.Convert(IconOf({spec}), "bmp", 8);
   const std::string bytes = testing::ReadFile(file.outputPath);
-  auto u32 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-                                 static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint8_t>(bytes[at + 3]) << 24);
-  };
+  const auto u32 = [&](size_t at) { return ReadU32(bytes, at); };
   ASSERT_GT(bytes.size(), 118u);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   EXPECT_EQ(u32(2), bytes.size());
@@ -354,6 +361,46 @@ TEST(ConvertFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
   std::filesystem::remove_all(vanished.run.outputFolder);
   vanished.Convert(IconOf({Sized(16)}), "png", 0, &ok);
   EXPECT_FALSE(ok);
+}
+
+// Files may grow only to `bytes` while it lives, as on a disk that is full.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(ConvertFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
+  // Noise, so that no format can compress the image below the limit.
+  BitmapEntrySpec spec{.width = 64, .height = 64, .bpp = 8, .pixel = [](int x, int y) {
+    const auto level = static_cast<uint8_t>((x * 7919 + y * 104729) % 251);
+    return Rgba{level, level, level, 255};
+  }};
+  for (auto [extension, depth, exactPalette] :
+       {std::tuple{"png", 0, false}, {"psd", 0, false}, {"pcx", 0, false}, {"bmp", 8, true}}) {
+    Fixture fixture;
+    fixture.settings.bmpColorTable = exactPalette ? 1 : 0;
+    const std::string target = fixture.run.outputFolder + "tray." + extension;
+    testing::WriteFile(target, "old");
+    bool ok = true;
+    fixture.WriteInput(IconOf({spec}));
+    {
+      const FileSizeLimit full(1500);
+      fixture.ConvertInput(extension, depth, &ok);
+    }
+    EXPECT_FALSE(ok) << extension;
+    EXPECT_EQ(testing::ReadFile(target), "old") << extension;
+    EXPECT_EQ(OutputNames(fixture.run.outputFolder).size(), 1u) << extension;
+  }
 }
 
 TEST(ConvertFile, FilesThatAreNotIconsFail) {

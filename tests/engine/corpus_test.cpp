@@ -10,6 +10,7 @@
 #include "engine/conversion_worker.h"
 #include "engine/convert_file.h"
 #include "engine/input_import.h"
+#include "platform/byte_order.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -48,12 +49,6 @@ std::vector<ManifestRow> ReadManifest() {
   return rows;
 }
 
-uint32_t U32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-                               static_cast<uint8_t>(b[at + 2]) << 16 |
-                               static_cast<uint8_t>(b[at + 3]) << 24);
-}
-
 struct Pixels {
   int width = 0;
   int height = 0;
@@ -65,8 +60,8 @@ struct Pixels {
 // as transparency below 32 bits, and for 32 bits the mask where the alpha is all 0.
 Pixels ReadEntry(const std::string& file, int index) {
   const size_t at = 6 + 16 * static_cast<size_t>(index);
-  const uint32_t offset = U32(file, at + 12);
-  const std::string data = file.substr(offset, U32(file, at + 8));
+  const uint32_t offset = ReadU32(file, at + 12);
+  const std::string data = file.substr(offset, ReadU32(file, at + 8));
   Pixels out;
   if (data.starts_with("\x89PNG")) {
     FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data.data())),
@@ -80,11 +75,11 @@ Pixels ReadEntry(const std::string& file, int index) {
       for (int x = 0; x < out.width; ++x) out.rgba.push_back(testing::GetPixel(rgba.get(), x, y));
     return out;
   }
-  const uint32_t headerBytes = U32(data, 0);
-  out.width = static_cast<int>(U32(data, 4));
-  out.height = static_cast<int>(U32(data, 8)) / 2;
+  const uint32_t headerBytes = ReadU32(data, 0);
+  out.width = static_cast<int>(ReadU32(data, 4));
+  out.height = static_cast<int>(ReadU32(data, 8)) / 2;
   const int bpp = static_cast<uint8_t>(data[14]);
-  const uint32_t used = U32(data, 32);
+  const uint32_t used = ReadU32(data, 32);
   const size_t tableSize = bpp <= 8 ? ((used > 0 && used < (1u << bpp)) ? used : 1u << bpp) : 0;
   const size_t pixelsAt = headerBytes + tableSize * 4;
   const size_t row = (static_cast<size_t>(out.width) * bpp + 31) / 32 * 4;

@@ -15,10 +15,10 @@ using testing::IconBytes;
 using testing::IconEntry;
 using testing::IconOf;
 using testing::IconSpec;
+using testing::kRed;
+using testing::kBlue;
 using testing::Rgba;
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
 
 IconSpec OneBitmap(BitmapEntrySpec bitmap) {
   return {.entries = {{BitmapEntryData(bitmap), bitmap.width, bitmap.height, bitmap.bpp}}};

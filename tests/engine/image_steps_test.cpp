@@ -23,12 +23,12 @@ using testing::kBlack;
 using testing::kWhite;
 using testing::MakeImage;
 using testing::MakeImage565;
+using testing::kRed;
+using testing::kGreen;
+using testing::kBlue;
 using testing::Rgba;
 using testing::SetPixel;
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
 
 Settings Defaults() {
   Settings settings;

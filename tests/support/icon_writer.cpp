@@ -2,18 +2,10 @@
 
 #include <cstdlib>
 
+#include "platform/byte_order.h"
+
 namespace tolvane::testing {
 namespace {
-
-void Put16(std::string& out, uint32_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 size_t RowBytes(int width, int bpp) { return (static_cast<size_t>(width) * bpp + 31) / 32 * 4; }
 
@@ -52,17 +44,17 @@ std::string BitmapEntryData(const BitmapEntrySpec& spec) {
       spec.bpp <= 8 ? (spec.palette.empty() ? GreyPalette(spec.bpp) : spec.palette)
                     : std::vector<Rgba>{};
   std::string data;
-  Put32(data, static_cast<uint32_t>(spec.headerBytes.value_or(40 + static_cast<int32_t>(spec.headerPadding))));
-  Put32(data, static_cast<uint32_t>(spec.headerWidth.value_or(spec.width)));
-  Put32(data, static_cast<uint32_t>(spec.headerHeight.value_or(spec.height * 2)));
-  Put16(data, 1);
-  Put16(data, spec.headerBpp.value_or(static_cast<uint16_t>(spec.bpp)));
-  Put32(data, static_cast<uint32_t>(spec.compression.value_or(0)));
-  Put32(data, 0);  // image size
-  Put32(data, 0);
-  Put32(data, 0);
-  Put32(data, static_cast<uint32_t>(spec.coloursUsed.value_or(0)));
-  Put32(data, 0);
+  AppendU32(data, static_cast<uint32_t>(spec.headerBytes.value_or(40 + static_cast<int32_t>(spec.headerPadding))));
+  AppendU32(data, static_cast<uint32_t>(spec.headerWidth.value_or(spec.width)));
+  AppendU32(data, static_cast<uint32_t>(spec.headerHeight.value_or(spec.height * 2)));
+  AppendU16(data, 1);
+  AppendU16(data, spec.headerBpp.value_or(static_cast<uint16_t>(spec.bpp)));
+  AppendU32(data, static_cast<uint32_t>(spec.compression.value_or(0)));
+  AppendU32(data, 0);  // image size
+  AppendU32(data, 0);
+  AppendU32(data, 0);
+  AppendU32(data, static_cast<uint32_t>(spec.coloursUsed.value_or(0)));
+  AppendU32(data, 0);
   data.append(spec.headerPadding, '\0');
   for (const Rgba& entry : palette) {
     data.push_back(static_cast<char>(entry.blue));
@@ -118,19 +110,19 @@ std::string PngEntryData(const ImageHandle& image) {
 
 std::string IconBytes(const IconSpec& spec) {
   std::string file;
-  Put16(file, spec.reserved);
-  Put16(file, spec.type);
-  Put16(file, spec.count.value_or(static_cast<uint16_t>(spec.entries.size())));
+  AppendU16(file, spec.reserved);
+  AppendU16(file, spec.type);
+  AppendU16(file, spec.count.value_or(static_cast<uint16_t>(spec.entries.size())));
   size_t at = 6 + 16 * spec.entries.size();
   for (const IconEntry& entry : spec.entries) {
     file.push_back(static_cast<char>(entry.width & 0xFF));
     file.push_back(static_cast<char>(entry.height & 0xFF));
     file.push_back(0);
     file.push_back(0);
-    Put16(file, 1);
-    Put16(file, static_cast<uint32_t>(entry.bpp));
-    Put32(file, entry.declaredBytes.value_or(static_cast<uint32_t>(entry.data.size())));
-    Put32(file, entry.offset.value_or(static_cast<uint32_t>(at)));
+    AppendU16(file, 1);
+    AppendU16(file, static_cast<uint32_t>(entry.bpp));
+    AppendU32(file, entry.declaredBytes.value_or(static_cast<uint32_t>(entry.data.size())));
+    AppendU32(file, entry.offset.value_or(static_cast<uint32_t>(at)));
     at += entry.data.size();
   }
   for (const IconEntry& entry : spec.entries) file += entry.data;

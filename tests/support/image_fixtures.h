@@ -21,6 +21,9 @@ void PrintTo(const Rgba& color, std::ostream* out);
 
 inline constexpr Rgba kBlack{0, 0, 0, 255};
 inline constexpr Rgba kWhite{255, 255, 255, 255};
+inline constexpr Rgba kRed{255, 0, 0, 255};
+inline constexpr Rgba kGreen{0, 255, 0, 255};
+inline constexpr Rgba kBlue{0, 0, 255, 255};
 
 // A bitmap of `width` × `height` pixels, all `fill`. 1, 4 and 8 bits get a greyscale
 // palette running from black to white and each pixel the entry nearest `fill`; 16 bits

@@ -1,0 +1,72 @@
+#include "engine/format_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tolvane {
+namespace {
+
+struct FlagsCase {
+  std::string_view extension;
+  void (*configure)(Settings&);
+  int32_t flags;
+};
+
+TEST(SaveFlagsFor, FollowTheFormatSettings) {
+  const FlagsCase cases[] = {
+      {"jpg", [](Settings& s) { s.jpgQuality = 85, s.jpgChroma = 2, s.jpgSaveAs = 3; }, 24661},
+      {"jpg", [](Settings& s) { s.jpgQuality = 95, s.jpgChroma = 0, s.jpgSaveAs = 1; }, 95 | 0x10000 | 0x40000},
+      {"jpg", [](Settings& s) { s.jpgQuality = 50, s.jpgChroma = 9, s.jpgSaveAs = 2; }, 50 | 0x20000},
+      {"webp", [](Settings& s) { s.webpQuality = 100; }, 256},
+      {"webp", [](Settings& s) { s.webpQuality = 99; }, 99},
+      {"png", [](Settings& s) { s.pngCompression = 0, s.pngInterlaced = 1; }, 768},
+      {"png", [](Settings& s) { s.pngCompression = 2; }, 6},
+      {"png", [](Settings& s) { s.pngCompression = 7; }, 0},
+      {"tiff", [](Settings& s) { s.tiffCompression = 6, s.tiffColorMode = 1; }, 0x4001},
+      {"tiff", [](Settings& s) { s.tiffCompression = 0, s.tiffColorMode = 2; }, 0x800},
+      {"exr", [](Settings& s) { s.exrCompression = 2; }, 8},
+      {"exr", [](Settings& s) { s.exrCompression = 5; }, 0},
+      {"bmp", [](Settings& s) { s.bmpCompression = 1; }, 1},
+      {"tga", [](Settings& s) { s.tgaCompression = 1; }, 2},
+      {"jxr", [](Settings&) {}, 100},
+      {"gif", [](Settings&) {}, 0},
+  };
+  for (const FlagsCase& c : cases) {
+    Settings settings;
+    ResetSettings(settings, true);
+    c.configure(settings);
+    EXPECT_EQ(SaveFlagsFor(c.extension, settings), c.flags) << c.extension;
+  }
+}
+
+TEST(FormatCatalogue, ListsTheOutputFormatsInOrderWithAscendingDepths) {
+  std::string order;
+  for (const OutputFormat& format : OutputFormats()) {
+    order += std::string(format.extension) + " ";
+    const std::vector<int> depths = AllowedDepths(format);
+    ASSERT_FALSE(depths.empty()) << format.extension;
+    EXPECT_TRUE(std::ranges::is_sorted(depths)) << format.extension;
+    EXPECT_EQ(format.writer == Writer::DevIL,
+              format.extension == "dds" || format.extension == "psd" || format.extension == "pcx");
+  }
+  EXPECT_EQ(order, "bmp dds exr gif hdr ico j2k jng jp2 jpg jxr pbm pcx pfm pgm png ppm psd tga tiff "
+                   "wbmp webp xpm ");
+  EXPECT_EQ(FindOutputFormat("dds")->id, 1079);
+  EXPECT_EQ(FindOutputFormat("tga")->id, 17);
+}
+
+TEST(FormatCatalogue, AcceptsExactExtensionsAndTheirDepths) {
+  EXPECT_TRUE(IsOutputFormat("jpg"));
+  EXPECT_FALSE(IsOutputFormat("JPG"));
+  EXPECT_FALSE(IsOutputFormat("jpeg"));
+  EXPECT_TRUE(IsAllowedBitDepth("png", 0));
+  EXPECT_TRUE(IsAllowedBitDepth("png", 48));
+  EXPECT_FALSE(IsAllowedBitDepth("png", 16));
+  EXPECT_FALSE(IsAllowedBitDepth("jpeg", 8));
+  EXPECT_EQ(RebuildInputExtensions(), std::vector<std::string>{"ico"});
+  EXPECT_EQ(InputCatalogue().front().description, "Windows Icon");
+}
+
+}  // namespace
+}  // namespace tolvane
