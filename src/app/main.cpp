@@ -17,6 +17,7 @@
 #include "platform/program_folder.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
+#include "ui/windowed_face.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ void ReportGuard(const InstanceGuard& guard) {
     std::fprintf(stderr, "%s: the single-instance lock %s cannot be taken.\n", title.c_str(),
                  guard.path().empty() ? "folder" : guard.path().c_str());
 }
-
-// The windowed face: reads the settings file, builds the interface and runs the main
-// window's event loop, then saves the settings. Until it exists, start-up ends here.
-int RunWindowedFace(Settings&, ConversionRun&, LanguageTable&) { return kExitSuccess; }
 
 }  // namespace
 
@@ -74,11 +71,11 @@ int main(int argc, char** argv) {
     case NextStep::Exit:
       return result.exitCode;
     case NextStep::StartWindow:
-      return RunWindowedFace(settings, run, texts);
+      return RunWindowedFace(argc, argv, settings, run, texts);
     case NextStep::CaptureScreenshots:
+      return RunScreenshotMode(argc, argv, settings, run, texts, result.screenshotFolder);
     case NextStep::ShowUninstallPage:
-      // Both need the windowed face.
-      return kExitInvalid;
+      return kExitInvalid;  // the uninstall page comes with the web links
   }
   return kExitSuccess;
 }

@@ -16,12 +16,6 @@ bool HasFileExtension(std::string_view path) {
   return false;
 }
 
-std::string FolderPart(std::string_view path) {
-  const size_t separator = path.find_last_of("/\\");
-  return separator == std::string_view::npos ? std::string()
-                                             : std::string(path.substr(0, separator + 1));
-}
-
 bool ClimbsOutOfFolder(std::string_view folder) { return folder.starts_with(".."); }
 
 std::string CompleteFolder(std::string_view folder, std::string_view currentFolder) {

@@ -11,10 +11,6 @@ namespace tolvane {
 // "." neither begins the path nor directly follows "/" or "\" (a hidden name or "./").
 bool HasFileExtension(std::string_view path);
 
-// The folder part of `path`: everything up to and including the last "/" or "\";
-// empty when there is none.
-std::string FolderPart(std::string_view path);
-
 // True for a folder typed as "../..." (or ".."), which the console does not accept.
 bool ClimbsOutOfFolder(std::string_view folder);
 

@@ -6,6 +6,7 @@
 #include "cli/console_paths.h"
 #include "cli/exit_codes.h"
 #include "cli/setting_checks.h"
+#include "platform/path_text.h"
 #include "engine/conversion_worker.h"
 #include "engine/format_catalogue.h"
 #include "engine/input_import.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "text/string_util.h"
 
 namespace tolvane {
@@ -23,11 +24,6 @@ constexpr size_t kReadBlockBytes = 65536;
 // Folders already being scanned, by device and inode, so that a link back up the tree
 // cannot make the scan endless.
 using VisitedFolders = std::set<std::pair<dev_t, ino_t>>;
-
-std::string WithTrailingSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder.push_back('/');
-  return folder;
-}
 
 // The entry names of a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -144,7 +140,7 @@ void FolderImportWorker(ConversionRun& run) {
 }
 
 void ListImportWorker(ConversionRun& run) {
-  const int fd = open(run.currentInputPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(run.currentInputPath);
   if (fd < 0) return;
   int32_t added = 0;
   bool firstLine = true;
@@ -173,7 +169,7 @@ std::thread StartImport(ConversionRun& run, void (*worker)(ConversionRun&)) {
 }
 
 int64_t CountLines(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return 0;
   int64_t lines = 0;
   std::vector<char> block(kReadBlockBytes);

@@ -34,14 +34,23 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+int OpenRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return std::nullopt;
+    return -1;
   }
+  return fd;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
+  // Non-blocking, so that a pipe or device named like a file cannot hold the reader.
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  fstat(fd, &info);
   std::string bytes;
   bytes.resize(std::min<size_t>(maxBytes, static_cast<size_t>(info.st_size)));
   size_t filled = 0;

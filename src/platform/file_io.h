@@ -8,6 +8,10 @@
 
 namespace tolvane {
 
+// Opens a regular file for reading without ever blocking on a pipe or device of that
+// name; -1 when it cannot be opened or is not a regular file.
+int OpenRegularFile(const std::string& path);
+
 // The first `maxBytes` bytes of a regular file; nullopt when it cannot be opened or
 // is not a regular file.
 std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes);

@@ -81,13 +81,29 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--HELP"}, kHelp, 0}, CommandCase{{"--help=anything", "-i", "x.ico"}, kHelp, 0},
         CommandCase{{"-v"}, {"2.4"}, 0}, CommandCase{{"--Version"}, {"2.4"}, 0},
         CommandCase{{" -V "}, {"2.4"}, 0},
-        // The version option elsewhere than first, a lone name, and options without an
-        // input leave the work to the windowed face.
-        CommandCase{{"-q", "-v"}, {}, 0}, CommandCase{{"picture.ico"}, {}, 0},
-        CommandCase{{"-i=picture.ico"}, {}, 0}, CommandCase{{"-o", "out", "--width=5"}, {}, 0},
-        CommandCase{{}, {}, 0},
-        // Screenshot mode and the uninstall window need the windowed face.
+        // Screenshots into a folder that does not exist, and the uninstall page, which
+        // is not there yet.
         CommandCase{{"-t", "shots"}, {}, 2}, CommandCase{{"-U"}, {}, 2}));
+
+// The version option elsewhere than first, a lone name, and options without an input
+// leave the work to the windowed face, which says on standard error that it needs a
+// display (the tests have none).
+class WindowHandOver : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(WindowHandOver, PrintsNothingOnTheConsole) {
+  const ConsoleSandbox sandbox;
+  const RunOutcome outcome = sandbox.Run(GetParam());
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_NE(outcome.errors.find("needs a display"), std::string::npos) << outcome.errors;
+  EXPECT_EQ(outcome.exitCode, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WindowHandOver,
+                         ::testing::Values(std::vector<std::string>{"-q", "-v"},
+                                           std::vector<std::string>{"picture.ico"},
+                                           std::vector<std::string>{"-i=picture.ico"},
+                                           std::vector<std::string>{"-o", "out", "--width=5"},
+                                           std::vector<std::string>{}));
 
 // Command lines that end before anything is imported. The sandbox holds in/a.ico,
 // in/sub/b.ico, an empty icon, a non-image text file, an icon-named folder and out/.

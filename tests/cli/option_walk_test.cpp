@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/console_paths.h"
+#include "platform/path_text.h"
 #include "cli/product_info.h"
 #include "support/temp_dir.h"
 

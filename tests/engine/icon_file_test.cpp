@@ -1,6 +1,7 @@
 #include "engine/icon_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
@@ -179,6 +180,9 @@ TEST(IconFile, OpenReadsFilesAndRefusesWhatIsNotThere) {
   EXPECT_TRUE(IconFile::Open(dir / "a.ico"));
   EXPECT_FALSE(IconFile::Open(dir / "missing.ico"));
   EXPECT_FALSE(IconFile::Open(dir.path()));
+  // A pipe with an icon's name must not hold the reader until someone writes to it.
+  ASSERT_EQ(mkfifo((dir / "pipe.ico").c_str(), 0600), 0);
+  EXPECT_FALSE(IconFile::Open(dir / "pipe.ico"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/input_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -91,6 +92,10 @@ TEST_F(InputImportTest, BinaryGarbageAndMissingListsImportNothing) {
   run_.currentInputPath = dir_ / "none.txt";
   EXPECT_EQ(Import(ListImportWorker), 0);
   EXPECT_EQ(CountLines(dir_ / "none.txt"), 0);
+  ASSERT_EQ(mkfifo((dir_ / "pipe.txt").c_str(), 0600), 0);
+  run_.currentInputPath = dir_ / "pipe.txt";
+  EXPECT_EQ(Import(ListImportWorker), 0);
+  EXPECT_EQ(CountLines(dir_ / "pipe.txt"), 0);
 }
 
 TEST(LowerExtension, TakesTheTextAfterTheLastDotOfTheLastComponent) {

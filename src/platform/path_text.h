@@ -1,0 +1,16 @@
+// Small helpers for folder and file path texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// The folder part of a path: up to and including its last "/" (or "\"); empty when
+// it has none.
+std::string FolderPart(std::string_view path);
+
+// `folder` with a "/" appended when it does not end in one (an empty text stays empty).
+std::string WithTrailingSlash(std::string folder);
+
+}  // namespace tolvane

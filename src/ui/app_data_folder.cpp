@@ -1,0 +1,42 @@
+#include "ui/app_data_folder.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace tolvane {
+namespace {
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+    return user->pw_dir;
+  return {};
+}
+
+std::string ConfigFolder() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+    return config;
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string Enter(std::string folder, const std::string& name) {
+  if (!folder.ends_with('/')) folder.push_back('/');
+  folder += name;
+  mkdir(folder.c_str(), 0700);
+  return folder;
+}
+
+}  // namespace
+
+std::string AppDataFolder(const std::string& brand, const std::string& product) {
+  const std::string config = ConfigFolder();
+  if (config.empty()) return {};
+  mkdir(config.c_str(), 0700);
+  return Enter(Enter(config, brand), product) + "/";
+}
+
+}  // namespace tolvane

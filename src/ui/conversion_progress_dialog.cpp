@@ -1,0 +1,201 @@
+#include "ui/conversion_progress_dialog.h"
+
+#include <QByteArray>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "engine/conversion_worker.h"
+#include "ui/main_window.h"
+#include "ui/message_boxes.h"
+#include "ui/progress_text.h"
+#include "ui/worker_watch.h"
+
+namespace tolvane {
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 130;
+constexpr int kLineWidth = kWidth - 20;
+constexpr int kPollMs = 15;
+constexpr int kFewFiles = 5;  // below this many files the time line is not shown
+constexpr int kFallbackCharWidth = 7;
+
+class ConversionProgressDialog : public QDialog {
+ public:
+  ConversionProgressDialog(MainWindow& window, int32_t total)
+      : QDialog(&window),
+        window_(window),
+        texts_(window.texts()),
+        total_(total),
+        showTime_(total >= kFewFiles),
+        fileLine_(new QLabel(this)),
+        timeLine_(new QLabel(this)),
+        bar_(new QProgressBar(this)),
+        ok_(new QPushButton(this)) {
+    setObjectName(QStringLiteral("conversionProgress"));
+    setWindowTitle(Text("Dialog", "Convert Progress"));
+    setFixedSize(kWidth, kHeight);
+    move(window.geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    setModal(true);
+    fileLine_->setObjectName(QStringLiteral("fileLine"));
+    fileLine_->setGeometry(10, 13, kLineWidth, 20);
+    timeLine_->setObjectName(QStringLiteral("timeLine"));
+    timeLine_->setGeometry(10, 33, kLineWidth, 20);
+    timeLine_->setText(Filled("Dialog", "Time Remaining", texts_.LookupText("Dialog", "Time Unknown")));
+    bar_->setGeometry(10, 60, kLineWidth, 20);
+    bar_->setTextVisible(false);
+    bar_->setRange(0, total + 1);
+    bar_->setValue(0);
+    ok_->setText(Text("Dialog", "OK"));
+    ok_->setGeometry(110, 95, 80, 25);
+    ok_->setDefault(true);
+    ok_->setEnabled(false);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+      if (ended_) accept();
+    });
+    if (!showTime_) {
+      timeLine_->hide();
+      bar_->move(10, 50);
+    }
+    timer_.setInterval(kPollMs);
+    connect(&timer_, &QTimer::timeout, this, &ConversionProgressDialog::Poll);
+  }
+
+  void Run() {
+    const int sample = QFontMetrics(font()).horizontalAdvance(QStringLiteral("abc123:\\-"));
+    const int charWidth = sample >= 9 ? sample / 9 : kFallbackCharWidth;
+    maxChars_ = kLineWidth / charWidth;
+    worker_ = std::make_unique<WatchedWorker>(
+        window_.services().startConversion(window_.run(), window_.settings()));
+    timer_.start();
+    exec();
+    timer_.stop();
+    worker_.reset();
+    window_.activateWindow();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (ended_) {
+      QDialog::closeEvent(event);
+      return;
+    }
+    event->ignore();
+    AskToStop();
+  }
+
+  // Escape acts as the close box.
+  void reject() override {
+    if (ended_)
+      QDialog::reject();
+    else
+      AskToStop();
+  }
+
+ private:
+  QString Text(std::string_view group, std::string_view key) {
+    return QString::fromStdString(texts_.LookupText(group, key));
+  }
+
+  QString Filled(std::string_view group, std::string_view key, const std::string& a1,
+                 const std::string& a2 = {}) {
+    return QString::fromStdString(FillPlaceholders(texts_.LookupText(group, key), a1, a2));
+  }
+
+  std::string ProgressSuffix() const {
+    return FillPlaceholders(texts_.LookupText("Msg", "Progress"), std::to_string(shown_),
+                            std::to_string(total_));
+  }
+
+  void AskToStop() {
+    if (asking_ || worker_->Finished()) return;
+    ConversionRun& run = window_.run();
+    asking_ = true;
+    SetPaused(run, true);
+    const bool stop = AskYesNo(window_.services().messages, texts_, "Ask break conversion",
+                               "Warning", MessageIcon::kWarning);
+    SetPaused(run, false);
+    asking_ = false;
+    if (stop) {
+      RequestCancel(run);
+      stopped_ = true;
+    }
+  }
+
+  void ShowProgress() {
+    const Progress progress = ReadProgress(window_.run());
+    if (progress.index <= shown_) return;
+    shown_ = progress.index;
+    setWindowTitle(Text("Dialog", "Convert Progress") + QLatin1Char(' ') +
+                   QString::fromStdString(ProgressSuffix()));
+    const std::string file = ShortenMiddle(progress.file, maxChars_);
+    fileLine_->setText(QFile::decodeName(QByteArray::fromStdString(file)));
+    if (showTime_ && progress.lastDurationMs != 0) {
+      const int64_t remaining = progress.lastDurationMs * (total_ - progress.index + 1);
+      timeLine_->setText(Filled("Dialog", "Time Remaining", FormatDuration(remaining)));
+    }
+    bar_->setValue(std::min(progress.index, total_ + 1));
+  }
+
+  void Poll() {
+    if (ended_ || asking_) return;
+    const bool finished = worker_->Finished();
+    // Read once more after the end, so that the last file is counted in the title.
+    ShowProgress();
+    if (!finished) return;
+    ended_ = true;
+    timer_.stop();
+    const std::string suffix = ProgressSuffix();
+    if (stopped_) {
+      const std::string stopped = texts_.LookupText("Msg", "Conversion is not complete");
+      window_.SetStatusText(stopped);
+      setWindowTitle(QString::fromStdString(stopped + " " + suffix));
+      fileLine_->setText(QString::fromStdString(stopped));
+    } else {
+      const std::string complete = texts_.LookupText("Msg", "Conversion complete");
+      const int32_t done = ReadProgress(window_.run()).doneCount;
+      window_.SetStatusText(complete);
+      setWindowTitle(QString::fromStdString(complete + " " + suffix));
+      fileLine_->setText(
+          Filled("Msg", "Files converted", std::to_string(done), std::to_string(total_)));
+      timeLine_->setText(Filled("Dialog", "Time Remaining", "00:00:00"));
+      bar_->setValue(total_ + 1);
+    }
+    ok_->setEnabled(true);
+    ok_->setFocus();
+  }
+
+  MainWindow& window_;
+  LanguageTable& texts_;
+  const int32_t total_;
+  const bool showTime_;
+  QLabel* fileLine_;
+  QLabel* timeLine_;
+  QProgressBar* bar_;
+  QPushButton* ok_;
+  QTimer timer_;
+  std::unique_ptr<WatchedWorker> worker_;
+  int maxChars_ = kLineWidth / kFallbackCharWidth;
+  int32_t shown_ = 0;
+  bool asking_ = false;
+  bool stopped_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void ShowConversionProgress(MainWindow& window, int32_t total) {
+  ConversionProgressDialog dialog(window, total);
+  dialog.Run();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,23 @@
+// The type lists of the file choosers: input icons, and list files for import and
+// export.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text/language_table.h"
+#include "ui/file_dialogs.h"
+
+namespace tolvane {
+
+// "All Supported Files" with the pattern "*.<ext>" of every accepted extension in
+// order; then one entry per description of the input catalogue, holding the patterns
+// of the extensions that share it (a later pattern in front); then "All Files".
+// With "ico" alone: All Supported Files (*.ico), Windows Icon (*.ico), All Files (*).
+std::vector<FileFilter> InputFileFilters(LanguageTable& texts,
+                                         const std::vector<std::string>& acceptedExtensions);
+
+// "Text Files" (*.txt, *.lst) and "All Files".
+std::vector<FileFilter> ListFileFilters(LanguageTable& texts);
+
+}  // namespace tolvane

@@ -1,0 +1,516 @@
+#include "ui/main_window.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <span>
+#include <string_view>
+
+#include "cli/product_info.h"
+#include "engine/conversion_worker.h"
+#include "platform/file_io.h"
+#include "ui/add_input_chooser.h"
+#include "ui/conversion_start.h"
+#include "ui/folder_history.h"
+#include "ui/input_list_dialogs.h"
+#include "ui/input_rows.h"
+#include "ui/main_layout.h"
+#include "ui/output_boxes.h"
+#include "platform/path_text.h"
+#include "ui/theme_manager.h"
+#include "ui/web_targets.h"
+
+namespace tolvane {
+namespace {
+
+struct MenuEntry {
+  std::string_view key;       // group "Menu"
+  std::string_view shortcut;  // the label after the caption's tab; empty for none
+  Command command;
+  std::string_view icon;      // menu image set
+  bool separatorAfter;
+};
+
+constexpr MenuEntry kFileMenu[] = {
+    {"New", "Ctrl+N", Command::kNew, "New", true},
+    {"Select Input Files", "", Command::kAddInput, "Add", false},
+    {"Select Output Folder", "", Command::kSelectOutputFolder, "OutFolder", true},
+    {"Import Input Files", "", Command::kImportList, "ImportFiles", false},
+    {"Export Input Files", "", Command::kExportList, "ExportFiles", true},
+    {"Exit", "Alt+X", Command::kExit, "Exit", false},
+};
+constexpr MenuEntry kEditMenu[] = {
+    {"Copy", "Ctrl+C", Command::kCopy, "Copy", false},
+    {"Delete", "Ctrl+Del", Command::kDelete, "Delete", true},
+    {"Select All", "Ctrl+A", Command::kSelectAll, "SelectAll", false},
+};
+constexpr MenuEntry kConverterMenu[] = {
+    {"Convert", "F5", Command::kConvert, "Convert", true},
+    {"Custom Converter", "", Command::kCustomConverter, "CustomConverter", true},
+    {"Preferences", "", Command::kPreferences, "Preferences", false},
+};
+constexpr MenuEntry kHelpMenu[] = {
+    {"Manual", "F1", Command::kManual, "Help", true},
+    {"Send Feedback", "", Command::kFeedback, "Email", false},
+    {"Visit Homepage", "", Command::kHomepage, "Web", false},
+    {"Check For New Version", "", Command::kCheckUpdates, "Updates", true},
+    {"About", "", Command::kAbout, "About", false},
+};
+
+struct MenuSpec {
+  std::string_view key;
+  std::span<const MenuEntry> entries;
+};
+
+constexpr MenuSpec kMenus[] = {
+    {"File", kFileMenu}, {"Edit", kEditMenu}, {"Converter", kConverterMenu}, {"Help", kHelpMenu}};
+
+struct ToolbarButton {
+  bool separator;
+  Command command;
+  std::string_view icon;        // toolbar image set
+  std::string_view tooltipKey;  // group "Menu"
+};
+
+constexpr ToolbarButton kToolbarButtons[] = {
+    {false, Command::kNew, "New", "New"},
+    {false, Command::kAddInput, "Add", "Select Input Files"},
+    {false, Command::kSelectOutputFolder, "OutFolder", "Select Output Folder"},
+    {true, {}, {}, {}},
+    {false, Command::kPreferences, "Preferences", "Preferences"},
+    {true, {}, {}, {}},
+    {false, Command::kConvert, "Convert", "Convert"},
+    {true, {}, {}, {}},
+    {false, Command::kManual, "Help", "Manual"},
+    {false, Command::kFeedback, "Email", "Send Feedback"},
+    {false, Command::kHomepage, "Web", "Visit Homepage"},
+    {false, Command::kCheckUpdates, "Updates", "Check For New Version"},
+};
+
+constexpr int kSmallIconEdge = 16;
+constexpr int kConvertIconEdge = 64;
+
+QString Qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+MainWindow::MainWindow(Settings& settings, ConversionRun& run, LanguageTable& texts,
+                       ThemeImages& images, WindowServices& services)
+    : settings_(settings), run_(run), texts_(texts), images_(images), services_(services) {
+  setWindowTitle(Qs(ProgramTitle()));
+  setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
+  setAcceptDrops(true);
+
+  setCentralWidget(new QWidget(this));
+  BuildMenus();
+  BuildToolbar();
+  statusField_ = new QLabel(statusBar());
+  statusBar()->addWidget(statusField_, 1);
+  BuildControls();
+  BuildFolderAndFormatButtons();
+
+  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), Command::kNew);
+  BindShortcut(QKeySequence(Qt::ALT | Qt::Key_X), Command::kExit);
+  BindShortcut(QKeySequence(Qt::Key_F5), Command::kConvert);
+  BindShortcut(QKeySequence(Qt::Key_F1), Command::kManual);
+
+  move(settings_.x, settings_.y);
+  resize(settings_.width, settings_.height);
+}
+
+MainWindow::~MainWindow() = default;
+
+std::string MainWindow::Text(std::string_view group, std::string_view key) {
+  return texts_.LookupText(group, key);
+}
+
+void MainWindow::BuildMenus() {
+  menuBar()->clear();
+  for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete old;
+  for (const MenuSpec& spec : kMenus) {
+    QMenu* menu = menuBar()->addMenu(Qs(Text("Menu", spec.key)));
+    for (const MenuEntry& entry : spec.entries) {
+      std::string caption = Text("Menu", entry.key);
+      if (!entry.shortcut.empty()) caption += "\t" + std::string(entry.shortcut);
+      QAction* action = menu->addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));
+      const Command command = entry.command;
+      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+      if (entry.separatorAfter) menu->addSeparator();
+    }
+  }
+  delete listPopup_;
+  listPopup_ = new QMenu(this);
+  for (const MenuEntry& entry : kEditMenu) {
+    const std::string caption = Text("Menu", entry.key) + "\t" + std::string(entry.shortcut);
+    QAction* action = listPopup_->addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));
+    const Command command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    if (entry.separatorAfter) listPopup_->addSeparator();
+  }
+}
+
+void MainWindow::BuildToolbar() {
+  delete toolBar_;
+  // The toolbar sits at the top of the central area, above the control container, so
+  // that the layout rule sees the window as it is drawn.
+  toolBar_ = new QToolBar(centralWidget());
+  toolBar_->setMovable(false);
+  toolBar_->setFloatable(false);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const int edge = ToolbarIconEdge(settings_.uiSize);
+  toolBar_->setIconSize(QSize(edge, edge));
+  for (const ToolbarButton& button : kToolbarButtons) {
+    if (button.separator) {
+      toolBar_->addSeparator();
+      continue;
+    }
+    QAction* action = toolBar_->addAction(images_.Icon(ImageSet::kToolbar, button.icon), QString());
+    action->setToolTip(Qs(Text("Menu", button.tooltipKey)));
+    const Command command = button.command;
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  }
+  toolBar_->show();
+}
+
+void MainWindow::BuildFolderAndFormatButtons() {
+  const MainLayout start = InitialMainLayout();
+  const auto make = [this](QToolButton*& button, std::string_view icon, std::string_view tooltipKey,
+                           Command command, const QRect& place) {
+    const QRect geometry = button ? button->geometry() : place;
+    delete button;
+    button = new QToolButton(container_);
+    button->setAutoRaise(true);
+    button->setIcon(images_.Icon(ImageSet::kMenu, icon));
+    button->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
+    button->setToolTip(Qs(Text("Menu", tooltipKey)));
+    button->setGeometry(geometry);
+    connect(button, &QToolButton::clicked, this, [this, command] { RunCommand(command); });
+    button->show();
+  };
+  make(outputFolderButton_, "OutFolder", "Select Output Folder", Command::kSelectOutputFolder,
+       start.outputFolderButton);
+  make(formatOptionsButton_, "OutFormat", "Output Format Options", Command::kFormatOptions,
+       start.outputFormatButton);
+}
+
+void MainWindow::BuildControls() {
+  const MainLayout start = InitialMainLayout();
+  container_ = new QWidget(centralWidget());
+
+  inputList_ = new QTreeWidget(container_);
+  inputList_->setGeometry(start.inputList);
+  inputList_->setColumnCount(1);
+  inputList_->setHeaderLabels({Qs(Text("General", "Filename"))});
+  inputList_->header()->setStretchLastSection(false);
+  inputList_->header()->resizeSection(0, start.filenameColumnWidth);
+  inputList_->setRootIsDecorated(false);
+  inputList_->setUniformRowHeights(true);
+  inputList_->setAllColumnsShowFocus(true);
+  inputList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  inputList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  inputList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  inputList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  inputList_->installEventFilter(this);
+  inputList_->viewport()->installEventFilter(this);
+  connect(inputList_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::BindListShortcuts);
+  connect(inputList_, &QTreeWidget::customContextMenuRequested, this, &MainWindow::ShowListPopup);
+
+  outputFolderLabel_ = new QLabel(Qs(Text("General", "Output Folder")), container_);
+  outputFolderLabel_->setGeometry(start.outputFolderLabel);
+  outputFolderBox_ = new QComboBox(container_);
+  outputFolderBox_->setGeometry(start.outputFolderBox);
+  outputFolderBox_->setEditable(true);
+  outputFolderBox_->setInsertPolicy(QComboBox::NoInsert);
+  outputFolderBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
+  connect(outputFolderBox_, &QComboBox::activated, this, [this](int index) {
+    run_.description.outputFolder = QFile::encodeName(outputFolderBox_->itemText(index)).toStdString();
+  });
+
+  outputFormatLabel_ = new QLabel(Qs(Text("General", "Output Format")), container_);
+  outputFormatLabel_->setGeometry(start.outputFormatLabel);
+  formatBox_ = new QComboBox(container_);
+  formatBox_->setGeometry(start.outputFormatBox);
+  formatBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
+  connect(formatBox_, &QComboBox::activated, this, [this] {
+    const std::string extension = SelectedFormatExtension(*formatBox_);
+    if (!extension.empty()) settings_.outputFormat = extension;
+  });
+
+  convertButton_ = new QPushButton(container_);
+  convertButton_->setGeometry(start.convertButton);
+  convertButton_->setIcon(images_.Icon(ImageSet::kControl, "Convert"));
+  convertButton_->setIconSize(QSize(kConvertIconEdge, kConvertIconEdge));
+  convertButton_->setAccessibleName(Qs(Text("General", "Convert")));
+  connect(convertButton_, &QPushButton::clicked, this, [this] { RunCommand(Command::kConvert); });
+}
+
+void MainWindow::BindShortcut(const QKeySequence& keys, Command command) {
+  auto* shortcut = new QShortcut(keys, this);
+  shortcut->setContext(Qt::WindowShortcut);
+  connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+}
+
+void MainWindow::BindListShortcuts() {
+  if (listShortcutsBound_) return;
+  listShortcutsBound_ = true;
+  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), Command::kCopy);
+  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), Command::kDelete);
+  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), Command::kSelectAll);
+}
+
+void MainWindow::FinishStartUp() {
+  if (settings_.isMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (settings_.recentOutFolders.empty()) outputFolderBox_->addItem(QString());
+  FillFormatBox(*formatBox_, images_, settings_, /*withDescriptions=*/true);
+  RunCommand(Command::kNew);
+  show();
+  ApplyLayout();
+}
+
+void MainWindow::RunCommand(Command command) {
+  switch (command) {
+    case Command::kNew:
+      StartOver();
+      break;
+    case Command::kExit:
+      close();
+      break;
+    case Command::kAddInput:
+      OpenAddInputChooser();
+      break;
+    case Command::kSelectOutputFolder:
+      SelectOutputFolder();
+      break;
+    case Command::kImportList:
+      ImportListFile(*this);
+      break;
+    case Command::kExportList:
+      ExportList(*this);
+      break;
+    case Command::kCopy:
+      if (ListHasFocus()) CopySelection(*inputList_);
+      break;
+    case Command::kDelete:
+      if (ListHasFocus()) DeleteSelectedRows();
+      break;
+    case Command::kSelectAll:
+      if (ListHasFocus()) SelectAllRows(*inputList_);
+      break;
+    case Command::kConvert:
+      StartConversion(*this);
+      break;
+    case Command::kManual:
+      OpenDocument(ManualPath(run_.programFolder));
+      break;
+    case Command::kFeedback:
+      OpenDocument(FeedbackMailLink());
+      break;
+    case Command::kHomepage:
+      OpenDocument(ProductPageAddress());
+      break;
+    case Command::kFormatOptions:
+    case Command::kCustomConverter:
+    case Command::kPreferences:
+    case Command::kCheckUpdates:
+    case Command::kAbout:
+      // The preferences dialog, the converter search, the update check and the About
+      // box open their own windows; until they exist these commands do nothing.
+      break;
+  }
+}
+
+void MainWindow::OpenDocument(const std::string& target) {
+  if (services_.openDocument) services_.openDocument(target);
+}
+
+void MainWindow::ApplyLayout() {
+  const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
+  const int toolHeight = toolBar_->sizeHint().height();
+  const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
+  settings_.menuBarHeight = menuHeight;
+  settings_.toolBarHeight = toolHeight;
+  settings_.statusBarHeight = statusHeight;
+  const MainLayout layout = ComputeMainLayout({.innerWidth = width(),
+                                               .innerHeight = height(),
+                                               .menuBarHeight = menuHeight,
+                                               .toolBarHeight = toolHeight,
+                                               .statusBarHeight = statusHeight});
+  toolBar_->setGeometry(0, 0, width(), toolHeight);
+  container_->setGeometry(layout.container);
+  inputList_->setGeometry(layout.inputList);
+  inputList_->header()->resizeSection(0, layout.filenameColumnWidth);
+  outputFolderLabel_->setGeometry(layout.outputFolderLabel);
+  outputFolderBox_->setGeometry(layout.outputFolderBox);
+  outputFolderButton_->setGeometry(layout.outputFolderButton);
+  outputFormatLabel_->setGeometry(layout.outputFormatLabel);
+  formatBox_->setGeometry(layout.outputFormatBox);
+  formatOptionsButton_->setGeometry(layout.outputFormatButton);
+  convertButton_->setGeometry(layout.convertButton);
+  settings_.fileListHeight = layout.inputList.height();
+  update();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ApplyLayout();
+}
+
+void MainWindow::SetStatusText(const std::string& text) { statusField_->setText(Qs(text)); }
+
+std::string MainWindow::StatusText() const { return statusField_->text().toStdString(); }
+
+void MainWindow::StartOver() {
+  FillOutputFolderBox();
+  ResetRunState(run_, run_.programFolder);
+  inputList_->clear();
+  shownEntries_ = 0;
+  outputFolderBox_->setCurrentIndex(-1);
+  outputFolderBox_->clearEditText();
+  SetStatusText(Text("General", "Ready"));
+  inputList_->setFocus();
+}
+
+void MainWindow::ShowNewRows() {
+  const std::vector<InputEntry> entries = run_.inputList.EntriesFrom(shownEntries_);
+  if (entries.empty()) return;
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(static_cast<qsizetype>(entries.size()));
+  for (const InputEntry& entry : entries) rows.append(MakeRow(entry.path));
+  inputList_->addTopLevelItems(rows);
+  shownEntries_ += entries.size();
+  // A box without text gets a folder to write to: the folder being imported, else
+  // the folder of the first new file.
+  if (!OutputFolderText().empty()) return;
+  const std::string folder =
+      run_.baseFolder.empty() ? FolderPart(entries.front().path) : run_.baseFolder;
+  if (!AddFolderToHistory(settings_, folder)) return;
+  run_.description.outputFolder = folder;
+  FillOutputFolderBox();
+}
+
+void MainWindow::AppendRows(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) inputList_->addTopLevelItem(MakeRow(path));
+}
+
+void MainWindow::DeleteSelectedRows() {
+  for (const std::string& path : DeleteSelection(*inputList_))
+    if (run_.inputList.Remove(path) && shownEntries_ > 0) --shownEntries_;
+}
+
+void MainWindow::FillOutputFolderBox() {
+  tolvane::FillOutputFolderBox(*outputFolderBox_, images_, settings_, run_.description.outputFolder);
+}
+
+std::string MainWindow::OutputFolderText() const {
+  return QFile::encodeName(outputFolderBox_->currentText()).toStdString();
+}
+
+void MainWindow::ShowOutputFolder(const std::string& folder) {
+  const QString text = QFile::decodeName(QByteArray::fromStdString(folder));
+  outputFolderBox_->addItem(images_.Icon(ImageSet::kMenu, "FavFolder"), text);
+  outputFolderBox_->setCurrentIndex(outputFolderBox_->count() - 1);
+  outputFolderBox_->setEditText(text);
+}
+
+std::string MainWindow::SelectedFormat() const { return SelectedFormatExtension(*formatBox_); }
+
+void MainWindow::RecordWindowState() {
+  if (isMinimized()) return;
+  if (isMaximized()) {
+    settings_.isMaximized = 1;
+    return;
+  }
+  settings_.isMaximized = 0;
+  settings_.width = width();
+  settings_.height = height();
+  settings_.x = x();
+  settings_.y = y();
+}
+
+bool MainWindow::ListHasFocus() const { return inputList_->hasFocus(); }
+
+void MainWindow::ShowListPopup(const QPoint& position) {
+  if (inputList_->selectedItems().isEmpty()) return;
+  listPopup_->popup(inputList_->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::SelectOutputFolder() {
+  const std::string shown = OutputFolderText();
+  const std::string start = shown.empty() ? run_.description.outputFolder : FolderPart(shown);
+  const std::string chosen =
+      services_.fileDialogs.ChooseFolder(Text("Dialog", "Select Output Folder"), start);
+  if (!chosen.empty() && IsDirectory(chosen)) {
+    const std::string folder = WithTrailingSlash(chosen);
+    AddFolderToHistory(settings_, folder);
+    run_.description.outputFolder = folder;
+    FillOutputFolderBox();
+  }
+  ApplyLayout();
+}
+
+void MainWindow::OpenAddInputChooser() {
+  switch (AskInputChoice(this, texts_, images_)) {
+    case InputChoice::kFiles:
+      SelectInputFiles(*this);
+      break;
+    case InputChoice::kFolder:
+      SelectInputFolder(*this);
+      break;
+    case InputChoice::kNone:
+      break;
+  }
+  activateWindow();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == inputList_ || watched == inputList_->viewport()) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
+      case QEvent::ContextMenu:
+        BindListShortcuts();
+        break;
+      case QEvent::MouseButtonDblClick:
+        BindListShortcuts();
+        // Run after the list has finished with the click, not inside its handling.
+        QMetaObject::invokeMethod(this, [this] { RunCommand(Command::kAddInput); },
+                                  Qt::QueuedConnection);
+        return true;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  // The drag source waits for the drop to end; the import runs once it has.
+  QMetaObject::invokeMethod(this, [this, paths] { AddDroppedPaths(*this, paths); },
+                            Qt::QueuedConnection);
+}
+
+}  // namespace tolvane

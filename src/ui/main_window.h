@@ -1,0 +1,139 @@
+// The main window of the windowed face: the input list, the output-folder and
+// output-format boxes, the Convert button, the menus, the toolbar and the status bar,
+// and the dispatch of the numbered commands.
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+#include <vector>
+
+#include "engine/conversion_run.h"
+#include "settings/settings.h"
+#include "text/language_table.h"
+#include "ui/commands.h"
+#include "ui/theme_images.h"
+#include "ui/window_services.h"
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace tolvane {
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window, hidden, at `X`, `Y` with size `Width` x `Height`: menus,
+  // toolbar, status bar, controls, and the shortcuts Ctrl+N, Alt+X, F5 and F1.
+  MainWindow(Settings& settings, ConversionRun& run, LanguageTable& texts, ThemeImages& images,
+             WindowServices& services);
+  ~MainWindow() override;
+
+  // The rest of start-up: restores the maximised state, puts an empty item into the
+  // output-folder box when there is no history, fills the format box, starts over,
+  // shows the window and lays it out.
+  void FinishStartUp();
+
+  // Runs one command of the command table. Copy, Delete and Select All act only while
+  // the input list has the keyboard focus; the commands that open the preferences, the
+  // converter search, the update check and the About box do nothing here.
+  void RunCommand(Command command);
+
+  // One layout pass: places the controls by the layout rule for the current size.
+  void ApplyLayout();
+
+  void SetStatusText(const std::string& text);
+  std::string StatusText() const;
+
+  // Shows the input-list entries that were added since the last call as new rows, in
+  // the order they were added; for each, while the output-folder box shows no text,
+  // proposes an output folder (the base folder, else the file's folder).
+  void ShowNewRows();
+  // Rows for paths that are not in the input list (the screenshot's samples).
+  void AppendRows(const std::vector<std::string>& paths);
+  // Deletes the selected rows and their list entries, then selects the row at the
+  // last position removed (the last row when that is past the end).
+  void DeleteSelectedRows();
+
+  // Refills the output-folder box from the history, selecting the current folder.
+  void FillOutputFolderBox();
+  std::string OutputFolderText() const;
+  // Puts `folder` into the output-folder box as an entry with the `FavFolder` icon
+  // and as its text.
+  void ShowOutputFolder(const std::string& folder);
+  std::string SelectedFormat() const;
+
+  // Records the window state for the settings file: maximised gives `IsMaximized` 1;
+  // minimised records nothing; otherwise `IsMaximized` 0 and the size and position.
+  void RecordWindowState();
+
+  // Whether Ctrl+C, Ctrl+Delete and Ctrl+A are bound (after the list's first event).
+  bool ListShortcutsBound() const { return listShortcutsBound_; }
+
+  Settings& settings() { return settings_; }
+  ConversionRun& run() { return run_; }
+  LanguageTable& texts() { return texts_; }
+  ThemeImages& images() { return images_; }
+  WindowServices& services() { return services_; }
+
+  QTreeWidget* inputList() const { return inputList_; }
+  QComboBox* outputFolderBox() const { return outputFolderBox_; }
+  QComboBox* formatBox() const { return formatBox_; }
+  QPushButton* convertButton() const { return convertButton_; }
+  QToolBar* toolBar() const { return toolBar_; }
+  QMenu* listPopup() const { return listPopup_; }
+  QWidget* container() const { return container_; }
+  QToolButton* outputFolderButton() const { return outputFolderButton_; }
+  QToolButton* formatOptionsButton() const { return formatOptionsButton_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildFolderAndFormatButtons();
+  void BuildControls();
+  void BindShortcut(const QKeySequence& keys, Command command);
+  void BindListShortcuts();
+  void ShowListPopup(const QPoint& position);
+  bool ListHasFocus() const;
+  void StartOver();
+  void SelectOutputFolder();
+  void OpenAddInputChooser();
+  void OpenDocument(const std::string& target);
+  std::string Text(std::string_view group, std::string_view key);
+
+  Settings& settings_;
+  ConversionRun& run_;
+  LanguageTable& texts_;
+  ThemeImages& images_;
+  WindowServices& services_;
+
+  QToolBar* toolBar_ = nullptr;
+  QWidget* container_ = nullptr;
+  QTreeWidget* inputList_ = nullptr;
+  QLabel* outputFolderLabel_ = nullptr;
+  QComboBox* outputFolderBox_ = nullptr;
+  QToolButton* outputFolderButton_ = nullptr;
+  QLabel* outputFormatLabel_ = nullptr;
+  QComboBox* formatBox_ = nullptr;
+  QToolButton* formatOptionsButton_ = nullptr;
+  QPushButton* convertButton_ = nullptr;
+  QLabel* statusField_ = nullptr;
+  QMenu* listPopup_ = nullptr;
+
+  size_t shownEntries_ = 0;  // input-list entries that have a row
+  bool listShortcutsBound_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,42 @@
+// The modal message boxes of the windowed interface. Every box goes through one small
+// interface, so that tests can answer them with a scripted double.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/language_table.h"
+
+namespace tolvane {
+
+enum class MessageIcon { kWarning, kError, kInformation, kQuestion };
+enum class MessageButtons { kOk, kYesNo };
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  // Shows a box and returns when the user has closed it: true only when Yes was
+  // pressed (an OK box gives false).
+  virtual bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
+                    const std::string& text) = 0;
+};
+
+// Message boxes drawn by Qt, owned by the window that is in front.
+class QtMessageBoxes : public MessageBoxes {
+ public:
+  bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
+            const std::string& text) override;
+};
+
+// Titled "Msg" / "Warning", warning icon, OK.
+void ShowWarning(MessageBoxes& boxes, LanguageTable& texts, const std::string& text);
+// Titled "Msg" / "Error", error icon, OK.
+void ShowError(MessageBoxes& boxes, LanguageTable& texts, const std::string& text);
+// The caller's title, information icon, OK.
+void ShowInfo(MessageBoxes& boxes, const std::string& title, const std::string& text);
+// Title and text are the texts of group "Msg" under the two keys; Yes and No. True
+// only when Yes was pressed.
+bool AskYesNo(MessageBoxes& boxes, LanguageTable& texts, std::string_view textKey,
+              std::string_view titleKey, MessageIcon icon);
+
+}  // namespace tolvane

@@ -1,0 +1,20 @@
+// Texts of the conversion progress dialog: a shortened file line and the remaining time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// `text` unchanged when it has at most `maxChars` characters; otherwise, with k the
+// whole part of (maxChars - 3) / 2, its first k characters, "..." and its last k
+// characters. Characters are counted as UTF-8 code points, so none is cut in two.
+std::string ShortenMiddle(std::string_view text, int maxChars);
+
+// A duration as hours, minutes and seconds of two digits or more joined by ":"
+// ("00:01:01"); from one day on the days and "d:" come first and the hours are taken
+// within the day ("1d:02:03:04"). Below one second the text is "00:00:00".
+std::string FormatDuration(int64_t milliseconds);
+
+}  // namespace tolvane

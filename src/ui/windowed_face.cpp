@@ -1,0 +1,77 @@
+#include "ui/windowed_face.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "cli/exit_codes.h"
+#include "cli/product_info.h"
+#include "engine/conversion_worker.h"
+#include "platform/program_folder.h"
+#include "settings/settings_file.h"
+#include "ui/app_data_folder.h"
+#include "ui/main_window.h"
+#include "ui/screenshot_mode.h"
+#include "ui/theme_manager.h"
+#include "ui/window_services.h"
+
+namespace tolvane {
+namespace {
+
+std::optional<DisplaySize> PrimaryDisplaySize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  const QRect area = screen->geometry();
+  return DisplaySize{area.width(), area.height()};
+}
+
+bool HasDisplay() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+         std::getenv("QT_QPA_PLATFORM") != nullptr;
+}
+
+}  // namespace
+
+int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& run,
+                    LanguageTable& texts) {
+  if (!HasDisplay()) {
+    // Without a display Qt would abort; say what to do instead.
+    std::fprintf(stderr, "%s needs a display to open its window; \"%s --help\" lists the console options.\n",
+                 ProgramTitle().c_str(), ProgramName().c_str());
+    return kExitInvalid;
+  }
+  QApplication application(argc, argv);
+  ResetRunState(run, ProgramFolder());
+  run.modeMarker.clear();
+
+  settings.settingsFilePath = AppDataFolder("Orvandel", "tolvane");
+  if (!settings.settingsFilePath.empty()) settings.settingsFilePath += "config.ini";
+  LoadSettingsFile(settings, PrimaryDisplaySize());
+  texts.LoadBuiltinTexts();
+
+  ThemeImages images = LoadBuiltinImages();
+  const ThemeList themes = ScanThemes(run.programFolder);
+  LoadTheme(images, settings, themes, run.programFolder);
+
+  ProgramServices services;
+  MainWindow window(settings, run, texts, images, services.services());
+  window.FinishStartUp();
+  QApplication::exec();
+
+  window.RecordWindowState();
+  if (settings.outFoldersHistory == 0) settings.recentOutFolders.clear();
+  SaveSettingsFile(settings);
+  return kExitSuccess;
+}
+
+int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun& run,
+                      LanguageTable& texts, const std::string& folder) {
+  if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  return CaptureScreenshots(settings, run, texts, folder) ? kExitSuccess : kExitInvalid;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,27 @@
+// The two ways program start enters the windowed face: the main window with its event
+// loop, and the screenshot mode.
+#pragma once
+
+#include <string>
+
+#include "engine/conversion_run.h"
+#include "settings/settings.h"
+#include "text/language_table.h"
+
+namespace tolvane {
+
+// Start-up, event loop and shutdown of the windowed face: reads the settings file
+// (defaults when there is none), builds the text table, loads the interface pictures
+// and the theme, shows the main window and runs its event loop. Afterwards it records
+// the window's geometry, empties the folder history when it is not to be kept and
+// saves the settings file. Returns the exit code, 0.
+int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& run,
+                    LanguageTable& texts);
+
+// The screenshot mode into `folder` (as typed; the program folder when empty), with
+// the settings, run state and texts that the console face prepared. Without a
+// display it draws off screen. Returns 0 when both pictures were saved, 2 otherwise.
+int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun& run,
+                      LanguageTable& texts, const std::string& folder);
+
+}  // namespace tolvane

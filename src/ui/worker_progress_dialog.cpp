@@ -1,0 +1,132 @@
+#include "ui/worker_progress_dialog.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "engine/conversion_worker.h"
+#include "ui/main_window.h"
+#include "ui/message_boxes.h"
+#include "ui/worker_watch.h"
+
+namespace tolvane {
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 40;
+constexpr int kPollMs = 15;
+constexpr int kLingerMs = 700;
+
+class WorkerProgressDialog : public QDialog {
+ public:
+  WorkerProgressDialog(MainWindow& window, const WorkerProgressSpec& spec)
+      : QDialog(&window), window_(window), spec_(spec), bar_(new QProgressBar(this)) {
+    setObjectName(QStringLiteral("workerProgress"));
+    setWindowTitle(QString::fromStdString(window.texts().LookupText("Dialog", spec.titleKey)));
+    setFixedSize(kWidth, kHeight);
+    move(window.geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    setModal(true);
+    bar_->setGeometry(10, 10, 280, 20);
+    bar_->setTextVisible(false);
+    bar_->setRange(0, static_cast<int>(std::clamp<int64_t>(spec.maximum, 0, INT_MAX)));
+    bar_->setValue(0);
+    timer_.setInterval(kPollMs);
+    connect(&timer_, &QTimer::timeout, this, &WorkerProgressDialog::Poll);
+  }
+
+  int32_t Run(const std::function<std::thread()>& start) {
+    worker_ = std::make_unique<WatchedWorker>(start());
+    timer_.start();
+    exec();
+    timer_.stop();
+    worker_.reset();
+    window_.ShowNewRows();
+    window_.activateWindow();
+    return done_;
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (finished_) {
+      QDialog::closeEvent(event);
+      return;
+    }
+    event->ignore();
+    AskToStop();
+  }
+
+  // Escape acts as the close box.
+  void reject() override {
+    if (finished_)
+      QDialog::reject();
+    else
+      AskToStop();
+  }
+
+ private:
+  void AskToStop() {
+    if (asking_ || worker_->Finished()) return;
+    ConversionRun& run = window_.run();
+    asking_ = true;
+    SetPaused(run, true);
+    const bool stop = AskYesNo(window_.services().messages, window_.texts(), spec_.stopQuestionKey,
+                               "Warning", MessageIcon::kWarning);
+    SetPaused(run, false);
+    asking_ = false;
+    if (stop) {
+      RequestCancel(run);
+      stopped_ = true;
+    }
+  }
+
+  void Poll() {
+    if (finished_ || asking_) return;
+    window_.ShowNewRows();
+    if (!worker_->Finished()) {
+      const int32_t index = std::min(ReadProgress(window_.run()).index, bar_->maximum());
+      if (index > shown_) {
+        bar_->setValue(index);
+        shown_ = index;
+      }
+      return;
+    }
+    finished_ = true;
+    timer_.stop();
+    done_ = ReadProgress(window_.run()).doneCount;
+    LanguageTable& texts = window_.texts();
+    if (stopped_) {
+      window_.SetStatusText(texts.LookupText("Msg", spec_.stoppedKey));
+    } else {
+      window_.SetStatusText(FillPlaceholders(texts.LookupText("Msg", spec_.completeKey),
+                                             std::to_string(spec_.countedBefore + done_)));
+      bar_->setValue(bar_->maximum());
+    }
+    QTimer::singleShot(kLingerMs, this, &QDialog::accept);
+  }
+
+  MainWindow& window_;
+  const WorkerProgressSpec& spec_;
+  QProgressBar* bar_;
+  QTimer timer_;
+  std::unique_ptr<WatchedWorker> worker_;
+  int32_t shown_ = 0;
+  int32_t done_ = 0;
+  bool asking_ = false;
+  bool stopped_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+int32_t RunWorkerProgress(MainWindow& window, const WorkerProgressSpec& spec,
+                          const std::function<std::thread()>& start) {
+  WorkerProgressDialog dialog(window, spec);
+  return dialog.Run(start);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,334 @@
+#include "ui/conversion_start.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+#include "engine/conversion_worker.h"
+#include "gui_fixture.h"
+#include "ui/worker_progress_dialog.h"
+
+namespace tolvane {
+namespace {
+
+using testing::WindowFixture;
+
+// What the progress dialog showed when its OK button became usable.
+struct FinalDialog {
+  std::string title;
+  std::string fileLine;
+  std::string timeLine;
+  bool timeLineShown = false;
+};
+
+// Waits for the conversion dialog's end, notes what it shows and presses OK.
+void PressOkAtTheEnd(FinalDialog& seen) {
+  testing::WhenModal([&seen](QWidget& dialog) {
+    if (dialog.objectName() != "conversionProgress") return false;
+    auto* ok = dialog.findChild<QPushButton*>();
+    if (!ok->isEnabled()) return false;
+    seen.title = dialog.windowTitle().toStdString();
+    seen.fileLine = dialog.findChild<QLabel*>("fileLine")->text().toStdString();
+    const QLabel* time = dialog.findChild<QLabel*>("timeLine");
+    seen.timeLine = time->text().toStdString();
+    seen.timeLineShown = !time->isHidden();
+    ok->click();
+    return true;
+  });
+}
+
+class ConversionStartTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    fixture.Start();
+    std::filesystem::create_directories(fixture.dir / "out");
+    fixture.services.startConversion = [this](ConversionRun& run, const Settings& settings) {
+      ++workersStarted;
+      return StartRun(run, settings, stdout);
+    };
+  }
+
+  void SetOutputFolder(const std::string& folder) {
+    fixture.window().outputFolderBox()->setEditText(QString::fromStdString(folder));
+  }
+
+  WindowFixture fixture;
+  int workersStarted = 0;
+};
+
+TEST_F(ConversionStartTest, ChecksComeInOrderAndStopBeforeTheWorker) {
+  struct Case {
+    const char* label;
+    std::function<void(ConversionStartTest&)> prepare;
+    std::string message;
+    std::string status;
+  };
+  const std::string missingFolder = fixture.dir / "missing";
+  const Case cases[] = {
+      {"empty list", [](ConversionStartTest&) {},
+       "No input file(s) found. Please, add valid file(s) and try again!", "Conversion stopped"},
+      {"empty folder",
+       [](ConversionStartTest& t) {
+         t.fixture.AddFiles({t.fixture.WriteIcon("a.ico")});
+         t.SetOutputFolder("   ");
+       },
+       "The output folder's field is empty. Please, select existed output folder and try again!",
+       "Conversion stopped"},
+      {"missing folder", [&](ConversionStartTest& t) { t.SetOutputFolder(missingFolder); },
+       "The following output folder is invalid or doesn't exist:\r\n" + missingFolder +
+           "/\r\n\r\nPlease, correct the output path and try again!",
+       "Conversion stopped"},
+      {"no width",
+       [](ConversionStartTest& t) {
+         t.SetOutputFolder(t.fixture.dir / "out");
+         t.fixture.settings.doImageResize = 1;
+         t.fixture.settings.imageWidth = 0;
+         t.fixture.settings.imageHeight = 0;
+       },
+       "Invalid resize width value!", "Conversion stopped"},
+      {"no height", [](ConversionStartTest& t) { t.fixture.settings.imageWidth = 10; },
+       "Invalid resize height value!", "Conversion stopped"},
+      {"image watermark without a path",
+       [](ConversionStartTest& t) {
+         t.fixture.settings.doImageResize = 0;
+         t.fixture.settings.doWatermark = 2;
+         t.fixture.settings.image.clear();
+       },
+       "Selected watermark image is invalid/empty!", "Preparing..."},
+      {"image watermark that is missing",
+       [](ConversionStartTest& t) { t.fixture.settings.image = t.fixture.dir / "gone.png"; },
+       "Unable to load selected file as a watermark image: " + fixture.dir / "gone.png",
+       "Preparing..."},
+      {"image watermark that is no picture",
+       [](ConversionStartTest& t) {
+         testing::WriteFile(t.fixture.dir / "bad.png", "not a picture");
+         t.fixture.settings.image = t.fixture.dir / "bad.png";
+       },
+       "Unable to load selected file as a watermark image: " + fixture.dir / "bad.png",
+       "Preparing..."},
+      {"text watermark with a font that does not load",
+       [](ConversionStartTest& t) {
+         t.fixture.settings.doWatermark = 1;
+         t.fixture.settings.font = "No Such Font Family Qzx";
+       },
+       "Unable to load selected font for a watermark: No Such Font Family Qzx", "Preparing..."},
+  };
+  for (const Case& c : cases) {
+    c.prepare(*this);
+    fixture.messages.shown.clear();
+    fixture.window().RunCommand(Command::kConvert);
+    ASSERT_EQ(fixture.messages.shown.size(), 1u) << c.label;
+    EXPECT_EQ(fixture.messages.shown[0].title, "Warning") << c.label;
+    EXPECT_EQ(fixture.messages.shown[0].text, c.message) << c.label;
+    EXPECT_EQ(fixture.window().StatusText(), c.status) << c.label;
+  }
+  EXPECT_EQ(workersStarted, 0);
+  // Only the first file's proposal is in the history; failed checks add nothing.
+  EXPECT_EQ(fixture.settings.recentOutFolders, fixture.dir.path());
+}
+
+TEST_F(ConversionStartTest, ConvertsThroughTheDialogToTheEnd) {
+  fixture.AddFiles({fixture.WriteIcon("in/a.ico"), fixture.WriteIcon("in/b.ico"),
+                    fixture.WriteIcon("in/c.ico")});
+  SetOutputFolder(" " + fixture.dir / "out ");
+  SetOutputFolder(fixture.dir / "out");
+  fixture.settings.outputFormat = "png";
+  fixture.window().formatBox()->setCurrentIndex(15);
+  FinalDialog seen;
+  PressOkAtTheEnd(seen);
+  fixture.window().RunCommand(Command::kConvert);
+
+  EXPECT_EQ(workersStarted, 1);
+  EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
+  EXPECT_EQ(seen.title, "Conversion complete (3/3)");
+  EXPECT_EQ(seen.fileLine, "Files converted: 3 of 3");
+  EXPECT_FALSE(seen.timeLineShown);  // fewer than 5 files
+  for (const char* name : {"a.png", "b.png", "c.png"})
+    EXPECT_TRUE(std::filesystem::exists(fixture.dir / "out/" + name)) << name;
+  EXPECT_EQ(fixture.run.description.outputFolder, fixture.dir / "out/");
+  EXPECT_EQ(fixture.settings.recentOutFolders, fixture.dir / "out/\t" + fixture.dir / "in/");
+  EXPECT_EQ(fixture.window().OutputFolderText(), fixture.dir / "out/");
+}
+
+// A stand-in for the conversion worker that holds at its second file until the test
+// lets it go, so that the stop question is asked while it surely runs.
+class HeldWorker {
+ public:
+  HeldWorker(int total, std::string secondFile, int64_t durationMs)
+      : total_(total), secondFile_(std::move(secondFile)), durationMs_(durationMs) {}
+
+  std::thread Start(ConversionRun& run) {
+    {
+      const std::lock_guard<std::mutex> guard(run.lock);
+      run.progress = Progress{};
+      run.running = true;
+      run.paused = false;
+    }
+    return std::thread([this, &run] {
+      {
+        const std::lock_guard<std::mutex> guard(run.lock);
+        run.progress.index = 1;
+        run.progress.file = "/in/first.ico";
+      }
+      {
+        const std::lock_guard<std::mutex> guard(run.lock);
+        run.progress.index = 2;
+        run.progress.file = secondFile_;
+        run.progress.lastDurationMs = durationMs_;
+      }
+      release_.get_future().wait();
+      int converted = 1;
+      for (int file = 3; file <= total_ + 1; ++file) {
+        std::unique_lock<std::mutex> guard(run.lock);
+        run.pauseChanged.wait(guard, [&] { return !run.paused || !run.running; });
+        ++converted;
+        if (!run.running || file > total_) break;
+        run.progress.index = file;
+      }
+      const std::lock_guard<std::mutex> guard(run.lock);
+      run.progress.doneCount = run.running ? total_ : converted;
+    });
+  }
+
+  void Release() { release_.set_value(); }
+
+ private:
+  int total_;
+  std::string secondFile_;
+  int64_t durationMs_;
+  std::promise<void> release_;
+};
+
+TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer ? "Yes" : "No");
+    fixture.window().RunCommand(Command::kNew);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) paths.push_back(fixture.WriteIcon("in/f" + std::to_string(i) + ".ico"));
+    fixture.AddFiles(paths);
+    SetOutputFolder(fixture.dir / "out");
+    HeldWorker worker(6, "/in/second.ico", 2000);
+    fixture.services.startConversion = [&worker](ConversionRun& run, const Settings&) {
+      return worker.Start(run);
+    };
+    bool pausedWhileAsked = false;
+    fixture.messages.whileOpen = [&] {
+      const std::lock_guard<std::mutex> guard(fixture.run.lock);
+      pausedWhileAsked = fixture.run.paused;
+    };
+    fixture.messages.answers = {answer};
+    std::string timeWhileRunning;
+    testing::WhenModal([&](QWidget& dialog) {
+      if (dialog.objectName() != "conversionProgress") return false;
+      if (!dialog.windowTitle().endsWith("(2/6)")) return false;
+      timeWhileRunning = dialog.findChild<QLabel*>("timeLine")->text().toStdString();
+      dialog.close();  // asks, and stays open
+      worker.Release();
+      return true;
+    });
+    FinalDialog seen;
+    testing::WhenModal([&](QWidget& dialog) {
+      if (!timeWhileRunning.empty()) PressOkAtTheEnd(seen);
+      return !timeWhileRunning.empty() || dialog.objectName() != "conversionProgress";
+    });
+    fixture.window().RunCommand(Command::kConvert);
+
+    // 2 s per file with 5 files to go from the second one on.
+    EXPECT_EQ(timeWhileRunning, "Time Remaining: 00:00:10");
+    ASSERT_EQ(fixture.messages.shown.size(), 1u);
+    EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the conversion?");
+    EXPECT_EQ(fixture.messages.shown[0].title, "Warning");
+    EXPECT_TRUE(pausedWhileAsked);
+    EXPECT_FALSE(fixture.run.paused);
+    if (answer) {
+      EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+      EXPECT_EQ(seen.title, "Conversion stopped (2/6)");
+      EXPECT_EQ(seen.fileLine, "Conversion stopped");
+    } else {
+      EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
+      EXPECT_EQ(seen.title, "Conversion complete (6/6)");
+      EXPECT_EQ(seen.fileLine, "Files converted: 6 of 6");
+      EXPECT_EQ(seen.timeLine, "Time Remaining: 00:00:00");
+      EXPECT_TRUE(seen.timeLineShown);
+    }
+    fixture.messages.shown.clear();
+    fixture.messages.whileOpen = nullptr;
+  }
+}
+
+TEST_F(ConversionStartTest, LongFileNamesAreShortenedInTheMiddle) {
+  fixture.AddFiles({fixture.WriteIcon("in/a.ico"), fixture.WriteIcon("in/b.ico")});
+  SetOutputFolder(fixture.dir / "out");
+  const std::string longName = "/" + std::string(150, 'a') + "/" + std::string(150, 'z') + ".ico";
+  HeldWorker worker(2, longName, 0);
+  fixture.services.startConversion = [&worker](ConversionRun& run, const Settings&) {
+    return worker.Start(run);
+  };
+  std::string fileLine;
+  testing::WhenModal([&](QWidget& dialog) {
+    if (dialog.objectName() != "conversionProgress" || !dialog.windowTitle().endsWith("(2/2)"))
+      return false;
+    fileLine = dialog.findChild<QLabel*>("fileLine")->text().toStdString();
+    worker.Release();
+    return true;
+  });
+  FinalDialog seen;
+  testing::WhenModal([&](QWidget&) {
+    if (fileLine.empty()) return false;
+    PressOkAtTheEnd(seen);
+    return true;
+  });
+  fixture.window().RunCommand(Command::kConvert);
+  const size_t dots = fileLine.find("...");
+  ASSERT_NE(dots, std::string::npos) << fileLine;
+  const size_t kept = dots;
+  EXPECT_GT(kept, 10u);
+  EXPECT_EQ(fileLine.size(), 2 * kept + 3);
+  EXPECT_EQ(fileLine.substr(0, kept), longName.substr(0, kept));
+  EXPECT_EQ(fileLine.substr(dots + 3), longName.substr(longName.size() - kept));
+  EXPECT_EQ(seen.fileLine, "Files converted: 2 of 2");
+}
+
+TEST_F(ConversionStartTest, ImportStopQuestionAnsweredYesReportsTheStop) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ConversionRun& run = fixture.run;
+  const auto start = [&run, released] {
+    {
+      const std::lock_guard<std::mutex> guard(run.lock);
+      run.progress = Progress{};
+      run.running = true;
+    }
+    return std::thread([&run, released] {
+      released.wait();
+      const std::lock_guard<std::mutex> guard(run.lock);
+      run.progress.doneCount = 4;
+    });
+  };
+  fixture.messages.answers = {true};
+  testing::WhenModal([&](QWidget& dialog) {
+    if (dialog.objectName() != "workerProgress") return false;
+    dialog.close();
+    release.set_value();
+    return true;
+  });
+  const WorkerProgressSpec spec{.titleKey = "Import Progress",
+                                .maximum = 10,
+                                .stopQuestionKey = "Ask break import",
+                                .stoppedKey = "Import is not complete",
+                                .completeKey = "Import complete"};
+  EXPECT_EQ(RunWorkerProgress(fixture.window(), spec, start), 4);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the import?");
+  EXPECT_FALSE(run.running);
+  EXPECT_EQ(fixture.window().StatusText(), "Import stopped");
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,124 @@
+#include "gui_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "engine/conversion_worker.h"
+#include "engine/input_import.h"
+#include "support/icon_writer.h"
+
+namespace tolvane::testing {
+
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "ui_tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives until the process ends
+}
+
+bool ScriptedMessageBoxes::Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
+                                const std::string& text) {
+  shown.push_back({icon, buttons, title, text});
+  if (whileOpen) whileOpen();
+  if (buttons != MessageButtons::kYesNo || answers.empty()) return false;
+  const bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::vector<std::string> ScriptedFileDialogs::OpenFiles(const std::string& title,
+                                                        const std::string& start,
+                                                        const std::vector<FileFilter>& filters) {
+  asked.push_back({"OpenFiles", title, start, filters});
+  return filesToOpen;
+}
+
+std::string ScriptedFileDialogs::OpenFile(const std::string& title, const std::string& start,
+                                          const std::vector<FileFilter>& filters) {
+  asked.push_back({"OpenFile", title, start, filters});
+  return fileToOpen;
+}
+
+std::string ScriptedFileDialogs::SaveFile(const std::string& title, const std::string& start,
+                                          const std::vector<FileFilter>& filters) {
+  asked.push_back({"SaveFile", title, start, filters});
+  return fileToSave;
+}
+
+std::string ScriptedFileDialogs::ChooseFolder(const std::string& title, const std::string& start) {
+  asked.push_back({"ChooseFolder", title, start, {}});
+  return folder;
+}
+
+WindowFixture::WindowFixture()
+    : services{.messages = messages,
+               .fileDialogs = dialogs,
+               .openDocument = [this](const std::string& target) { opened.push_back(target); },
+               .startConversion = [](ConversionRun& run, const Settings& settings) {
+                 return StartRun(run, settings, stdout);
+               }} {
+  ResetSettings(settings, /*consoleFace=*/false);
+  ResetRunState(run, dir / "program/");
+  texts.LoadBuiltinTexts();
+  images = LoadBuiltinImages();
+  window_ = std::make_unique<MainWindow>(settings, run, texts, images, services);
+}
+
+WindowFixture::~WindowFixture() = default;
+
+void WindowFixture::Start() {
+  window_->FinishStartUp();
+  window_->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+}
+
+std::string WindowFixture::WriteIcon(const std::string& name) {
+  const std::string path = dir / name;
+  WriteFile(path, IconOf({BitmapEntrySpec{}}));
+  return path;
+}
+
+void WindowFixture::AddFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) AddInputFile(run, path);
+  window_->ShowNewRows();
+}
+
+std::vector<std::string> WindowFixture::RowTexts() const {
+  std::vector<std::string> rows;
+  const QTreeWidget& list = *window_->inputList();
+  for (int i = 0; i < list.topLevelItemCount(); ++i)
+    rows.push_back(list.topLevelItem(i)->text(0).toStdString());
+  return rows;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+void WhenModal(std::function<bool(QWidget& dialog)> act) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog && act(*dialog)) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start();
+}
+
+}  // namespace tolvane::testing

@@ -1,0 +1,119 @@
+// What the windowed-face tests share: the application, scripted message boxes and
+// file choosers, and a main window over state kept in a temporary folder.
+#pragma once
+
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/conversion_run.h"
+#include "settings/settings.h"
+#include "support/temp_dir.h"
+#include "text/language_table.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/message_boxes.h"
+#include "ui/theme_images.h"
+#include "ui/window_services.h"
+
+namespace tolvane::testing {
+
+// Starts an off-screen QApplication unless one runs already.
+void EnsureGuiApplication();
+
+// Records every box; Yes/No boxes take their answers from `answers` (No when none is
+// left). `whileOpen` runs while a box is "open", before it is answered.
+class ScriptedMessageBoxes : public MessageBoxes {
+ public:
+  struct Shown {
+    MessageIcon icon;
+    MessageButtons buttons;
+    std::string title;
+    std::string text;
+  };
+
+  bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
+            const std::string& text) override;
+
+  std::vector<Shown> shown;
+  std::deque<bool> answers;
+  std::function<void()> whileOpen;
+};
+
+// Records every chooser asked for and returns the prepared answers.
+class ScriptedFileDialogs : public FileDialogs {
+ public:
+  struct Asked {
+    std::string kind;  // "OpenFiles", "OpenFile", "SaveFile" or "ChooseFolder"
+    std::string title;
+    std::string start;
+    std::vector<FileFilter> filters;
+  };
+
+  std::vector<std::string> OpenFiles(const std::string& title, const std::string& start,
+                                     const std::vector<FileFilter>& filters) override;
+  std::string OpenFile(const std::string& title, const std::string& start,
+                       const std::vector<FileFilter>& filters) override;
+  std::string SaveFile(const std::string& title, const std::string& start,
+                       const std::vector<FileFilter>& filters) override;
+  std::string ChooseFolder(const std::string& title, const std::string& start) override;
+
+  std::vector<Asked> asked;
+  std::vector<std::string> filesToOpen;
+  std::string fileToOpen;
+  std::string fileToSave;
+  std::string folder;
+};
+
+// A main window over fresh windowed-face state: default settings, the run state with
+// a program folder in a temporary folder, the built-in texts and pictures, scripted
+// boxes and choosers, and documents "opened" into `opened`.
+class WindowFixture {
+ public:
+  WindowFixture();
+  ~WindowFixture();
+
+  // The window's start-up (FinishStartUp), then waits until it is active.
+  void Start();
+  MainWindow& window() { return *window_; }
+
+  // Writes a small valid icon file and returns its path.
+  std::string WriteIcon(const std::string& name);
+  // Adds files through AddInputFile and shows their rows.
+  void AddFiles(const std::vector<std::string>& paths);
+  std::vector<std::string> RowTexts() const;
+
+ private:
+  // Pictures need the application, so it starts before any member is built.
+  struct ApplicationReady {
+    ApplicationReady() { EnsureGuiApplication(); }
+  } ready_;
+
+ public:
+  TempDir dir;
+  Settings settings;
+  ConversionRun run;
+  LanguageTable texts;
+  ThemeImages images;
+  ScriptedMessageBoxes messages;
+  ScriptedFileDialogs dialogs;
+  std::vector<std::string> opened;
+  WindowServices services;
+
+ private:
+  std::unique_ptr<MainWindow> window_;
+};
+
+// Processes events until `condition` holds; false when it still does not after
+// `timeoutMs` (a guard against hanging, not a measured time).
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// Polls, from the event loop, for the next modal dialog; hands it to `act` until `act`
+// returns true. Keeps polling while a modal dialog of another kind is shown.
+void WhenModal(std::function<bool(QWidget& dialog)> act);
+
+}  // namespace tolvane::testing

@@ -1,0 +1,341 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "gui_fixture.h"
+#include "ui/folder_history.h"
+#include "ui/web_targets.h"
+
+namespace tolvane {
+namespace {
+
+using testing::WindowFixture;
+
+std::vector<std::string> ActionTexts(const QMenu& menu) {
+  std::vector<std::string> texts;
+  for (const QAction* action : menu.actions())
+    texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  return texts;
+}
+
+QMenu* MenuNamed(QMainWindow& window, const QString& title) {
+  for (QAction* action : window.menuBar()->actions())
+    if (action->text() == title) return action->menu();
+  return nullptr;
+}
+
+TEST(MainWindowTest, MenusShowCaptionsShortcutLabelsIconsAndSeparators) {
+  WindowFixture fixture;
+  MainWindow& window = fixture.window();
+  ASSERT_EQ(window.menuBar()->actions().size(), 4);
+  QMenu* file = MenuNamed(window, "File");
+  QMenu* edit = MenuNamed(window, "Edit");
+  QMenu* converter = MenuNamed(window, "Converter");
+  QMenu* help = MenuNamed(window, "Help");
+  ASSERT_TRUE(file && edit && converter && help);
+  EXPECT_EQ(ActionTexts(*file),
+            (std::vector<std::string>{"New\tCtrl+N", "-", "Add Input Files...",
+                                      "Select Output Folder...", "-", "Import Files...",
+                                      "Export Files...", "-", "Exit\tAlt+X"}));
+  EXPECT_EQ(ActionTexts(*edit), (std::vector<std::string>{"Copy\tCtrl+C", "Delete\tCtrl+Del", "-",
+                                                          "Select All\tCtrl+A"}));
+  EXPECT_EQ(ActionTexts(*converter),
+            (std::vector<std::string>{"Convert\tF5", "-", "Find a File Converter...", "-",
+                                      "Preferences..."}));
+  EXPECT_EQ(ActionTexts(*help),
+            (std::vector<std::string>{"User Manual...\tF1", "-", "Send Feedback",
+                                      "Visit the Program's Homepage", "Check For a New Version",
+                                      "-", "About..."}));
+  EXPECT_EQ(ActionTexts(*window.listPopup()), ActionTexts(*edit));
+  for (QMenu* menu : {file, edit, converter, help})
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) {
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+      }
+    }
+
+  std::vector<std::string> tips;
+  for (const QAction* action : window.toolBar()->actions())
+    tips.push_back(action->isSeparator() ? "-" : action->toolTip().toStdString());
+  EXPECT_EQ(tips, (std::vector<std::string>{"New", "Add Input Files...", "Select Output Folder...",
+                                            "-", "Preferences...", "-", "Convert", "-",
+                                            "User Manual...", "Send Feedback",
+                                            "Visit the Program's Homepage",
+                                            "Check For a New Version"}));
+  EXPECT_EQ(window.toolBar()->iconSize(), QSize(32, 32));  // `UI Size` 2
+  EXPECT_EQ(window.outputFolderButton()->toolTip(), "Select Output Folder...");
+  EXPECT_EQ(window.formatOptionsButton()->toolTip(), "Options...");
+  EXPECT_EQ(window.windowTitle(), "Kestrova 2.4");
+}
+
+TEST(MainWindowTest, StartUpFillsTheBoxesAndStartsOver) {
+  WindowFixture fixture;
+  fixture.settings.outputFormat = "png";
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  EXPECT_EQ(window.formatBox()->count(), 23);
+  EXPECT_EQ(window.formatBox()->currentText(), "PNG (Portable Network Graphics)");
+  EXPECT_EQ(window.outputFolderBox()->count(), 1);  // the one empty item of an empty history
+  EXPECT_EQ(window.OutputFolderText(), "");
+  EXPECT_EQ(window.StatusText(), "Ready");
+  EXPECT_TRUE(window.inputList()->hasFocus());
+}
+
+TEST(MainWindowTest, EveryCommandReachesItsAction) {
+  WindowFixture fixture;
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  const std::string icon = fixture.WriteIcon("in/a.ico");
+
+  // 4: the add-input chooser; its first button asks for files.
+  fixture.dialogs.filesToOpen = {icon};
+  bool chooserSeen = false;
+  testing::WhenModal([&](QWidget& dialog) {
+    chooserSeen = dialog.objectName() == "addInputChooser";
+    if (!chooserSeen) return false;
+    dialog.findChildren<QToolButton*>().front()->click();
+    return true;
+  });
+  window.RunCommand(Command::kAddInput);
+  EXPECT_TRUE(chooserSeen);
+  EXPECT_EQ(fixture.RowTexts(), std::vector<std::string>{icon});
+  ASSERT_EQ(fixture.dialogs.asked.size(), 1u);
+  EXPECT_EQ(fixture.dialogs.asked[0].title, "Select Input Files");
+  // The first file proposes its folder as the output folder.
+  EXPECT_EQ(window.OutputFolderText(), fixture.dir / "in/");
+
+  // 7: the output folder chooser, starting in the folder of the box's text.
+  std::filesystem::create_directories(fixture.dir / "out");
+  fixture.dialogs.folder = fixture.dir / "out";
+  window.RunCommand(Command::kSelectOutputFolder);
+  EXPECT_EQ(fixture.dialogs.asked.back().title, "Select Output Folder");
+  EXPECT_EQ(fixture.dialogs.asked.back().start, fixture.dir / "in/");
+  EXPECT_EQ(window.OutputFolderText(), fixture.dir / "out/");
+  EXPECT_EQ(fixture.settings.recentOutFolders, fixture.dir / "out/\t" + fixture.dir / "in/");
+
+  // 10 and 14 with rows: the export asks for a file, the conversion checks the folder.
+  fixture.dialogs.fileToSave.clear();
+  window.RunCommand(Command::kExportList);
+  EXPECT_EQ(fixture.dialogs.asked.back().title, "Export Input Files");
+
+  // 9: the list import asks for a list file.
+  window.RunCommand(Command::kImportList);
+  EXPECT_EQ(fixture.dialogs.asked.back().title, "Import Input Files From A List");
+
+  // 18, 21, 22: documents for the desktop.
+  window.RunCommand(Command::kManual);
+  window.RunCommand(Command::kFeedback);
+  window.RunCommand(Command::kHomepage);
+  EXPECT_EQ(fixture.opened,
+            (std::vector<std::string>{fixture.dir / "program/manual/tolvane.html",
+                                      "mailto:support@orvandel.example?subject=Kestrova%202.4%20Feedback",
+                                      "https://www.orvandel.example/tolvane/"}));
+
+  // Windows that are not there yet: nothing happens.
+  const size_t asked = fixture.dialogs.asked.size();
+  for (Command later : {Command::kFormatOptions, Command::kCustomConverter, Command::kPreferences,
+                        Command::kCheckUpdates, Command::kAbout})
+    window.RunCommand(later);
+  EXPECT_EQ(fixture.dialogs.asked.size(), asked);
+  EXPECT_TRUE(fixture.messages.shown.empty());
+
+  // 0: start over.
+  window.RunCommand(Command::kNew);
+  EXPECT_TRUE(fixture.RowTexts().empty());
+  EXPECT_EQ(fixture.run.inputList.Size(), 0u);
+  EXPECT_EQ(window.OutputFolderText(), "");
+  EXPECT_EQ(fixture.run.description.outputFolder, "");
+  EXPECT_EQ(window.outputFolderBox()->count(), 2);  // the history stays
+  EXPECT_EQ(window.StatusText(), "Ready");
+
+  // 14 with an empty list warns.
+  window.RunCommand(Command::kConvert);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].text,
+            "No input file(s) found. Please, add valid file(s) and try again!");
+
+  // 3: the window closes, which ends the event loop.
+  window.RunCommand(Command::kExit);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(MainWindowTest, MenuToolbarButtonsAndShortcutsRaiseTheirCommands) {
+  WindowFixture fixture;
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  MenuNamed(window, "Help")->actions().front()->trigger();
+  window.toolBar()->actions().at(10)->trigger();  // Visit Homepage
+  QTest::keyClick(&window, Qt::Key_F1);
+  EXPECT_EQ(fixture.opened, (std::vector<std::string>{fixture.dir / "program/manual/tolvane.html",
+                                                      "https://www.orvandel.example/tolvane/",
+                                                      fixture.dir / "program/manual/tolvane.html"}));
+
+  window.outputFolderButton()->click();
+  EXPECT_EQ(fixture.dialogs.asked.back().kind, "ChooseFolder");
+  window.convertButton()->click();
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_EQ(fixture.messages.shown.size(), 2u);
+
+  fixture.AddFiles({fixture.WriteIcon("a.ico")});
+  window.SetStatusText("busy");
+  QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(window.StatusText(), "Ready");
+  EXPECT_TRUE(fixture.RowTexts().empty());
+
+  QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocus) {
+  WindowFixture fixture;
+  MainWindow& window = fixture.window();
+  const std::string first = fixture.WriteIcon("a.ico");
+  const std::string second = fixture.WriteIcon("b.ico");
+  fixture.AddFiles({first, second});
+  window.formatBox()->addItem("BMP");
+  window.formatBox()->setFocus();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(window.formatBox()->hasFocus());
+  QClipboard* clipboard = QApplication::clipboard();
+
+  clipboard->setText("untouched");
+  QTest::keyClick(window.formatBox(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(window.ListShortcutsBound());
+  EXPECT_EQ(clipboard->text(), "untouched");
+
+  QTreeWidget* list = window.inputList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(0)).center());
+  EXPECT_TRUE(window.ListShortcutsBound());
+  ASSERT_TRUE(list->hasFocus());
+  QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard->text().toStdString(), first);
+
+  // In another control Ctrl+C copies nothing from the list, nor do the menu entries.
+  clipboard->setText("untouched");
+  window.formatBox()->setFocus();
+  QTest::keyClick(window.formatBox(), Qt::Key_C, Qt::ControlModifier);
+  window.RunCommand(Command::kSelectAll);
+  window.RunCommand(Command::kDelete);
+  EXPECT_EQ(clipboard->text(), "untouched");
+  EXPECT_EQ(fixture.RowTexts().size(), 2u);
+
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(list->selectedItems().size(), 2);
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(fixture.RowTexts().empty());
+  EXPECT_EQ(fixture.run.inputList.Size(), 0u);
+}
+
+TEST(MainWindowTest, PopupMenuNeedsASelectedRowAndDoubleClickOpensTheChooser) {
+  WindowFixture fixture;
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  QTreeWidget* list = window.inputList();
+
+  emit list->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_FALSE(window.listPopup()->isVisible());
+
+  fixture.AddFiles({fixture.WriteIcon("a.ico")});
+  emit list->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_FALSE(window.listPopup()->isVisible());
+  list->topLevelItem(0)->setSelected(true);
+  emit list->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_TRUE(window.listPopup()->isVisible());
+  window.listPopup()->hide();
+
+  bool chooserSeen = false;
+  testing::WhenModal([&](QWidget& dialog) {
+    chooserSeen = dialog.objectName() == "addInputChooser";
+    dialog.close();
+    return true;
+  });
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 40));
+  EXPECT_TRUE(testing::WaitUntil([&] { return chooserSeen; }));
+  EXPECT_TRUE(fixture.dialogs.asked.empty());  // closed without a choice
+}
+
+TEST(MainWindowTest, OutputBoxesFollowTheUsersChoice) {
+  WindowFixture fixture;
+  fixture.settings.recentOutFolders = "/data/one/\t/data/two/";
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  QComboBox* folders = window.outputFolderBox();
+  ASSERT_EQ(folders->count(), 2);
+  EXPECT_EQ(window.OutputFolderText(), "");  // start-over clears the text
+  folders->setCurrentIndex(1);
+  emit folders->activated(1);
+  EXPECT_EQ(fixture.run.description.outputFolder, "/data/two/");
+
+  QComboBox* formats = window.formatBox();
+  formats->setCurrentIndex(9);
+  emit formats->activated(9);
+  EXPECT_EQ(fixture.settings.outputFormat, "jpg");
+  EXPECT_EQ(window.SelectedFormat(), "jpg");
+}
+
+TEST(MainWindowTest, GeometryIsRecordedForTheNextStart) {
+  WindowFixture fixture;
+  fixture.Start();
+  fixture.window().move(120, 140);
+  fixture.window().resize(700, 500);
+  QCoreApplication::processEvents();
+  fixture.window().RecordWindowState();
+  EXPECT_EQ(fixture.settings.width, 700);
+  EXPECT_EQ(fixture.settings.height, 500);
+  EXPECT_EQ(fixture.settings.isMaximized, 0);
+
+  MainWindow next(fixture.settings, fixture.run, fixture.texts, fixture.images, fixture.services);
+  next.FinishStartUp();
+  EXPECT_EQ(next.size(), QSize(700, 500));
+  EXPECT_EQ(next.pos(), QPoint(fixture.settings.x, fixture.settings.y));
+
+  next.showMaximized();
+  QCoreApplication::processEvents();
+  next.RecordWindowState();
+  EXPECT_EQ(fixture.settings.isMaximized, 1);
+  EXPECT_EQ(fixture.settings.width, 700);  // the size before maximising stays
+}
+
+TEST(MainWindowTest, DroppedFilesAndFoldersAreAdded) {
+  WindowFixture fixture;
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  const std::string loose = fixture.WriteIcon("loose.ico");
+  const std::string inFolder = fixture.WriteIcon("dropped/x.ico");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(fixture.dir / "dropped")),
+                QUrl::fromLocalFile(QString::fromStdString(fixture.dir / "vanished.ico")),
+                QUrl::fromLocalFile(QString::fromStdString(loose))});
+  // A drop reaches the window that accepted the drag's entry.
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    return !fixture.RowTexts().empty() && fixture.RowTexts().back() == loose;
+  }));
+  // The folder's file comes first; a path that vanished before it was read harms nothing.
+  EXPECT_EQ(fixture.RowTexts().front(), inFolder);
+  EXPECT_EQ(window.StatusText(), "Import complete, new files added: 1");
+}
+
+}  // namespace
+}  // namespace tolvane
