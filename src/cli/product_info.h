@@ -1,5 +1,5 @@
-// The product's name, version and the constants that the console banner, the window
-// title and the single-instance guard share.
+// The product's name, version, web addresses and the constants that the console
+// banner, the window title and the single-instance guard share.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@ namespace tolvane {
 inline constexpr std::string_view kProductTitle = "Kestrova";
 inline constexpr int kBuildNumber = 240;
 inline constexpr std::string_view kMakerWebAddress = "https://www.orvandel.example/tolvane";
+inline constexpr std::string_view kSupportAddress = "support@orvandel.example";
 
 // The version text of a build number: its decimal digits with "." put in front of the
 // second and the fourth character, cut to three characters when it then ends in "0"

@@ -14,6 +14,6 @@ std::string FeedbackMailLink() {
   return "mailto:" + std::string(kSupportAddress) + "?subject=" + subject;
 }
 
-std::string ProductPageAddress() { return std::string(kMakerWebSite) + "/tolvane/"; }
+std::string ProductPageAddress() { return std::string(kMakerWebAddress) + "/"; }
 
 }  // namespace tolvane

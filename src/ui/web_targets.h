@@ -7,9 +7,6 @@
 
 namespace tolvane {
 
-inline constexpr std::string_view kMakerWebSite = "https://www.orvandel.example";
-inline constexpr std::string_view kSupportAddress = "support@orvandel.example";
-
 // The HTML user manual installed in the folder "manual" beside the program.
 std::string ManualPath(const std::string& programFolder);
 
@@ -17,7 +14,7 @@ std::string ManualPath(const std::string& programFolder);
 // the blanks of the subject written as "%20" so that the link is a valid address.
 std::string FeedbackMailLink();
 
-// The product's page: the maker's web site and "/tolvane/".
+// The product's page: its web address and "/".
 std::string ProductPageAddress();
 
 }  // namespace tolvane
