@@ -111,12 +111,12 @@ void ExportList(MainWindow& window) {
       !AskYesNo(messages, texts, "Ask overwrite file", "Warning", MessageIcon::kWarning))
     return;
   run.currentInputPath = path;
-  const WorkerProgressSpec spec{.titleKey = "Export Progress",
+  const WorkerProgressSpec progress{.titleKey = "Export Progress",
                                 .maximum = static_cast<int64_t>(rows.size()),
                                 .stopQuestionKey = "Ask break export",
                                 .stoppedKey = "Export is not complete",
                                 .completeKey = "Export complete"};
-  RunWorkerProgress(window, spec, [&run, &rows] { return StartExport(run, std::move(rows)); });
+  RunWorkerProgress(window, progress, [&run, &rows] { return StartExport(run, std::move(rows)); });
 }
 
 void AddDroppedPaths(MainWindow& window, const std::vector<std::string>& paths) {

@@ -140,9 +140,9 @@ std::string MainWindow::Text(std::string_view group, std::string_view key) {
 void MainWindow::BuildMenus() {
   menuBar()->clear();
   for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete old;
-  for (const MenuSpec& spec : kMenus) {
-    QMenu* menu = menuBar()->addMenu(Qs(Text("Menu", spec.key)));
-    for (const MenuEntry& entry : spec.entries) {
+  for (const MenuSpec& menuSpec : kMenus) {
+    QMenu* menu = menuBar()->addMenu(Qs(Text("Menu", menuSpec.key)));
+    for (const MenuEntry& entry : menuSpec.entries) {
       std::string caption = Text("Menu", entry.key);
       if (!entry.shortcut.empty()) caption += "\t" + std::string(entry.shortcut);
       QAction* action = menu->addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));

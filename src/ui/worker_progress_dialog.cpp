@@ -24,16 +24,16 @@ constexpr int kLingerMs = 700;
 
 class WorkerProgressDialog : public QDialog {
  public:
-  WorkerProgressDialog(MainWindow& window, const WorkerProgressSpec& spec)
-      : QDialog(&window), window_(window), spec_(spec), bar_(new QProgressBar(this)) {
+  WorkerProgressDialog(MainWindow& window, const WorkerProgressSpec& progress)
+      : QDialog(&window), window_(window), spec_(progress), bar_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("workerProgress"));
-    setWindowTitle(QString::fromStdString(window.texts().LookupText("Dialog", spec.titleKey)));
+    setWindowTitle(QString::fromStdString(window.texts().LookupText("Dialog", progress.titleKey)));
     setFixedSize(kWidth, kHeight);
     move(window.geometry().center() - QPoint(kWidth / 2, kHeight / 2));
     setModal(true);
     bar_->setGeometry(10, 10, 280, 20);
     bar_->setTextVisible(false);
-    bar_->setRange(0, static_cast<int>(std::clamp<int64_t>(spec.maximum, 0, INT_MAX)));
+    bar_->setRange(0, static_cast<int>(std::clamp<int64_t>(progress.maximum, 0, INT_MAX)));
     bar_->setValue(0);
     timer_.setInterval(kPollMs);
     connect(&timer_, &QTimer::timeout, this, &WorkerProgressDialog::Poll);
@@ -123,9 +123,9 @@ class WorkerProgressDialog : public QDialog {
 
 }  // namespace
 
-int32_t RunWorkerProgress(MainWindow& window, const WorkerProgressSpec& spec,
+int32_t RunWorkerProgress(MainWindow& window, const WorkerProgressSpec& progress,
                           const std::function<std::thread()>& start) {
-  WorkerProgressDialog dialog(window, spec);
+  WorkerProgressDialog dialog(window, progress);
   return dialog.Run(start);
 }
 

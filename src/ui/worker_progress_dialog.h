@@ -26,7 +26,7 @@ struct WorkerProgressSpec {
 // stop question; Yes asks the worker to stop. When the worker has ended the status
 // bar reports the result, the bar is filled unless stopped, and the dialog stays for
 // another 700 ms. Returns the worker's done count.
-int32_t RunWorkerProgress(MainWindow& window, const WorkerProgressSpec& spec,
+int32_t RunWorkerProgress(MainWindow& window, const WorkerProgressSpec& progress,
                           const std::function<std::thread()>& start);
 
 }  // namespace tolvane

@@ -195,10 +195,10 @@ TEST(ConvertFile, EveryFormatIsWrittenAtEveryDepthFromEverySourceDepth) {
     std::vector<int> depths = AllowedDepths(format);
     depths.insert(depths.begin(), 0);
     for (int sourceBpp : {32, 8, 4}) {
-      BitmapEntrySpec spec{.width = WidthFor(format.extension),
+      BitmapEntrySpec entry{.width = WidthFor(format.extension),
                            .height = HeightFor(format.extension), .bpp = sourceBpp,
                            .pixel = [=](int x, int y) { return SourcePixel(sourceBpp, x, y); }};
-      const std::string icon = IconOf({spec});
+      const std::string icon = IconOf({entry});
       for (int depth : depths) {
         SCOPED_TRACE(std::string(format.extension) + " from " + std::to_string(sourceBpp) +
                      " bits at depth " + std::to_string(depth));
@@ -212,8 +212,8 @@ TEST(ConvertFile, EveryFormatIsWrittenAtEveryDepthFromEverySourceDepth) {
         ImageHandle written = Load(file.outputPath);
         EXPECT_TRUE(written);
         if (!written) continue;
-        EXPECT_EQ(written.width(), static_cast<unsigned>(spec.width));
-        EXPECT_EQ(written.height(), static_cast<unsigned>(spec.height));
+        EXPECT_EQ(written.width(), static_cast<unsigned>(entry.width));
+        EXPECT_EQ(written.height(), static_cast<unsigned>(entry.height));
         EXPECT_TRUE(ReadsBackAs(format.extension, expectedDepth, written.bpp()))
             << "read back with " << written.bpp() << " bits";
 
@@ -292,10 +292,10 @@ TEST(ConvertFile, IconsAreLimitedTo128PixelsASide) {
 }
 
 TEST(ConvertFile, TransparentCornersTurnWhiteOnlyWhereTheFormatCannotKeepThem) {
-  BitmapEntrySpec spec{.width = 32, .height = 32, .bpp = 32, .pixel = [](int x, int y) {
+  BitmapEntrySpec entry{.width = 32, .height = 32, .bpp = 32, .pixel = [](int x, int y) {
     return (x < 4 && y < 4) ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 255, 255};
   }};
-  const std::string icon = IconOf({spec});
+  const std::string icon = IconOf({entry});
   for (std::string_view extension : {"jpg", "bmp", "png", "tga", "webp", "ico"}) {
     Fixture fixture;
     FileContext file = fixture.Convert(icon, extension, 0);
@@ -309,13 +309,13 @@ TEST(ConvertFile, TransparentCornersTurnWhiteOnlyWhereTheFormatCannotKeepThem) {
 }
 
 TEST(ConvertFile, ExactPaletteBitmapsHoldOnlyTheColoursInUse) {
-  BitmapEntrySpec spec{.width = 16, .height = 16, .bpp = 8,
+  BitmapEntrySpec entry{.width = 16, .height = 16, .bpp = 8,
                        .pixel = [](int x, int) { return Rgba{static_cast<uint8_t>(x * 17), 0, 0, 255}; }};
-  spec.palette = testing::GreyPalette(8);
-  for (int i = 0; i < 16; ++i) spec.palette[i] = Rgba{static_cast<uint8_t>(i * 17), 0, 0, 255};
+  entry.palette = testing::GreyPalette(8);
+  for (int i = 0; i < 16; ++i) entry.palette[i] = Rgba{static_cast<uint8_t>(i * 17), 0, 0, 255};
   Fixture fixture;
   fixture.settings.bmpColorTable = 1;
-  FileContext file = fixture.Convert(IconOf({spec}), "bmp", 8);
+  FileContext file = fixture.Convert(IconOf({entry}), "bmp", 8);
   const std::string bytes = testing::ReadFile(file.outputPath);
   const auto u32 = [&](size_t at) { return ReadU32(bytes, at); };
   ASSERT_GT(bytes.size(), 118u);
@@ -381,7 +381,7 @@ class FileSizeLimit {
 
 TEST(ConvertFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
   // Noise, so that no format can compress the image below the limit.
-  BitmapEntrySpec spec{.width = 64, .height = 64, .bpp = 8, .pixel = [](int x, int y) {
+  BitmapEntrySpec entry{.width = 64, .height = 64, .bpp = 8, .pixel = [](int x, int y) {
     const auto level = static_cast<uint8_t>((x * 7919 + y * 104729) % 251);
     return Rgba{level, level, level, 255};
   }};
@@ -392,7 +392,7 @@ TEST(ConvertFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
     const std::string target = fixture.run.outputFolder + "tray." + extension;
     testing::WriteFile(target, "old");
     bool ok = true;
-    fixture.WriteInput(IconOf({spec}));
+    fixture.WriteInput(IconOf({entry}));
     {
       const FileSizeLimit full(1500);
       fixture.ConvertInput(extension, depth, &ok);

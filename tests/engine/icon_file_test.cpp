@@ -39,14 +39,14 @@ struct BrokenCase {
 std::vector<BrokenCase> BrokenFiles() {
   std::vector<BrokenCase> cases;
   auto bitmap = [](auto change) {
-    BitmapEntrySpec spec;
-    change(spec);
-    return IconBytes(OneBitmap(spec));
+    BitmapEntrySpec entry;
+    change(entry);
+    return IconBytes(OneBitmap(entry));
   };
   auto icon = [](auto change) {
-    IconSpec spec = OneBitmap({});
-    change(spec);
-    return IconBytes(spec);
+    IconSpec layout = OneBitmap({});
+    change(layout);
+    return IconBytes(layout);
   };
   cases.push_back({"shorter than a header", std::string("\0\0\1", 3)});
   cases.push_back({"reserved field set", icon([](IconSpec& s) { s.reserved = 1; })});
@@ -93,8 +93,8 @@ TEST(IconFile, AMalformedEntryDoesNotSpoilTheOthers) {
   BitmapEntrySpec good;
   BitmapEntrySpec bad;
   bad.headerBpp = 3;
-  IconSpec spec = {.entries = {{BitmapEntryData(good)}, {BitmapEntryData(bad)}, {BitmapEntryData(good)}}};
-  const std::optional<IconFile> icon = IconFile::FromBytes(IconBytes(spec));
+  IconSpec layout = {.entries = {{BitmapEntryData(good)}, {BitmapEntryData(bad)}, {BitmapEntryData(good)}}};
+  const std::optional<IconFile> icon = IconFile::FromBytes(IconBytes(layout));
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->ImageCount(), 3);
   EXPECT_TRUE(icon->DecodeImage(0));
@@ -105,9 +105,9 @@ TEST(IconFile, AMalformedEntryDoesNotSpoilTheOthers) {
 
 TEST(IconFile, ImagesWithoutMaskedPixelsKeepTheirDepth) {
   for (int bpp : {1, 4, 8, 16, 24}) {
-    BitmapEntrySpec spec{.width = 5, .height = 3, .bpp = bpp,
+    BitmapEntrySpec entry{.width = 5, .height = 3, .bpp = bpp,
                          .pixel = [](int x, int) { return x < 2 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}; }};
-    const std::optional<IconFile> icon = IconFile::FromBytes(IconOf({spec}));
+    const std::optional<IconFile> icon = IconFile::FromBytes(IconOf({entry}));
     ASSERT_TRUE(icon);
     ImageHandle image = icon->DecodeImage(0);
     ASSERT_TRUE(image) << bpp;
@@ -122,10 +122,10 @@ TEST(IconFile, ImagesWithoutMaskedPixelsKeepTheirDepth) {
 
 TEST(IconFile, MaskedPixelsBecomeTransparentAtAnyDepth) {
   for (int bpp : {1, 4, 8, 24}) {
-    BitmapEntrySpec spec{.width = 8, .height = 8, .bpp = bpp,
+    BitmapEntrySpec entry{.width = 8, .height = 8, .bpp = bpp,
                          .pixel = [](int, int) { return Rgba{255, 255, 255, 255}; },
                          .masked = [](int x, int y) { return x == 0 && y == 0; }};
-    ImageHandle image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+    ImageHandle image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
     ASSERT_TRUE(image);
     EXPECT_EQ(image.bpp(), 32u) << bpp;
     EXPECT_EQ(GetPixel(image.get(), 0, 0).alpha, 0) << bpp;
@@ -134,15 +134,15 @@ TEST(IconFile, MaskedPixelsBecomeTransparentAtAnyDepth) {
 }
 
 TEST(IconFile, ThirtyTwoBitImagesWithEmptyAlphaTakeTheMask) {
-  BitmapEntrySpec spec{.width = 4, .height = 4, .bpp = 32,
+  BitmapEntrySpec entry{.width = 4, .height = 4, .bpp = 32,
                        .pixel = [](int, int) { return Rgba{10, 20, 30, 0}; },
                        .masked = [](int x, int) { return x >= 2; }};
-  ImageHandle image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+  ImageHandle image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
   EXPECT_EQ(GetPixel(image.get(), 0, 3), (Rgba{10, 20, 30, 255}));
   EXPECT_EQ(GetPixel(image.get(), 3, 3).alpha, 0);
 
-  spec.pixel = [](int x, int) { return Rgba{10, 20, 30, static_cast<uint8_t>(x * 60)}; };
-  image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+  entry.pixel = [](int x, int) { return Rgba{10, 20, 30, static_cast<uint8_t>(x * 60)}; };
+  image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
   EXPECT_EQ(GetPixel(image.get(), 0, 0).alpha, 0);  // real alpha wins over the mask
   EXPECT_EQ(GetPixel(image.get(), 2, 0).alpha, 120);
 }
@@ -154,8 +154,8 @@ TEST(IconFile, LargerHeadersShortTablesAndMissingMasksDecodeTheRightPixels) {
   BitmapEntrySpec shortTable{.width = 6, .height = 4, .bpp = 8, .pixel = pattern,
                              .palette = {kBlue, kRed}, .coloursUsed = 2};
   BitmapEntrySpec noMask{.width = 6, .height = 4, .bpp = 32, .pixel = pattern, .omitMask = true};
-  for (const BitmapEntrySpec& spec : {larger, shortTable, noMask}) {
-    ImageHandle image = IconFile::FromBytes(IconOf({spec}))->DecodeImage(0);
+  for (const BitmapEntrySpec& entry : {larger, shortTable, noMask}) {
+    ImageHandle image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
     ASSERT_TRUE(image);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 6; ++x)

@@ -39,34 +39,34 @@ uint8_t NearestIndex(const std::vector<Rgba>& palette, Rgba color) {
   return static_cast<uint8_t>(best);
 }
 
-std::string BitmapEntryData(const BitmapEntrySpec& spec) {
+std::string BitmapEntryData(const BitmapEntrySpec& entry) {
   const std::vector<Rgba> palette =
-      spec.bpp <= 8 ? (spec.palette.empty() ? GreyPalette(spec.bpp) : spec.palette)
+      entry.bpp <= 8 ? (entry.palette.empty() ? GreyPalette(entry.bpp) : entry.palette)
                     : std::vector<Rgba>{};
   std::string data;
-  AppendU32(data, static_cast<uint32_t>(spec.headerBytes.value_or(40 + static_cast<int32_t>(spec.headerPadding))));
-  AppendU32(data, static_cast<uint32_t>(spec.headerWidth.value_or(spec.width)));
-  AppendU32(data, static_cast<uint32_t>(spec.headerHeight.value_or(spec.height * 2)));
+  AppendU32(data, static_cast<uint32_t>(entry.headerBytes.value_or(40 + static_cast<int32_t>(entry.headerPadding))));
+  AppendU32(data, static_cast<uint32_t>(entry.headerWidth.value_or(entry.width)));
+  AppendU32(data, static_cast<uint32_t>(entry.headerHeight.value_or(entry.height * 2)));
   AppendU16(data, 1);
-  AppendU16(data, spec.headerBpp.value_or(static_cast<uint16_t>(spec.bpp)));
-  AppendU32(data, static_cast<uint32_t>(spec.compression.value_or(0)));
+  AppendU16(data, entry.headerBpp.value_or(static_cast<uint16_t>(entry.bpp)));
+  AppendU32(data, static_cast<uint32_t>(entry.compression.value_or(0)));
   AppendU32(data, 0);  // image size
   AppendU32(data, 0);
   AppendU32(data, 0);
-  AppendU32(data, static_cast<uint32_t>(spec.coloursUsed.value_or(0)));
+  AppendU32(data, static_cast<uint32_t>(entry.coloursUsed.value_or(0)));
   AppendU32(data, 0);
-  data.append(spec.headerPadding, '\0');
+  data.append(entry.headerPadding, '\0');
   for (const Rgba& entry : palette) {
     data.push_back(static_cast<char>(entry.blue));
     data.push_back(static_cast<char>(entry.green));
     data.push_back(static_cast<char>(entry.red));
     data.push_back(0);
   }
-  for (int row = spec.height - 1; row >= 0; --row) {
-    std::string bits(RowBytes(spec.width, spec.bpp), '\0');
-    for (int x = 0; x < spec.width; ++x) {
-      const Rgba c = spec.pixel(x, row);
-      switch (spec.bpp) {
+  for (int row = entry.height - 1; row >= 0; --row) {
+    std::string bits(RowBytes(entry.width, entry.bpp), '\0');
+    for (int x = 0; x < entry.width; ++x) {
+      const Rgba c = entry.pixel(x, row);
+      switch (entry.bpp) {
         case 32:
           bits[x * 4] = static_cast<char>(c.blue), bits[x * 4 + 1] = static_cast<char>(c.green);
           bits[x * 4 + 2] = static_cast<char>(c.red), bits[x * 4 + 3] = static_cast<char>(c.alpha);
@@ -81,16 +81,16 @@ std::string BitmapEntryData(const BitmapEntrySpec& spec) {
           break;
         }
         default:
-          SetBits(bits, x, spec.bpp, NearestIndex(palette, c));
+          SetBits(bits, x, entry.bpp, NearestIndex(palette, c));
       }
     }
     data += bits;
   }
-  if (!spec.omitMask) {
-    for (int row = spec.height - 1; row >= 0; --row) {
-      std::string bits(RowBytes(spec.width, 1), '\0');
-      for (int x = 0; x < spec.width; ++x)
-        if (spec.masked(x, row)) SetBits(bits, x, 1, 1);
+  if (!entry.omitMask) {
+    for (int row = entry.height - 1; row >= 0; --row) {
+      std::string bits(RowBytes(entry.width, 1), '\0');
+      for (int x = 0; x < entry.width; ++x)
+        if (entry.masked(x, row)) SetBits(bits, x, 1, 1);
       data += bits;
     }
   }
@@ -108,13 +108,13 @@ std::string PngEntryData(const ImageHandle& image) {
   return data;
 }
 
-std::string IconBytes(const IconSpec& spec) {
+std::string IconBytes(const IconSpec& layout) {
   std::string file;
-  AppendU16(file, spec.reserved);
-  AppendU16(file, spec.type);
-  AppendU16(file, spec.count.value_or(static_cast<uint16_t>(spec.entries.size())));
-  size_t at = 6 + 16 * spec.entries.size();
-  for (const IconEntry& entry : spec.entries) {
+  AppendU16(file, layout.reserved);
+  AppendU16(file, layout.type);
+  AppendU16(file, layout.count.value_or(static_cast<uint16_t>(layout.entries.size())));
+  size_t at = 6 + 16 * layout.entries.size();
+  for (const IconEntry& entry : layout.entries) {
     file.push_back(static_cast<char>(entry.width & 0xFF));
     file.push_back(static_cast<char>(entry.height & 0xFF));
     file.push_back(0);
@@ -125,16 +125,16 @@ std::string IconBytes(const IconSpec& spec) {
     AppendU32(file, entry.offset.value_or(static_cast<uint32_t>(at)));
     at += entry.data.size();
   }
-  for (const IconEntry& entry : spec.entries) file += entry.data;
-  if (spec.truncateTo) file.resize(std::min(file.size(), *spec.truncateTo));
+  for (const IconEntry& entry : layout.entries) file += entry.data;
+  if (layout.truncateTo) file.resize(std::min(file.size(), *layout.truncateTo));
   return file;
 }
 
 std::string IconOf(const std::vector<BitmapEntrySpec>& images) {
-  IconSpec spec;
+  IconSpec layout;
   for (const BitmapEntrySpec& image : images)
-    spec.entries.push_back({BitmapEntryData(image), image.width, image.height, image.bpp});
-  return IconBytes(spec);
+    layout.entries.push_back({BitmapEntryData(image), image.width, image.height, image.bpp});
+  return IconBytes(layout);
 }
 
 }  // namespace tolvane::testing

@@ -31,7 +31,7 @@ struct BitmapEntrySpec {
   bool omitMask = false;
 };
 
-std::string BitmapEntryData(const BitmapEntrySpec& spec);
+std::string BitmapEntryData(const BitmapEntrySpec& bitmap);
 
 // A PNG entry: the image encoded by FreeImage as 32-bit PNG.
 std::string PngEntryData(const ImageHandle& image);
@@ -53,9 +53,9 @@ struct IconSpec {
   std::optional<size_t> truncateTo{};
 };
 
-std::string IconBytes(const IconSpec& spec);
+std::string IconBytes(const IconSpec& layout);
 
-// A well-formed icon with one bitmap entry per spec.
+// A well-formed icon with one bitmap entry per entry.
 std::string IconOf(const std::vector<BitmapEntrySpec>& images);
 
 // The palette index a test pixel gets at an indexed depth.

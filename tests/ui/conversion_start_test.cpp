@@ -318,12 +318,12 @@ TEST_F(ConversionStartTest, ImportStopQuestionAnsweredYesReportsTheStop) {
     release.set_value();
     return true;
   });
-  const WorkerProgressSpec spec{.titleKey = "Import Progress",
+  const WorkerProgressSpec progress{.titleKey = "Import Progress",
                                 .maximum = 10,
                                 .stopQuestionKey = "Ask break import",
                                 .stoppedKey = "Import is not complete",
                                 .completeKey = "Import complete"};
-  EXPECT_EQ(RunWorkerProgress(fixture.window(), spec, start), 4);
+  EXPECT_EQ(RunWorkerProgress(fixture.window(), progress, start), 4);
   ASSERT_EQ(fixture.messages.shown.size(), 1u);
   EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the import?");
   EXPECT_FALSE(run.running);
