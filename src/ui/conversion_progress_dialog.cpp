@@ -1,8 +1,6 @@
 #include "ui/conversion_progress_dialog.h"
 
 #include <QByteArray>
-#include <QCloseEvent>
-#include <QDialog>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,9 +13,8 @@
 
 #include "engine/conversion_worker.h"
 #include "ui/main_window.h"
-#include "ui/message_boxes.h"
 #include "ui/progress_text.h"
-#include "ui/worker_watch.h"
+#include "ui/stoppable_progress_dialog.h"
 
 namespace tolvane {
 namespace {
@@ -29,11 +26,10 @@ constexpr int kPollMs = 15;
 constexpr int kFewFiles = 5;  // below this many files the time line is not shown
 constexpr int kFallbackCharWidth = 7;
 
-class ConversionProgressDialog : public QDialog {
+class ConversionProgressDialog : public StoppableProgressDialog {
  public:
   ConversionProgressDialog(MainWindow& window, int32_t total)
-      : QDialog(&window),
-        window_(window),
+      : StoppableProgressDialog(window, "Ask break conversion"),
         texts_(window.texts()),
         total_(total),
         showTime_(total >= kFewFiles),
@@ -83,24 +79,6 @@ class ConversionProgressDialog : public QDialog {
     window_.activateWindow();
   }
 
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (ended_) {
-      QDialog::closeEvent(event);
-      return;
-    }
-    event->ignore();
-    AskToStop();
-  }
-
-  // Escape acts as the close box.
-  void reject() override {
-    if (ended_)
-      QDialog::reject();
-    else
-      AskToStop();
-  }
-
  private:
   QString Text(std::string_view group, std::string_view key) {
     return QString::fromStdString(texts_.LookupText(group, key));
@@ -114,21 +92,6 @@ class ConversionProgressDialog : public QDialog {
   std::string ProgressSuffix() const {
     return FillPlaceholders(texts_.LookupText("Msg", "Progress"), std::to_string(shown_),
                             std::to_string(total_));
-  }
-
-  void AskToStop() {
-    if (asking_ || worker_->Finished()) return;
-    ConversionRun& run = window_.run();
-    asking_ = true;
-    SetPaused(run, true);
-    const bool stop = AskYesNo(window_.services().messages, texts_, "Ask break conversion",
-                               "Warning", MessageIcon::kWarning);
-    SetPaused(run, false);
-    asking_ = false;
-    if (stop) {
-      RequestCancel(run);
-      stopped_ = true;
-    }
   }
 
   void ShowProgress() {
@@ -174,7 +137,6 @@ class ConversionProgressDialog : public QDialog {
     ok_->setFocus();
   }
 
-  MainWindow& window_;
   LanguageTable& texts_;
   const int32_t total_;
   const bool showTime_;
@@ -183,12 +145,8 @@ class ConversionProgressDialog : public QDialog {
   QProgressBar* bar_;
   QPushButton* ok_;
   QTimer timer_;
-  std::unique_ptr<WatchedWorker> worker_;
   int maxChars_ = kLineWidth / kFallbackCharWidth;
   int32_t shown_ = 0;
-  bool asking_ = false;
-  bool stopped_ = false;
-  bool ended_ = false;
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "ui/worker_progress_dialog.h"
 
-#include <QCloseEvent>
-#include <QDialog>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -11,8 +9,7 @@
 
 #include "engine/conversion_worker.h"
 #include "ui/main_window.h"
-#include "ui/message_boxes.h"
-#include "ui/worker_watch.h"
+#include "ui/stoppable_progress_dialog.h"
 
 namespace tolvane {
 namespace {
@@ -22,10 +19,12 @@ constexpr int kHeight = 40;
 constexpr int kPollMs = 15;
 constexpr int kLingerMs = 700;
 
-class WorkerProgressDialog : public QDialog {
+class WorkerProgressDialog : public StoppableProgressDialog {
  public:
   WorkerProgressDialog(MainWindow& window, const WorkerProgressSpec& progress)
-      : QDialog(&window), window_(window), spec_(progress), bar_(new QProgressBar(this)) {
+      : StoppableProgressDialog(window, progress.stopQuestionKey),
+        spec_(progress),
+        bar_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("workerProgress"));
     setWindowTitle(QString::fromStdString(window.texts().LookupText("Dialog", progress.titleKey)));
     setFixedSize(kWidth, kHeight);
@@ -50,42 +49,9 @@ class WorkerProgressDialog : public QDialog {
     return done_;
   }
 
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (finished_) {
-      QDialog::closeEvent(event);
-      return;
-    }
-    event->ignore();
-    AskToStop();
-  }
-
-  // Escape acts as the close box.
-  void reject() override {
-    if (finished_)
-      QDialog::reject();
-    else
-      AskToStop();
-  }
-
  private:
-  void AskToStop() {
-    if (asking_ || worker_->Finished()) return;
-    ConversionRun& run = window_.run();
-    asking_ = true;
-    SetPaused(run, true);
-    const bool stop = AskYesNo(window_.services().messages, window_.texts(), spec_.stopQuestionKey,
-                               "Warning", MessageIcon::kWarning);
-    SetPaused(run, false);
-    asking_ = false;
-    if (stop) {
-      RequestCancel(run);
-      stopped_ = true;
-    }
-  }
-
   void Poll() {
-    if (finished_ || asking_) return;
+    if (ended_ || asking_) return;
     window_.ShowNewRows();
     if (!worker_->Finished()) {
       const int32_t index = std::min(ReadProgress(window_.run()).index, bar_->maximum());
@@ -95,7 +61,7 @@ class WorkerProgressDialog : public QDialog {
       }
       return;
     }
-    finished_ = true;
+    ended_ = true;
     timer_.stop();
     done_ = ReadProgress(window_.run()).doneCount;
     LanguageTable& texts = window_.texts();
@@ -109,16 +75,11 @@ class WorkerProgressDialog : public QDialog {
     QTimer::singleShot(kLingerMs, this, &QDialog::accept);
   }
 
-  MainWindow& window_;
   const WorkerProgressSpec& spec_;
   QProgressBar* bar_;
   QTimer timer_;
-  std::unique_ptr<WatchedWorker> worker_;
   int32_t shown_ = 0;
   int32_t done_ = 0;
-  bool asking_ = false;
-  bool stopped_ = false;
-  bool finished_ = false;
 };
 
 }  // namespace
