@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "ui/gui_fixture.h"
 #include "ui/theme_archive.h"
 
 namespace tolvane {
@@ -21,15 +22,6 @@ namespace {
 
 using testing::TempDir;
 using testing::WriteFile;
-
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives until the process ends
-}
 
 struct ZipItem {
   std::string name;
@@ -86,7 +78,7 @@ QColor CentreColour(const QPixmap& picture) {
 
 // Pictures need the application, so it comes before the fixture's other members.
 struct WithApplication {
-  WithApplication() { EnsureApplication(); }
+  WithApplication() { testing::EnsureGuiApplication(); }
 };
 
 class ThemeTest : public ::testing::Test {
