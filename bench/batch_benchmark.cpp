@@ -2,13 +2,16 @@
 // settings, once through tolvane's pipeline and once through a bare loop of FreeImage
 // calls on the same files, and prints images per second for both and their ratio.
 //
-//   batch_benchmark [corpus folder] [icon count] [rounds]
+//   batch_benchmark [corpus folder] [icon count] [rounds] [formats, e.g. png,jpg,bmp]
 #include <FreeImage.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_corpus.h"
 #include "engine/conversion_worker.h"
@@ -17,7 +20,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of the whole process (the worker thread included): steadier than wall
+// time on a machine that is doing other work too.
+struct CpuClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<CpuClock>;
+  static time_point now() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return time_point(duration(now.tv_sec * 1'000'000'000LL + now.tv_nsec));
+  }
+};
+using Clock = CpuClock;
 namespace fs = std::filesystem;
 
 size_t CountFiles(const std::string& folder) {
@@ -27,7 +41,7 @@ size_t CountFiles(const std::string& folder) {
 }
 
 // Our pipeline: import the corpus folder and convert it with the conversion worker.
-double RunPipeline(const std::string& corpus, const std::string& out, std::string_view extension,
+[[gnu::noinline]] double RunPipeline(const std::string& corpus, const std::string& out, std::string_view extension,
                    size_t& images) {
   tolvane::Settings settings;
   tolvane::ResetSettings(settings, true);
@@ -46,7 +60,7 @@ double RunPipeline(const std::string& corpus, const std::string& out, std::strin
 
 // The least FreeImage needs to do the same: open, lock, clone, save, with the one
 // conversion a format cannot do without (JPEG takes no alpha channel).
-double RunBareLoop(const std::vector<std::string>& icons, const std::string& out,
+[[gnu::noinline]] double RunBareLoop(const std::vector<std::string>& icons, const std::string& out,
                    std::string_view extension, size_t& images) {
   const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(("x." + std::string(extension)).c_str());
   const int flags = extension == "png" ? PNG_Z_NO_COMPRESSION : extension == "jpg" ? 95 | JPEG_SUBSAMPLING_444 : 0;
@@ -81,12 +95,15 @@ int main(int argc, char** argv) {
   const std::string corpus = argc > 1 ? argv[1] : (fs::temp_directory_path() / "tolvane-bench-corpus").string();
   const int count = argc > 2 ? std::stoi(argv[2]) : 300;
   const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
+  std::vector<std::string> formats;
+  std::stringstream list(argc > 4 ? argv[4] : "png,jpg,bmp");
+  for (std::string format; std::getline(list, format, ',');) formats.push_back(format);
   const std::vector<std::string> icons = tolvane::bench::MakeBenchCorpus(corpus, count);
   const std::string scratch = (fs::temp_directory_path() / "tolvane-bench-out").string();
 
-  std::printf("%d icons, 7 images each, best of %d rounds\n", count, rounds);
+  std::printf("%d icons, 7 images each, best of %d rounds, processor time\n", count, rounds);
   std::printf("%-6s %14s %14s %8s\n", "format", "tolvane img/s", "bare img/s", "ratio");
-  for (std::string_view extension : {"png", "jpg", "bmp"}) {
+  for (const std::string& extension : formats) {
     double best[2] = {1e9, 1e9};
     size_t images[2] = {0, 0};
     for (int round = 0; round < rounds; ++round) {
@@ -98,7 +115,7 @@ int main(int argc, char** argv) {
         best[which] = std::min(best[which], seconds);
       }
     }
-    std::printf("%-6.*s %14.0f %14.0f %8.3f\n", static_cast<int>(extension.size()), extension.data(),
+    std::printf("%-6s %14.0f %14.0f %8.3f\n", extension.c_str(),
                 static_cast<double>(images[0]) / best[0], static_cast<double>(images[1]) / best[1],
                 best[0] / best[1] * static_cast<double>(images[1]) / static_cast<double>(images[0]));
   }
