@@ -6,7 +6,6 @@
 #include "engine/format_catalogue.h"
 #include "engine/watermark_font.h"
 #include "engine/watermark_picture.h"
-#include "platform/file_io.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "text/string_util.h"
@@ -122,9 +121,8 @@ bool CheckImageWatermark(const Settings& s, RunDescription& description,
   report.Echo("Watermark offset (x/y): ", Number(s.imageXOffset) + "/" + Number(s.imageYOffset));
   report.Echo("Watermark rotation: ", Number(s.watermarkImageRotation));
   report.Echo("Watermark size/mode: ", Keyword(s, "Watermark", "Image Size"));
-  if (RegularFileSize(s.image) <= 0) return report.Fail("Error: Invalid watermark image");
-  // A picture that does not decode fails the run as well, instead of every file being
-  // converted without the watermark it asked for.
+  // A missing or empty file fails, and so does a picture that does not decode, instead of
+  // every file being converted without the watermark it asked for.
   description.watermarkPicture = LoadWatermarkPicture(s);
   if (!description.watermarkPicture) return report.Fail("Error: Invalid watermark image");
   return true;

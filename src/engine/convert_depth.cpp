@@ -59,10 +59,14 @@ int32_t AutoDepth(std::string_view extension, int32_t sourceDepth) {
   return depths.empty() ? 0 : depths.back();
 }
 
+int32_t OutputDepthOf(const FileContext& file) {
+  return file.run.automaticDepth ? AutoDepth(file.run.outputExtension, file.sourceDepth)
+                                 : file.run.outputDepth;
+}
+
 ImageHandle ConvertDepth(ImageHandle image, FileContext& file) {
   const std::string_view extension = file.run.outputExtension;
-  file.outputDepth = file.run.automaticDepth ? AutoDepth(extension, file.sourceDepth)
-                                             : file.run.outputDepth;
+  file.outputDepth = OutputDepthOf(file);
   if (!image) return image;
   if (file.outputDepth == 8 && KeepsGreyscaleAtEightBits(extension))
     return AsGreyLevels(std::move(image));

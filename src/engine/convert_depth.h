@@ -18,6 +18,10 @@ int32_t AutoDepth(std::string_view extension, int32_t sourceDepth);
 // image to it. 16 bits means the 5-5-5 layout for "ico" and "tga" and 5-6-5 otherwise;
 // 8 bits means greyscale for the JPEG family and a Wu-quantised palette otherwise.
 // A depth that no conversion gives (0 included) yields an empty image.
+// The depth an image of this file is saved with: the format's depth setting, or for
+// "Auto" the depth that the image's source depth stands for.
+int32_t OutputDepthOf(const FileContext& file);
+
 ImageHandle ConvertDepth(ImageHandle image, FileContext& file);
 
 }  // namespace tolvane

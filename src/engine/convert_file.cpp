@@ -81,8 +81,7 @@ std::optional<bool> ConvertImage(ImageHandle image, FileContext& file, bool tagg
   // the frame and watermark steps (neither changes them).
   file.outputWidth = width;
   file.outputHeight = height;
-  file.outputDepth = file.run.automaticDepth ? AutoDepth(extension, file.sourceDepth)
-                                             : file.run.outputDepth;
+  file.outputDepth = OutputDepthOf(file);
   image = FlattenOntoWhite(std::move(image), extension);
   image = ApplyFlip(std::move(image), settings);
   image = ApplyColorCorrection(std::move(image), settings);

@@ -9,8 +9,6 @@
 namespace tolvane {
 namespace {
 
-constexpr int kDefaultWindowWidth = 510;
-constexpr int kDefaultWindowHeight = 330;
 constexpr int kFallbackWindowPosition = 100;
 
 void ApplyDefault(Settings& settings, const SettingDef& def, int32_t now) {
@@ -44,8 +42,8 @@ void ResetSettings(Settings& settings, bool consoleFace, std::optional<DisplaySi
   for (const SettingDef& def : SettingTable()) ApplyDefault(settings, def, now);
   settings.keepAspectRatio = consoleFace ? 0 : 1;
   const DisplaySize desktop = display.value_or(DisplaySize{});
-  settings.x = Centred(desktop.width, kDefaultWindowWidth);
-  settings.y = Centred(desktop.height, kDefaultWindowHeight);
+  settings.x = Centred(desktop.width, settings.width);
+  settings.y = Centred(desktop.height, settings.height);
 }
 
 void UpdateColorCorrectionFlag(Settings& settings) {

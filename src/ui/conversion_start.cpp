@@ -44,8 +44,7 @@ std::optional<std::string> PrepareWatermark(MainWindow& window) {
   } else if (settings.doWatermark == 2) {
     if (settings.image.empty()) return texts.LookupText("Msg", "Empty watermark image");
     // A picture that cannot be decoded would silently leave every image unstamped.
-    if (RegularFileSize(settings.image) > 0)
-      description.watermarkPicture = LoadWatermarkPicture(settings);
+    description.watermarkPicture = LoadWatermarkPicture(settings);
     if (!description.watermarkPicture)
       return FillPlaceholders(texts.LookupText("Msg", "Invalid watermark image"), settings.image);
   }
