@@ -1,0 +1,22 @@
+// The lines the console face writes to standard error, beside the fixed texts on
+// standard output: warnings about the command line and one line per failed file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// "tolvane: warning: TEXT". `text` is written as given; escape outside input first.
+void PrintWarning(std::FILE* err, std::string_view text);
+
+// "tolvane: PATH: REASON", the path escaped.
+void PrintFileFailure(std::FILE* err, std::string_view path, std::string_view reason);
+
+// Outside text made safe for a terminal line: control characters and bytes that are not
+// valid UTF-8 become "\xNN" (tab, line feed and carriage return "\t", "\n", "\r", the
+// backslash "\\"), and text beyond `limit` bytes is cut and ends in "...".
+std::string EscapeForTerminal(std::string_view text, size_t limit = 256);
+
+}  // namespace tolvane
