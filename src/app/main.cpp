@@ -12,6 +12,7 @@
 #include "cli/product_info.h"
 #include "engine/conversion_run.h"
 #include "engine/image_libraries.h"
+#include "online/uninstall_page.h"
 #include "platform/allocator_tuning.h"
 #include "platform/instance_guard.h"
 #include "platform/program_folder.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     case NextStep::CaptureScreenshots:
       return RunScreenshotMode(argc, argv, settings, run, texts, result.screenshotFolder);
     case NextStep::ShowUninstallPage:
-      return kExitInvalid;  // the uninstall page comes with the web links
+      return RunUninstallPage(argc, argv, settings, run, texts);
   }
   return kExitSuccess;
 }

@@ -3,7 +3,15 @@
 #include "settings/setting_table.h"
 #include "text/string_util.h"
 
+#if !defined(TOLVANE_SITE_ADDRESS) || !defined(TOLVANE_SUPPORT_ADDRESS)
+#error "TOLVANE_SITE_ADDRESS and TOLVANE_SUPPORT_ADDRESS come from the CMake build settings"
+#endif
+
 namespace tolvane {
+
+constinit const std::string_view kMakerSiteAddress = TOLVANE_SITE_ADDRESS;
+constinit const std::string_view kSupportAddress = TOLVANE_SUPPORT_ADDRESS;
+constinit const std::string_view kMakerWebAddress = TOLVANE_SITE_ADDRESS "/tolvane";
 
 std::string VersionText(int buildNumber) {
   std::string text = std::to_string(buildNumber);

@@ -21,6 +21,9 @@
 
 #include "cli/product_info.h"
 #include "engine/conversion_worker.h"
+#include "online/about_dialog.h"
+#include "online/custom_converter_dialog.h"
+#include "online/update_check.h"
 #include "platform/file_io.h"
 #include "ui/add_input_chooser.h"
 #include "ui/conversion_start.h"
@@ -321,13 +324,19 @@ void MainWindow::RunCommand(Command command) {
     case Command::kHomepage:
       OpenDocument(ProductPageAddress());
       break;
-    case Command::kFormatOptions:
     case Command::kCustomConverter:
-    case Command::kPreferences:
+      ShowCustomConverter(this, texts_, services_);
+      break;
     case Command::kCheckUpdates:
+      CheckForUpdate(this, services_, texts_);
+      break;
     case Command::kAbout:
-      // The preferences dialog, the converter search, the update check and the About
-      // box open their own windows; until they exist these commands do nothing.
+      ShowAbout(this, texts_, images_, services_);
+      break;
+    case Command::kFormatOptions:
+    case Command::kPreferences:
+      // The preferences dialog opens its own window; until it exists these commands
+      // do nothing.
       break;
   }
 }

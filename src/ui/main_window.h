@@ -41,8 +41,8 @@ class MainWindow : public QMainWindow {
   void FinishStartUp();
 
   // Runs one command of the command table. Copy, Delete and Select All act only while
-  // the input list has the keyboard focus; the commands that open the preferences, the
-  // converter search, the update check and the About box do nothing here.
+  // the input list has the keyboard focus; the commands that open the preferences do
+  // nothing here.
   void RunCommand(Command command);
 
   // One layout pass: places the controls by the layout rule for the current size.

@@ -1,5 +1,8 @@
-// Where the Help menu leads: the user manual beside the program, the feedback mail and
-// the product's page on the maker's web site.
+// Every place outside the program that a command leads to: the user manual beside the
+// program, the mails to the maker and the pages of the maker's web site. The web site
+// is the build setting, or TOLVANE_SITE_URL from the environment when that is set (for
+// tests and mirrors); a TOLVANE_SITE_URL that is empty or no web address means no site,
+// and every page of the site is then the empty text, which opens nothing.
 #pragma once
 
 #include <string>
@@ -14,7 +17,26 @@ std::string ManualPath(const std::string& programFolder);
 // the blanks of the subject written as "%20" so that the link is a valid address.
 std::string FeedbackMailLink();
 
-// The product's page: its web address and "/".
+// "mailto:" and the support address.
+std::string SupportMailLink();
+
+// The maker's web site without a "/" at the end; empty when there is none.
+std::string SiteAddress();
+
+// The site's root page: the site and "/".
+std::string WebSiteAddress();
+
+// The product's page: "/tolvane/" on the site.
 std::string ProductPageAddress();
+
+// The update file: "/files/tolvane.dat" on the site.
+std::string UpdateFileAddress();
+
+// The converter search: "/find/", the source extension, "-", the target extension and
+// "/" on the site.
+std::string ConverterSearchAddress(std::string_view from, std::string_view to);
+
+// The uninstall page: "/tolvane/uninstall.html" on the site.
+std::string UninstallPageAddress();
 
 }  // namespace tolvane

@@ -10,6 +10,7 @@
 #include "cli/exit_codes.h"
 #include "cli/product_info.h"
 #include "engine/conversion_worker.h"
+#include "online/periodic_update_check.h"
 #include "platform/program_folder.h"
 #include "settings/settings_file.h"
 #include "ui/app_data_folder.h"
@@ -35,14 +36,17 @@ bool HasDisplay() {
 
 }  // namespace
 
+bool CheckDisplay() {
+  if (HasDisplay()) return true;
+  // Without a display Qt would abort; say what to do instead.
+  std::fprintf(stderr, "%s needs a display to open its window; \"%s --help\" lists the console options.\n",
+               ProgramTitle().c_str(), ProgramName().c_str());
+  return false;
+}
+
 int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& run,
                     LanguageTable& texts) {
-  if (!HasDisplay()) {
-    // Without a display Qt would abort; say what to do instead.
-    std::fprintf(stderr, "%s needs a display to open its window; \"%s --help\" lists the console options.\n",
-                 ProgramTitle().c_str(), ProgramName().c_str());
-    return kExitInvalid;
-  }
+  if (!CheckDisplay()) return kExitInvalid;
   QApplication application(argc, argv);
   ResetRunState(run, ProgramFolder());
   run.modeMarker.clear();
@@ -59,6 +63,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
   ProgramServices services;
   MainWindow window(settings, run, texts, images, services.services());
   window.FinishStartUp();
+  StartPeriodicUpdateCheck(window);
   QApplication::exec();
 
   window.RecordWindowState();

@@ -10,6 +10,10 @@
 
 namespace tolvane {
 
+// True when there is a display to open windows on; otherwise says so in one line on
+// standard error and returns false.
+bool CheckDisplay();
+
 // Start-up, event loop and shutdown of the windowed face: reads the settings file
 // (defaults when there is none), builds the text table, loads the interface pictures
 // and the theme, shows the main window and runs its event loop. Afterwards it records

@@ -81,13 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--HELP"}, kHelp, 0}, CommandCase{{"--help=anything", "-i", "x.ico"}, kHelp, 0},
         CommandCase{{"-v"}, {"2.4"}, 0}, CommandCase{{"--Version"}, {"2.4"}, 0},
         CommandCase{{" -V "}, {"2.4"}, 0},
-        // Screenshots into a folder that does not exist, and the uninstall page, which
-        // is not there yet.
-        CommandCase{{"-t", "shots"}, {}, 2}, CommandCase{{"-U"}, {}, 2}));
+        // Screenshots into a folder that does not exist.
+        CommandCase{{"-t", "shots"}, {}, 2}));
 
 // The version option elsewhere than first, a lone name, and options without an input
-// leave the work to the windowed face, which says on standard error that it needs a
-// display (the tests have none).
+// leave the work to the windowed face, and "-u" to the uninstall window; both say on
+// standard error that they need a display (the tests have none).
 class WindowHandOver : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(WindowHandOver, PrintsNothingOnTheConsole) {
@@ -103,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, WindowHandOver,
                                            std::vector<std::string>{"picture.ico"},
                                            std::vector<std::string>{"-i=picture.ico"},
                                            std::vector<std::string>{"-o", "out", "--width=5"},
+                                           std::vector<std::string>{"-u"},
                                            std::vector<std::string>{}));
 
 // Command lines that end before anything is imported. The sandbox holds in/a.ico,

@@ -146,9 +146,7 @@ TEST(MainWindowTest, EveryCommandReachesItsAction) {
 
   // Windows that are not there yet: nothing happens.
   const size_t asked = fixture.dialogs.asked.size();
-  for (Command later : {Command::kFormatOptions, Command::kCustomConverter, Command::kPreferences,
-                        Command::kCheckUpdates, Command::kAbout})
-    window.RunCommand(later);
+  for (Command later : {Command::kFormatOptions, Command::kPreferences}) window.RunCommand(later);
   EXPECT_EQ(fixture.dialogs.asked.size(), asked);
   EXPECT_TRUE(fixture.messages.shown.empty());
 

@@ -1,0 +1,71 @@
+#include "online/about_dialog.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "cli/product_info.h"
+#include "online/dialog_parts.h"
+#include "online/open_target.h"
+#include "ui/web_targets.h"
+
+namespace tolvane {
+namespace {
+
+constexpr QSize kSize(360, 240);
+constexpr std::string_view kGroup = "About";
+
+// A link in blue, also while the mouse is over it, that opens `target` through the
+// window's services.
+QLabel* AddLink(QDialog& dialog, const std::string& shown, const std::string& target,
+                const QRect& place, WindowServices& services) {
+  const QString html = QStringLiteral("<a href=\"link\" style=\"color:#0000ff;\">%1</a>")
+                           .arg(QString::fromStdString(shown).toHtmlEscaped());
+  QLabel* link = AddLabel(dialog, {}, place, Qt::AlignLeft | Qt::AlignVCenter);
+  link->setTextFormat(Qt::RichText);
+  link->setText(html);
+  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  link->setCursor(Qt::PointingHandCursor);
+  QObject::connect(link, &QLabel::linkActivated, &dialog,
+                   [&services, target] { OpenTarget(services.openDocument, target); });
+  return link;
+}
+
+}  // namespace
+
+QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& images,
+                   WindowServices& services) {
+  QDialog* dialog = CreateModalDialog(owner, texts.LookupText(kGroup, "Title"), kSize);
+  dialog->setObjectName(QStringLiteral("about"));
+
+  auto* banner = new QLabel(dialog);
+  banner->setObjectName(QStringLiteral("banner"));
+  banner->setGeometry(0, 0, 360, 40);
+  banner->setPixmap(images.AboutBanner());
+  auto* frame = new QFrame(dialog);
+  frame->setGeometry(0, 40, 360, 150);
+  frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+
+  const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
+  AddLabel(*dialog, ProgramTitle(), QRect(20, 50, 320, 20), centred);
+  AddLabel(*dialog, NoticeLine(), QRect(20, 70, 320, 20), centred);
+  AddLabel(*dialog, texts.LookupText(kGroup, "Website"), QRect(80, 100, 60, 20),
+           Qt::AlignLeft | Qt::AlignVCenter);
+  AddLabel(*dialog, texts.LookupText(kGroup, "Email"), QRect(80, 120, 50, 20),
+           Qt::AlignLeft | Qt::AlignVCenter);
+  const std::string site = WebSiteAddress();
+  AddLink(*dialog, site, site, QRect(140, 100, 215, 20), services)
+      ->setObjectName(QStringLiteral("webLink"));
+  AddLink(*dialog, std::string(kSupportAddress), SupportMailLink(), QRect(140, 120, 215, 20), services)
+      ->setObjectName(QStringLiteral("mailLink"));
+
+  auto* ok = new QPushButton(QString::fromStdString(texts.LookupText("Dialog", "OK")), dialog);
+  ok->setGeometry(140, 200, 80, 25);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  ShowWithFocus(*dialog, ok);
+  return dialog;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,57 @@
+#include "online/uninstall_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+
+#include "cli/exit_codes.h"
+#include "online/dialog_parts.h"
+#include "platform/open_document.h"
+#include "ui/web_targets.h"
+#include "ui/windowed_face.h"
+
+namespace tolvane {
+namespace {
+
+constexpr QSize kSize(300, 100);
+constexpr std::string_view kGroup = "Uninstall";
+
+}  // namespace
+
+std::unique_ptr<QDialog> CreateUninstallWindow(LanguageTable& texts, DocumentOpener openDocument) {
+  auto window = std::make_unique<QDialog>();
+  window->setObjectName(QStringLiteral("uninstall"));
+  SetUpDialog(*window, texts.LookupText(kGroup, "Title"), kSize);
+  auto* visitPage =
+      new QCheckBox(QString::fromStdString(texts.LookupText(kGroup, "Uninstall Text")), window.get());
+  visitPage->setGeometry(30, 20, 250, 20);
+  visitPage->setChecked(true);
+  auto* next = new QPushButton(QString::fromStdString(texts.LookupText(kGroup, "Next")), window.get());
+  next->setGeometry(200, 60, 80, 25);
+  next->setDefault(true);
+  QDialog* dialog = window.get();
+  QObject::connect(next, &QPushButton::clicked, dialog,
+                   [dialog, visitPage, openDocument = std::move(openDocument)] {
+                     if (visitPage->isChecked()) OpenTarget(openDocument, UninstallPageAddress());
+                     dialog->accept();
+                   });
+  return window;
+}
+
+void RunUninstallWindow(LanguageTable& texts, DocumentOpener openDocument) {
+  const std::unique_ptr<QDialog> window = CreateUninstallWindow(texts, std::move(openDocument));
+  window->show();
+  window->activateWindow();
+  window->exec();
+}
+
+int RunUninstallPage(int& argc, char** argv, Settings& /*settings*/, ConversionRun& /*run*/,
+                     LanguageTable& texts) {
+  if (!CheckDisplay()) return kExitInvalid;
+  QApplication application(argc, argv);
+  RunUninstallWindow(texts, [](const std::string& target) { OpenDocument(target); });
+  return kExitSuccess;
+}
+
+}  // namespace tolvane

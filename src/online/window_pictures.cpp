@@ -1,0 +1,48 @@
+#include "online/window_pictures.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <memory>
+
+#include "online/about_dialog.h"
+#include "online/custom_converter_dialog.h"
+#include "online/uninstall_page.h"
+#include "text/language_table.h"
+#include "ui/theme_images.h"
+#include "ui/window_services.h"
+
+namespace tolvane {
+namespace {
+
+bool SavePicture(QDialog& dialog, const std::string& path) {
+  dialog.show();
+  QCoreApplication::processEvents();
+  const bool saved = dialog.grab().save(QString::fromStdString(path), "PNG");
+  dialog.close();
+  return saved;
+}
+
+}  // namespace
+
+bool SaveOnlineWindowPictures(const std::string& folder) {
+  LanguageTable texts;
+  texts.LoadBuiltinTexts();
+  const ThemeImages images = LoadBuiltinImages();
+  ProgramServices program;
+  WindowServices& services = program.services();
+
+  bool saved = SavePicture(*ShowAbout(nullptr, texts, images, services), folder + "about.png");
+  QDialog* converter = ShowCustomConverter(nullptr, texts, services);
+  // Filled in as a user would before pressing Search.
+  if (auto* from = converter->findChild<QLineEdit*>(QStringLiteral("from"))) from->setText("ico");
+  if (auto* to = converter->findChild<QLineEdit*>(QStringLiteral("to"))) to->setText("png");
+  saved = SavePicture(*converter, folder + "custom_converter.png") && saved;
+  const std::unique_ptr<QDialog> uninstall = CreateUninstallWindow(texts, {});
+  saved = SavePicture(*uninstall, folder + "uninstall.png") && saved;
+  return saved;
+}
+
+}  // namespace tolvane

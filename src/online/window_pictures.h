@@ -1,0 +1,14 @@
+// Pictures of the online services' windows, for the documentation and the screenshots.
+#pragma once
+
+#include <string>
+
+namespace tolvane {
+
+// Draws the About dialog, the custom-converter dialog and the uninstall window with the
+// built-in texts and pictures and saves them as "about.png", "custom_converter.png"
+// and "uninstall.png" into `folder` (ending in "/"). Needs a running QApplication;
+// off screen is enough. False when a picture could not be saved.
+bool SaveOnlineWindowPictures(const std::string& folder);
+
+}  // namespace tolvane
