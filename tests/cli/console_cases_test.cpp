@@ -102,17 +102,6 @@ std::string Slug(std::string_view text) {
   return slug;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Reads one line "key: value" of a case file into `c` (or, before the first case, into
 // the fixture every case of the file shares); false for a key it does not know.
 bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c,

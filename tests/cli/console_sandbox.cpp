@@ -15,21 +15,6 @@
 namespace tolvane::testing {
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string MakeFolder(const std::string& path) {
   std::filesystem::create_directories(path);
   chmod(path.c_str(), 0700);
@@ -108,6 +93,21 @@ std::string ConsoleSandbox::OutputSoFar() const { return ReadFile(root_ / "stdou
 RunOutcome ConsoleSandbox::Run(const std::vector<std::string>& arguments,
                                const std::string& stdoutPath) const {
   return Finish(Start(arguments, -1, stdoutPath));
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 std::vector<std::string> TreeOf(const std::string& folder) {

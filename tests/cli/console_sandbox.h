@@ -50,6 +50,9 @@ class ConsoleSandbox {
   std::string runtime_;
 };
 
+// `text` split at line feeds; a last line without one counts too.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // Every file below `folder`, relative to it and sorted; folders end in "/".
 std::vector<std::string> TreeOf(const std::string& folder);
 
