@@ -1,6 +1,5 @@
 #include "cli/option_warnings.h"
 
-#include <span>
 #include <vector>
 
 #include "cli/near_name.h"
