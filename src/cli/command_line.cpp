@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <cstdio>
+#include <optional>
 #include <random>
 
 #include "cli/console_output.h"
@@ -7,12 +9,21 @@
 #include "cli/exit_codes.h"
 #include "cli/help_text.h"
 #include "cli/product_info.h"
+#include "cli/stderr_lines.h"
 #include "engine/conversion_worker.h"
 
 namespace tolvane {
 namespace {
 
-CommandLineResult Exit(int exitCode) { return {.next = NextStep::Exit, .exitCode = exitCode}; }
+// Ends the console's work. Lines that never reached standard output (a full disk, a
+// closed stream) turn any exit code into the one for failure.
+CommandLineResult Exit(const ConsoleContext& console, int exitCode) {
+  if (std::fflush(console.out) != 0 || std::ferror(console.out)) {
+    PrintError(stderr, "cannot write to standard output");
+    exitCode = kExitInvalid;
+  }
+  return {.next = NextStep::Exit, .exitCode = exitCode};
+}
 
 void PrintBanner(std::FILE* out) {
   PrintLine(out, ProgramTitle());
@@ -41,20 +52,19 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters)
   if (command == "-T")
     return {.next = NextStep::CaptureScreenshots,
             .screenshotFolder = ParameterValue(parameters, 1)};
-  if (command == "-V" || command == "--VERSION") {
-    PrintLine(console.out, VersionText(kBuildNumber));
-    return Exit(kExitSuccess);
-  }
-  if (command == "-H" || command == "-?" || command == "--HELP") {
-    PrintHelp(console);
-    return Exit(kExitSuccess);
+  // Help and version win over everything else on the line, wherever they stand.
+  if (const std::optional<ConsoleOption> request = FindHelpOrVersion(parameters)) {
+    if (request == ConsoleOption::Help) PrintHelp(console);
+    else PrintLine(console.out, VersionText(kBuildNumber));
+    return Exit(console, kExitSuccess);
   }
 
   const ConsoleOptions options = WalkOptions(parameters, console.settings, console.run);
+  for (const std::string& warning : options.warnings) PrintWarning(stderr, warning);
   if (!options.error.empty()) {
     PrintLine(console.out, "Error: " + options.error);
     if (options.pause) WaitForKey();
-    return Exit(kExitInvalid);
+    return Exit(console, kExitInvalid);
   }
   // Options without an input leave the work to the windowed face, which reads its own
   // settings file: what the options set here is not kept.
@@ -66,7 +76,7 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters)
     PrintLine(console.out, "Press any key to exit.");
     WaitForKey();
   }
-  return Exit(exitCode);
+  return Exit(console, exitCode);
 }
 
 }  // namespace tolvane

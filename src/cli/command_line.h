@@ -26,9 +26,11 @@ struct CommandLineResult {
 
 // Looks at the parameters (the program's own path not among them). With parameters it
 // first gives the run state and every setting the console face's defaults and builds
-// the text table. The first parameter may be a one-shot command ("-v", "-h", "-?", or
-// the windowed "-t" and "-u"); otherwise the options are applied from left to right and,
-// with an input, the conversion runs. Output goes to `console.out`.
+// the text table. The first parameter may be one of the windowed commands "-t" and
+// "-u"; help and version ("-h", "-?", "-v" and their long forms) win wherever they
+// stand; otherwise the options are applied from left to right and, with an input, the
+// conversion runs. Output goes to `console.out`, warnings about the options to standard
+// error; when `console.out` cannot be written, the exit code is kExitInvalid.
 CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters);
 
 }  // namespace tolvane

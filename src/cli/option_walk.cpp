@@ -1,9 +1,9 @@
 #include "cli/option_walk.h"
 
-#include <algorithm>
-#include <array>
 #include <optional>
+#include <utility>
 
+#include "cli/option_warnings.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
@@ -15,94 +15,143 @@ namespace {
 constexpr std::string_view kSyntaxError = "Incorrect number of parameters";
 constexpr std::string_view kProfileError = "Invalid profile file";
 
-// Options of input kinds that this program does not read: accepted with a value,
-// which nothing uses.
-constexpr std::array<std::string_view, 9> kUnusedOptions = {
-    "--DDS-LOAD-AS",   "--GIF-FRAME-LOADING", "--TIFF-FRAME-LOADING",
-    "--PSD-COLOR-MODE", "--RAW-LOAD-AS",      "--RAW-HEADER-SIZE",
-    "--RAW-WIDTH",     "--RAW-HEIGHT",        "--RAW-TONE-MAPPING"};
-
-// The options that name the input, the output folder and the output format. Their
-// short forms take the value from the next parameter.
-enum class RunOption { Input, Output, Conversion };
-
-std::optional<RunOption> FindRunOption(std::string_view name) {
-  if (name == "-I" || name == "--INPUT") return RunOption::Input;
-  if (name == "-O" || name == "--OUTPUT") return RunOption::Output;
-  if (name == "-C" || name == "--CONVERSION") return RunOption::Conversion;
-  return std::nullopt;
+// A parameter's option name as typed: for "--" up to the first "=", else the whole.
+std::string_view TypedName(std::string_view parameter) {
+  return parameter.starts_with("--") ? parameter.substr(0, parameter.find('=')) : parameter;
 }
 
+// Walks the parameters with the rules of the command line. With settings and a run it
+// applies them up to the first error; without, it only looks for help and version,
+// following the same rules of which parameters are values.
 class OptionWalker {
  public:
-  OptionWalker(Parameters parameters, Settings& settings, ConversionRun& run)
+  OptionWalker(Parameters parameters, Settings* settings, ConversionRun* run)
       : parameters_(parameters), settings_(settings), run_(run) {}
 
   ConsoleOptions Walk() {
     size_t index = 0;
-    while (index < parameters_.size() && options_.error.empty()) index = Apply(index);
+    // Past an error nothing is applied, but the walk goes on to find help and version.
+    while (index < parameters_.size()) index = Apply(index);
     return options_;
   }
 
+  std::optional<ConsoleOption> helpOrVersion() const { return helpOrVersion_; }
+
  private:
+  bool Applying() const { return settings_ != nullptr && options_.error.empty(); }
+
   // Applies the option of parameter `index`; returns the parameter after those it used.
   size_t Apply(size_t index) {
     const std::string name = ParameterName(parameters_, index);
     size_t next = index + 1;
-    if (const std::optional<RunOption> option = FindRunOption(name)) {
-      ApplyRunOption(*option, name.starts_with("--"), index, next);
-    } else if (name == "-D" || name == "--DEBUG") {
-      run_.modeMarker = "DEBUG";
-    } else if (name == "-Q" || name == "--QUIET") {
-      options_.quiet = true;
-    } else if (name == "-P" || name == "--PAUSE") {
-      options_.pause = true;
-    } else if (name == "--PROFILE") {
-      if (const std::optional<std::string> value = LongValue(index, /*joins=*/true, next))
-        if (!LoadProfile(settings_, *value)) options_.error = kProfileError;
-    } else if (std::ranges::find(kUnusedOptions, name) != kUnusedOptions.end()) {
-      LongValue(index, /*joins=*/false, next);
+    if (name.empty()) {
+      Warn(LooseArgumentWarning(TrimmedParameter(parameters_, index)));
     } else if (const SettingDef* def = FindOption(name)) {
       ApplySettingOption(*def, index, next);
+    } else if (const std::optional<ConsoleOption> option = FindConsoleOption(name)) {
+      ApplyConsoleOption(*option, name, index, next);
+    } else {
+      Warn(UnknownOptionWarning(TypedName(TrimmedParameter(parameters_, index))));
     }
     return next;
   }
 
-  void ApplyRunOption(RunOption option, bool longForm, size_t index, size_t& next) {
-    if (option == RunOption::Input) run_.consoleFlag = true;
+  void ApplyConsoleOption(ConsoleOption option, std::string_view name, size_t index,
+                          size_t& next) {
+    switch (option) {
+      case ConsoleOption::Input:
+      case ConsoleOption::Output:
+      case ConsoleOption::Conversion:
+        return ApplyRunOption(option, name.starts_with("--"), index, next);
+      case ConsoleOption::Debug:
+        if (Applying()) run_->modeMarker = "DEBUG";
+        return WarnAboutSwitchValue(AsciiLower(name), index);
+      case ConsoleOption::Quiet:
+        if (Applying()) options_.quiet = true;
+        return WarnAboutSwitchValue(AsciiLower(name), index);
+      case ConsoleOption::Pause:
+        if (Applying()) options_.pause = true;
+        return WarnAboutSwitchValue(AsciiLower(name), index);
+      case ConsoleOption::Profile:
+        if (const std::optional<std::string> value = LongValue(index, /*joins=*/true, next))
+          ApplyProfile(*value);
+        return;
+      case ConsoleOption::Help:
+      case ConsoleOption::Version:
+        if (!helpOrVersion_) helpOrVersion_ = option;
+        return;
+      case ConsoleOption::Screenshots:
+      case ConsoleOption::Uninstall:
+        return Warn(FirstOnlyCommandWarning(TrimmedParameter(parameters_, index)));
+      case ConsoleOption::Unused:
+        LongValue(index, /*joins=*/false, next);
+        return;
+    }
+  }
+
+  void ApplyRunOption(ConsoleOption option, bool longForm, size_t index, size_t& next) {
+    if (option == ConsoleOption::Input && Applying()) run_->consoleFlag = true;
     std::string value;
     if (longForm) {
       value = ParameterValue(parameters_, index);
     } else {
       value = ParameterValue(parameters_, index + 1);
-      next = index + 2;
+      // A value that looks like an option is left to be read as one.
+      if (!value.starts_with('-')) next = index + 2;
     }
     if (value.empty() || value.front() == '-') return SyntaxError();
-    if (option != RunOption::Conversion) value = JoinSplitValue(parameters_, value, next);
+    if (option != ConsoleOption::Conversion) value = JoinSplitValue(parameters_, value, next);
     value = StripEnclosingQuotes(value);
     // A value made only of quotes would name the current folder or no format at all.
     if (value.empty()) return SyntaxError();
-    switch (option) {
-      case RunOption::Input:
-        run_.baseFolder = value;
-        break;
-      case RunOption::Output:
-        run_.description.outputFolder = value;
-        break;
-      case RunOption::Conversion:
-        run_.description.outputExtension = value;
-        break;
-    }
+    if (!Applying()) return;
+    if (option == ConsoleOption::Input) run_->baseFolder = value;
+    else if (option == ConsoleOption::Output) run_->description.outputFolder = value;
+    else run_->description.outputExtension = value;
   }
 
   void ApplySettingOption(const SettingDef& def, size_t index, size_t& next) {
     if (def.form == OptionForm::Flag) {
-      ApplyOptionValue(settings_, def, {});
-      return;
+      if (Applying()) ApplyOptionValue(*settings_, def, {});
+      return WarnAboutSwitchValue(AsciiLower(def.option), index);
     }
-    if (const std::optional<std::string> value =
-            LongValue(index, def.form == OptionForm::Text, next))
-      ApplyOptionValue(settings_, def, *value);
+    const std::optional<std::string> value =
+        LongValue(index, def.form == OptionForm::Text, next);
+    if (!value || !Applying()) return;
+    ApplyOptionValue(*settings_, def, *value);
+    if (std::optional<std::string> warning = OptionValueWarning(def, *value))
+      Warn(std::move(*warning));
+  }
+
+  void ApplyProfile(const std::string& profile) {
+    if (!Applying()) return;
+    const auto notice = [&](const ProfileEntry& entry) {
+      if (std::optional<std::string> warning = ProfileEntryWarning(entry))
+        Warn(InProfile(profile, entry.line, *warning));
+    };
+    if (!LoadProfile(*settings_, profile, notice)) options_.error = kProfileError;
+  }
+
+  // A profile entry is read like the option on the command line, except that it always
+  // has a value: a switch set to "1" or to nothing says what the switch does anyway.
+  static std::optional<std::string> ProfileEntryWarning(const ProfileEntry& entry) {
+    if (entry.def && entry.def->form == OptionForm::Flag) {
+      if (entry.value.empty() || entry.value == "1") return std::nullopt;
+      return ValueForSwitchWarning(AsciiLower(entry.def->option), entry.value);
+    }
+    if (entry.def) return OptionValueWarning(*entry.def, entry.value);
+    const std::optional<ConsoleOption> option = FindConsoleOption(AsciiUpper(entry.key));
+    if (!option) return UnknownOptionWarning(entry.key);
+    if (option == ConsoleOption::Unused) return std::nullopt;
+    return NotInProfileWarning(entry.key);
+  }
+
+  // After a long switch, a text after "=" changes nothing.
+  void WarnAboutSwitchValue(std::string_view optionName, size_t index) {
+    const std::string_view parameter = TrimmedParameter(parameters_, index);
+    const size_t equals = parameter.find('=');
+    if (parameter.starts_with("--") && equals != std::string_view::npos)
+      Warn(ValueForSwitchWarning(optionName, parameter.substr(equals + 1)));
   }
 
   // The value after the "=" of a long option; nullopt after a syntax error.
@@ -116,12 +165,19 @@ class OptionWalker {
     return value;
   }
 
-  void SyntaxError() { options_.error = kSyntaxError; }
+  void SyntaxError() {
+    if (Applying()) options_.error = kSyntaxError;
+  }
+
+  void Warn(std::string warning) {
+    if (Applying()) options_.warnings.push_back(std::move(warning));
+  }
 
   Parameters parameters_;
-  Settings& settings_;
-  ConversionRun& run_;
+  Settings* settings_;
+  ConversionRun* run_;
   ConsoleOptions options_;
+  std::optional<ConsoleOption> helpOrVersion_;
 };
 
 }  // namespace
@@ -164,7 +220,13 @@ std::string StripEnclosingQuotes(std::string_view value) {
 }
 
 ConsoleOptions WalkOptions(Parameters parameters, Settings& settings, ConversionRun& run) {
-  return OptionWalker(parameters, settings, run).Walk();
+  return OptionWalker(parameters, &settings, &run).Walk();
+}
+
+std::optional<ConsoleOption> FindHelpOrVersion(Parameters parameters) {
+  OptionWalker scan(parameters, nullptr, nullptr);
+  scan.Walk();
+  return scan.helpOrVersion();
 }
 
 }  // namespace tolvane

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/option_names.h"
 #include "engine/conversion_run.h"
 #include "settings/settings.h"
 
@@ -40,12 +43,20 @@ struct ConsoleOptions {
   bool quiet = false;
   bool pause = false;
   std::string error;  // the first syntax error or unusable profile; empty when none
+  // What was read but not taken as written (unknown options, keywords and colours,
+  // values given to switches, loose arguments), in the order met, for PrintWarning.
+  std::vector<std::string> warnings;
 };
 
 // Applies the parameters from left to right: the input ("-i"), output ("-o") and
 // conversion ("-c") options into `run`, debug into its mode marker, every setting
 // option and profile into `settings`. Stops at the first error, applying nothing to
-// its right.
+// its right and warning of nothing there.
 ConsoleOptions WalkOptions(Parameters parameters, Settings& settings, ConversionRun& run);
+
+// The help or version command ("-h", "-?", "--help", "-v", "--version"), the first that
+// stands as an option anywhere on the line (not as the value of another option), even
+// to the right of an error; nothing is applied or read to find it.
+std::optional<ConsoleOption> FindHelpOrVersion(Parameters parameters);
 
 }  // namespace tolvane

@@ -52,6 +52,8 @@ void PrintWarning(std::FILE* err, std::string_view text) {
   WriteLine(err, std::string("warning: ").append(text));
 }
 
+void PrintError(std::FILE* err, std::string_view text) { WriteLine(err, text); }
+
 void PrintFileFailure(std::FILE* err, std::string_view path, std::string_view reason) {
   WriteLine(err, EscapeForTerminal(path, 4096).append(": ").append(reason));
 }

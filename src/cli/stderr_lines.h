@@ -1,5 +1,6 @@
 // The lines the console face writes to standard error, beside the fixed texts on
-// standard output: warnings about the command line and one line per failed file.
+// standard output: warnings about the command line, one line per failed file, and the
+// failure to write standard output itself.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +11,9 @@ namespace tolvane {
 
 // "tolvane: warning: TEXT". `text` is written as given; escape outside input first.
 void PrintWarning(std::FILE* err, std::string_view text);
+
+// "tolvane: TEXT": an error that ends the program. `text` is written as given.
+void PrintError(std::FILE* err, std::string_view text);
 
 // "tolvane: PATH: REASON", the path escaped.
 void PrintFileFailure(std::FILE* err, std::string_view path, std::string_view reason);

@@ -66,6 +66,26 @@ std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxByte
   return bytes;
 }
 
+std::optional<std::string> ReadStreamBytes(const std::string& path, size_t maxBytes) {
+  // Named on purpose, so a named pipe may make the program wait for its writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  bool failed = fstat(fd, &info) != 0 || S_ISDIR(info.st_mode);
+  std::string bytes;
+  while (!failed && bytes.size() < maxBytes) {
+    char chunk[65536];
+    const ssize_t got = read(fd, chunk, std::min(sizeof chunk, maxBytes - bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) break;
+    if (got < 0) failed = true;
+    else bytes.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const size_t slash = path.rfind('/');
   std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +

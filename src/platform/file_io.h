@@ -16,6 +16,12 @@ int OpenRegularFile(const std::string& path);
 // is not a regular file.
 std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes);
 
+// The first `maxBytes` bytes of a file of any kind, read to its end: a regular file, a
+// pipe (a shell's "<(...)"; waits for its writer) or a device ("/dev/null",
+// "/dev/stdin"); nullopt for a folder or a file that cannot be opened or read. Only for
+// files the user names, never for files met while walking folders.
+std::optional<std::string> ReadStreamBytes(const std::string& path, size_t maxBytes);
+
 // Writes `bytes` to a new temporary file in the folder of `path`, flushes it to disk
 // and renames it over `path`, so that `path` holds either its old content or all of
 // the new one. Returns false, leaving `path` untouched, when any step fails.

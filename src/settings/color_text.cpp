@@ -24,6 +24,13 @@ uint8_t ReadPair(std::string_view pair) {
 
 }  // namespace
 
+bool IsColorText(std::string_view text) {
+  if (text.size() != 6) return false;
+  for (char c : text)
+    if (HexDigit(c) < 0) return false;
+  return true;
+}
+
 Rgb ColorFromText(std::string_view text) {
   if (text.size() != 6) return {};
   return {ReadPair(text.substr(0, 2)), ReadPair(text.substr(2, 2)), ReadPair(text.substr(4, 2))};

@@ -14,6 +14,9 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// True for exactly six hexadecimal digits, the only form that reads as it says.
+bool IsColorText(std::string_view text);
+
 // Exactly six characters, read in pairs; a pair stops at its first non-hexadecimal
 // character ("1Z" reads 1). Any other length gives black.
 Rgb ColorFromText(std::string_view text);

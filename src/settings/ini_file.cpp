@@ -1,5 +1,7 @@
 #include "settings/ini_file.h"
 
+#include <algorithm>
+
 #include "platform/file_io.h"
 #include "text/string_util.h"
 
@@ -20,10 +22,14 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument document;
   IniGroup* current = nullptr;
   std::string_view rest = text;
+  size_t lineNumber = 0;
   while (!rest.empty()) {
-    const size_t end = rest.find_first_of("\r\n");
+    ++lineNumber;
+    const size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
     std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    // CR LF ends one line, as CR or LF alone does.
+    rest.remove_prefix(std::min(rest.substr(end).starts_with("\r\n") ? end + 2 : end + 1,
+                                rest.size()));
     line = TrimBlanks(line);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
@@ -33,7 +39,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos || current == nullptr) continue;
     current->entries.push_back({std::string(TrimBlanks(line.substr(0, equals))),
-                                std::string(TrimBlanks(line.substr(equals + 1)))});
+                                std::string(TrimBlanks(line.substr(equals + 1))), lineNumber});
   }
   return document;
 }
@@ -54,6 +60,12 @@ std::optional<std::string> IniDocument::Find(std::string_view group, std::string
 
 std::optional<IniDocument> LoadIniFile(const std::string& path) {
   std::optional<std::string> bytes = ReadFileBytes(path, kMaxIniBytes);
+  if (!bytes) return std::nullopt;
+  return IniDocument::Parse(*bytes);
+}
+
+std::optional<IniDocument> LoadIniStream(const std::string& path) {
+  std::optional<std::string> bytes = ReadStreamBytes(path, kMaxIniBytes);
   if (!bytes) return std::nullopt;
   return IniDocument::Parse(*bytes);
 }

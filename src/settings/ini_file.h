@@ -7,6 +7,7 @@
 // occurrence wins. Writing: UTF-8 with byte-order mark, CR LF, " = ", "; " comments.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace tolvane {
 struct IniEntry {
   std::string key;
   std::string value;
+  size_t line = 0;  // where the entry stands in the file, counting from 1
 };
 
 struct IniGroup {
@@ -41,6 +43,10 @@ class IniDocument {
 
 // Reads and parses a file; nullopt when it cannot be opened.
 std::optional<IniDocument> LoadIniFile(const std::string& path);
+
+// Like LoadIniFile, but also reads what a pipe or a device gives ("/dev/null",
+// "/dev/stdin", a shell's "<(...)"). A folder or a file that cannot be read gives nullopt.
+std::optional<IniDocument> LoadIniStream(const std::string& path);
 
 class IniWriter {
  public:

@@ -67,18 +67,19 @@ bool SaveSettingsFile(const Settings& settings) {
   return WriteFileAtomically(settings.settingsFilePath, writer.Bytes());
 }
 
-bool LoadProfile(Settings& settings, const std::string& path) {
+bool LoadProfile(Settings& settings, const std::string& path, const ProfileEntryNotice& notice) {
   if (path.empty()) return false;
-  const std::optional<IniDocument> file = LoadIniFile(path);
+  const std::optional<IniDocument> file = LoadIniStream(path);
   if (!file) return false;
   const IniGroup* cli = file->FindGroup("CLI");
   if (!cli) return true;
   for (const IniEntry& entry : cli->entries) {
     const std::string name = AsciiUpper(entry.key);
     const SettingDef* def = FindOption(name);
-    if (!def) continue;
-    ApplyOptionValue(settings, *def,
-                     name == "--FILENAME-MASK" ? WithoutEnclosingQuotes(entry.value) : entry.value);
+    const std::string value =
+        name == "--FILENAME-MASK" ? WithoutEnclosingQuotes(entry.value) : entry.value;
+    if (def) ApplyOptionValue(settings, *def, value);
+    if (notice) notice({.line = entry.line, .key = entry.key, .value = value, .def = def});
   }
   return true;
 }

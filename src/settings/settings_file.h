@@ -1,8 +1,11 @@
 // The windowed face's settings file (config.ini) and the console's profiles.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "settings/settings.h"
 
@@ -17,8 +20,23 @@ void LoadSettingsFile(Settings& settings, std::optional<DisplaySize> display = s
 // the old file then stays as it was.
 bool SaveSettingsFile(const Settings& settings);
 
-// Applies the console options of the profile's group "CLI" in file order. False, with
-// nothing changed, when the name is empty or the file cannot be opened.
-bool LoadProfile(Settings& settings, const std::string& path);
+struct SettingDef;
+
+// An entry of a profile's group "CLI" as LoadProfile meets it. `def` is the setting
+// option that the entry applied; nullptr when the key names none and was skipped.
+struct ProfileEntry {
+  size_t line = 0;
+  std::string_view key;
+  std::string_view value;
+  const SettingDef* def = nullptr;
+};
+using ProfileEntryNotice = std::function<void(const ProfileEntry&)>;
+
+// Applies the console options of the profile's group "CLI" in file order, telling
+// `notice` (when given) of every entry. The file may be a pipe or a device; an empty one
+// is an empty profile. False, with nothing changed, when the name is empty or the file
+// cannot be opened or read.
+bool LoadProfile(Settings& settings, const std::string& path,
+                 const ProfileEntryNotice& notice = {});
 
 }  // namespace tolvane

@@ -15,21 +15,6 @@
 namespace tolvane::testing {
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string MakeFolder(const std::string& path) {
   std::filesystem::create_directories(path);
   chmod(path.c_str(), 0700);
@@ -50,7 +35,8 @@ void ConsoleSandbox::Write(const std::string& name, const std::string& bytes) co
 
 void ConsoleSandbox::WriteIcon(const std::string& name) const { Write(name, IconOf({{}})); }
 
-int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input) const {
+int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
+                          const std::string& stdoutPath) const {
   std::vector<std::string> environment = {
       "HOME=" + root_ / "home", "XDG_CONFIG_HOME=" + root_ / "config",
       "XDG_CACHE_HOME=" + root_ / "cache", "XDG_RUNTIME_DIR=" + runtime_,
@@ -74,7 +60,9 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input) 
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
   const std::string outPath = root_ / "stdout", errPath = root_ / "stderr";
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+  std::filesystem::remove(outPath);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                   stdoutPath.empty() ? outPath.c_str() : stdoutPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -102,8 +90,24 @@ RunOutcome ConsoleSandbox::Finish(int pid) const {
 
 std::string ConsoleSandbox::OutputSoFar() const { return ReadFile(root_ / "stdout"); }
 
-RunOutcome ConsoleSandbox::Run(const std::vector<std::string>& arguments) const {
-  return Finish(Start(arguments));
+RunOutcome ConsoleSandbox::Run(const std::vector<std::string>& arguments,
+                               const std::string& stdoutPath) const {
+  return Finish(Start(arguments, -1, stdoutPath));
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 std::vector<std::string> TreeOf(const std::string& folder) {

@@ -32,12 +32,15 @@ class ConsoleSandbox {
   void WriteIcon(const std::string& name) const;
 
   // Runs the program with `arguments` and standard input /dev/null, and waits for it.
-  RunOutcome Run(const std::vector<std::string>& arguments) const;
+  // With `stdoutPath` ("/dev/full", say) standard output goes there, not to the outcome.
+  RunOutcome Run(const std::vector<std::string>& arguments,
+                 const std::string& stdoutPath = {}) const;
 
   // Starts the program without waiting; its output goes to files read by Finish. When
   // `input` is an open descriptor it becomes standard input, and the program starts a
   // session of its own, away from any terminal the tests run in.
-  int Start(const std::vector<std::string>& arguments, int input = -1) const;
+  int Start(const std::vector<std::string>& arguments, int input = -1,
+            const std::string& stdoutPath = {}) const;
   RunOutcome Finish(int pid) const;
   std::string OutputSoFar() const;
 
@@ -46,6 +49,9 @@ class ConsoleSandbox {
   std::string work_;
   std::string runtime_;
 };
+
+// `text` split at line feeds; a last line without one counts too.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // Every file below `folder`, relative to it and sorted; folders end in "/".
 std::vector<std::string> TreeOf(const std::string& folder);

@@ -1,8 +1,14 @@
 // The command-line syntax as pure functions: names, values, the joining of split quoted
-// values, the walk's consumption of parameters, and the reading of typed paths.
+// values, the walk's consumption of parameters and its warnings, the search for help and
+// version, and the reading of typed paths.
 #include "cli/option_walk.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
 
 #include "cli/console_paths.h"
 #include "platform/path_text.h"
@@ -139,6 +145,52 @@ TEST_F(Walk, ProfilesApplyAtTheirPlace) {
   EXPECT_EQ(Apply({"--profile=" + dir.path() + "none.ini", "--width=99"}).error,
             "Invalid profile file");
   EXPECT_EQ(settings_.imageWidth, 30);
+}
+
+TEST_F(Walk, WarnsOnlyOfWhatItApplies) {
+  const ConsoleOptions options =
+      Apply({"--jpg-qualty=5", "--invert=0", "--dither=bayr8", "loose", "--width", "--bogus"});
+  EXPECT_EQ(options.warnings,
+            (std::vector<std::string>{
+                "unknown option --jpg-qualty, ignored; did you mean --jpg-quality?",
+                "--invert takes no value; \"0\" is ignored and --invert applies",
+                "unknown keyword \"bayr8\" for --dither, fs is used; did you mean bayer8?",
+                "argument \"loose\" is neither an option nor a value, ignored"}));
+  EXPECT_EQ(settings_.imageInvert, 1);
+  EXPECT_EQ(settings_.imageDitherAlgorithm, 0);
+}
+
+TEST_F(Walk, ProfileFromAPipe) {
+  const testing::TempDir dir;
+  const std::string fifo = dir / "profile";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream(fifo) << "[CLI]\n--WIDTH=7\n";
+  });
+  const ConsoleOptions options = Apply({"--profile=" + fifo});
+  writer.join();
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(settings_.imageWidth, 7);
+}
+
+TEST(HelpOrVersion, WinsWhereverItStandsAsAnOption) {
+  struct Case {
+    Params parameters;
+    std::optional<ConsoleOption> expected;
+  };
+  const std::vector<Case> cases = {
+      {{"-i", "a.ico", "--help"}, ConsoleOption::Help},
+      {{"-q", "-V"}, ConsoleOption::Version},
+      {{"--width", "-?", "--version"}, ConsoleOption::Help},  // right of an error
+      {{"-i", "-h"}, ConsoleOption::Help},                    // no value of -i
+      {{"--profile=missing.ini", "-v"}, ConsoleOption::Version},
+      {{"-o", "-vdir"}, std::nullopt},                        // "-VDIR" is no option
+      {{"-c", "\"-h"}, std::nullopt},                         // the value of -c
+      {{"--wm-text=\"a", "-h", "b\""}, std::nullopt},         // inside a joined value
+      {{"-i", "a.ico", "h", "--helpme"}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindHelpOrVersion(c.parameters), c.expected) << c.parameters.back();
 }
 
 TEST(ConsolePaths, FileOrFolder) {

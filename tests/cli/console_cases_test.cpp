@@ -1,0 +1,226 @@
+// The table of console cases: every tests/cli/cases/*.cases file, each case a command
+// line run by the built program in its own sandbox, with the standard output, the
+// standard-error lines, the exit code and, where given, the files it leaves behind.
+// tests/cli/cases/README.md describes the format.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console_sandbox.h"
+
+namespace tolvane::testing {
+namespace {
+
+const std::string kCasesFolder = std::string(TOLVANE_SOURCE_DIR) + "/tests/cli/cases/";
+constexpr std::string_view kWorkMarker = "@WORK@";
+
+// What a sandbox holds before the run.
+struct Fixture {
+  std::vector<std::string> icons;
+  std::vector<std::string> folders;
+  std::vector<std::pair<std::string, std::string>> files;  // name, content
+};
+
+struct ConsoleCase {
+  std::string name{};     // the test's name: the file's stem and the case's title
+  std::string where{};    // file and line, for messages
+  std::string problem{};  // what is wrong with the case as written; empty when nothing
+  Fixture shared{};
+  Fixture own{};
+  std::vector<std::string> arguments{};
+  std::string expectedOutput{};
+  std::string expectedErrors{};
+  std::optional<int> exitCode{};
+  std::string stdoutPath{};
+  std::optional<std::vector<std::string>> tree{};
+  bool treeUnchanged = false;
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* out) { *out << c.where; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Splits `text` at blanks. Single or double quotes group blanks into one word (the other
+// quote is literal inside them); a backslash escapes anywhere: "\n", "\r", "\t", "\xNN",
+// and any other character stands for itself ("\\", "\'", "\ ").
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char escaped = text[++i];
+      inWord = true;
+      if (escaped == 'n') word += '\n';
+      else if (escaped == 'r') word += '\r';
+      else if (escaped == 't') word += '\t';
+      else if (escaped == 'x' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+               HexValue(text[i + 2]) >= 0) {
+        word += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        i += 2;
+      } else word += escaped;
+    } else if (quote != 0) {
+      if (c == quote) quote = 0;
+      else word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+std::string Slug(std::string_view text) {
+  std::string slug;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) slug += static_cast<char>(std::tolower(c));
+    else if (!slug.empty() && slug.back() != '_') slug += '_';
+  }
+  while (slug.ends_with('_')) slug.pop_back();
+  return slug;
+}
+
+// Reads one line "key: value" of a case file into `c` (or, before the first case, into
+// the fixture every case of the file shares); false for a key it does not know.
+bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c,
+                  Fixture& fixture) {
+  if (key == "run") c.arguments = Words(value);
+  else if (key == "out") c.expectedOutput += value + "\n";
+  else if (key == "out-file") c.expectedOutput += ReadFile(kCasesFolder + value);
+  else if (key == "err") c.expectedErrors += value + "\n";
+  else if (key == "exit") c.exitCode = std::stoi(value);
+  else if (key == "stdout-to") c.stdoutPath = value;
+  else if (key == "tree" && value == "unchanged") c.treeUnchanged = true;
+  else if (key == "tree") c.tree = Words(value);
+  else if (key == "icons") std::ranges::move(Words(value), std::back_inserter(fixture.icons));
+  else if (key == "folders") std::ranges::move(Words(value), std::back_inserter(fixture.folders));
+  else if (key == "file") {
+    std::vector<std::string> words = Words(value);
+    if (words.empty() || words.size() > 2) return false;
+    words.resize(2);
+    fixture.files.emplace_back(words[0], words[1]);
+  } else return false;
+  return true;
+}
+
+std::vector<ConsoleCase> ReadCaseFile(const std::filesystem::path& path) {
+  const std::string stem = path.stem().string();
+  std::vector<ConsoleCase> cases;
+  Fixture shared;
+  ConsoleCase header;  // collects what stands before the first case
+  const std::vector<std::string> lines = SplitLines(ReadFile(path.string()));
+  for (size_t number = 1; number <= lines.size(); ++number) {
+    const std::string& line = lines[number - 1];
+    if (line.find_first_not_of(" \t") == std::string::npos || line.starts_with('#')) continue;
+    const size_t colon = line.find(':');
+    const std::string key = line.substr(0, colon);
+    std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+    if (value.starts_with(' ')) value.erase(0, 1);
+    const std::string where = path.filename().string() + ":" + std::to_string(number);
+    if (key == "case") {
+      cases.push_back({.name = stem + "_" + Slug(value), .where = where, .shared = shared});
+      continue;
+    }
+    // Before the first case only the fixture that every case shares may stand.
+    const bool fixtureKey = key == "icons" || key == "folders" || key == "file";
+    ConsoleCase& current = cases.empty() ? header : cases.back();
+    Fixture& fixture = cases.empty() ? shared : current.own;
+    const bool read = (fixtureKey || !cases.empty()) && ReadCaseLine(key, value, current, fixture);
+    if (!read && current.problem.empty())
+      current.problem = where + ": cannot read \"" + line + "\"";
+  }
+  if (!header.problem.empty())
+    cases.insert(cases.begin(), {.name = stem + "_header", .where = path.filename().string(),
+                                 .problem = header.problem});
+  return cases;
+}
+
+std::vector<ConsoleCase> AllCases() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kCasesFolder))
+    if (entry.path().extension() == ".cases") files.push_back(entry.path());
+  std::ranges::sort(files);
+  std::vector<ConsoleCase> cases;
+  for (const std::filesystem::path& file : files)
+    std::ranges::move(ReadCaseFile(file), std::back_inserter(cases));
+  return cases;
+}
+
+std::string WithWorkFolder(std::string text, const std::string& work) {
+  for (size_t at = text.find(kWorkMarker); at != std::string::npos;
+       at = text.find(kWorkMarker, at + work.size()))
+    text.replace(at, kWorkMarker.size(), work);
+  return text;
+}
+
+void Prepare(const ConsoleSandbox& sandbox, const Fixture& fixture) {
+  for (const std::string& icon : fixture.icons) sandbox.WriteIcon(icon);
+  for (const std::string& folder : fixture.folders)
+    std::filesystem::create_directories(sandbox / folder);
+  for (const auto& [name, content] : fixture.files) sandbox.Write(name, content);
+}
+
+class ConsoleCases : public ::testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ConsoleCases, RunsAsWritten) {
+  const ConsoleCase& c = GetParam();
+  ASSERT_EQ(c.problem, "");
+  ASSERT_TRUE(c.exitCode.has_value()) << c.where << ": the case has no exit code";
+  const ConsoleSandbox sandbox;
+  Prepare(sandbox, c.shared);
+  Prepare(sandbox, c.own);
+  const std::vector<std::string> before = TreeOf(sandbox.work());
+
+  std::vector<std::string> arguments;
+  for (const std::string& argument : c.arguments)
+    arguments.push_back(WithWorkFolder(argument, sandbox.work()));
+  const RunOutcome outcome = sandbox.Run(arguments, c.stdoutPath);
+
+  if (c.stdoutPath.empty()) {
+    EXPECT_EQ(outcome.output, WithWorkFolder(c.expectedOutput, sandbox.work()));
+  }
+  EXPECT_EQ(outcome.errors, WithWorkFolder(c.expectedErrors, sandbox.work()));
+  EXPECT_EQ(outcome.exitCode, *c.exitCode);
+  if (c.treeUnchanged) {
+    EXPECT_EQ(TreeOf(sandbox.work()), before);
+  }
+  if (c.tree) {
+    EXPECT_EQ(TreeOf(sandbox.work()), *c.tree);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConsoleCases, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<ConsoleCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(ConsoleCaseWords, SplitsQuotesAndEscapes) {
+  EXPECT_EQ(Words(R"(-i "my icons/a.ico"  '--wm-text="Hello' World\" '' \x07\\\t)"),
+            (std::vector<std::string>{"-i", "my icons/a.ico", "--wm-text=\"Hello", "World\"", "",
+                                      "\x07\\\t"}));
+}
+
+}  // namespace
+}  // namespace tolvane::testing
