@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/image_fixtures.h"
+#include "support/pattern_images.h"
 #include "support/jpeg_xr_reader.h"
 #include "support/written_bytes.h"
 
@@ -19,26 +20,13 @@ namespace {
 using testing::DecodeJpegXr;
 using testing::GetPixel;
 using testing::MakeImage;
+using testing::Patterned;
+using testing::PatternWithAlpha;
 using testing::Rgba;
 using testing::WriteToMemory;
 
 constexpr int kLossless = 100;  // JXR_LOSSLESS, the flags the jxr format always gets
 constexpr int kProgressive = 0x2000;
-
-// A colour that differs from its neighbours in every channel, so that swapped
-// channels, rows or columns show.
-Rgba PatternColour(unsigned x, unsigned y) {
-  return {static_cast<uint8_t>(x * 37 + y * 11), static_cast<uint8_t>(x * 5 + y * 71),
-          static_cast<uint8_t>(255 - x * 13 - y * 3), static_cast<uint8_t>(x * 29 + y * 17)};
-}
-
-ImageHandle Patterned(unsigned width, unsigned height, unsigned bpp,
-                      const std::function<Rgba(unsigned, unsigned)>& colour = PatternColour) {
-  ImageHandle image = bpp == 565 ? testing::MakeImage565(width, height) : MakeImage(width, height, bpp);
-  for (unsigned y = 0; y < height; ++y)
-    for (unsigned x = 0; x < width; ++x) testing::SetPixel(image.get(), x, y, colour(x, y));
-  return image;
-}
 
 void SetPalette(FIBITMAP* bitmap, const std::vector<Rgba>& colours) {
   RGBQUAD* palette = FreeImage_GetPalette(bitmap);
@@ -105,11 +93,7 @@ std::vector<ImageKind> ImageKinds() {
        Format::Bgra32},
       {"32-bit fully transparent",
        [](unsigned w, unsigned h) {
-         return Patterned(w, h, 32, [](unsigned x, unsigned y) {
-           Rgba colour = PatternColour(x, y);
-           colour.alpha = 0;
-           return colour;
-         });
+         return Patterned(w, h, 32, PatternWithAlpha(0));
        },
        Format::Bgra32},
       {"48-bit",
