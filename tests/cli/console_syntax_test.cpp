@@ -43,6 +43,7 @@ const Lines kHelp = {
     "  --invert                  Invert output image",
     "  --greyscale               Greyscale output image",
     "  --profile=FILE            Set configuration file with required settings",
+    "  --jobs=NUM                Convert NUM files at once, 0 = one per core (default)",
     "    ...                     Refer documentation for all available options",
     " ",
     "Other options:",
