@@ -49,10 +49,9 @@ size_t CountFiles(const std::string& folder) {
   tolvane::ResetRunState(run, "/");
   run.baseFolder = corpus + "/";
   tolvane::StartImport(run, tolvane::FolderImportWorker).join();
-  tolvane::SelectOutputFormat(run, settings, extension);
-  run.description.outputFolder = out;
+  run.plan = tolvane::PlanConversion(settings, {.outputFolder = out, .outputExtension = std::string(extension)}).plan;
   const auto begin = Clock::now();
-  tolvane::StartRun(run, settings, stdout).join();
+  tolvane::StartRun(run).join();
   const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   images = CountFiles(out);
   return seconds;

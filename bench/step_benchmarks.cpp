@@ -1,4 +1,4 @@
-// Micro-benchmarks of the per-file work: reading and checking an icon, and converting
+// Micro-benchmarks of the per-file work: reading and checking an icon, and rendering
 // one icon file to PNG through the whole chain.
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,7 @@
 
 #include "bench_corpus.h"
 #include "engine/conversion_worker.h"
-#include "engine/convert_file.h"
+#include "engine/render_file.h"
 #include "engine/icon_file.h"
 
 namespace {
@@ -21,23 +21,19 @@ void BM_CheckAndDecodeIcon(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAndDecodeIcon);
 
-void BM_ConvertIconToPng(benchmark::State& state) {
+void BM_RenderIconToPng(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "tolvane-step-bench";
   std::filesystem::create_directories(folder);
   const std::string input = (folder / "icon.ico").string();
   std::ofstream(input, std::ios::binary) << tolvane::bench::MakeBenchIcon(2);
   tolvane::Settings settings;
   tolvane::ResetSettings(settings, true);
-  tolvane::ConversionRun run;
-  tolvane::SelectOutputFormat(run, settings, "png");
-  run.description.outputFolder = folder.string() + "/";
-  for (auto _ : state) {
-    tolvane::FileContext file{.settings = settings, .run = run.description, .counters = run.counters,
-                              .inputPath = input};
-    benchmark::DoNotOptimize(tolvane::ConvertFile(file));
-  }
+  const auto plan =
+      tolvane::PlanConversion(settings, {.outputFolder = folder.string() + "/", .outputExtension = "png"})
+          .plan;
+  for (auto _ : state) benchmark::DoNotOptimize(tolvane::RenderFile(*plan, {.entry = {input, ""}}));
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ConvertIconToPng);
+BENCHMARK(BM_RenderIconToPng);
 
 }  // namespace

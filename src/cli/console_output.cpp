@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/stderr_lines.h"
+
 namespace tolvane {
 
 void PrintLine(std::FILE* out, std::string_view text) {
@@ -21,6 +23,27 @@ void ConsoleReport::Echo(std::string_view label, std::string_view value) const {
 bool ConsoleReport::Fail(std::string_view errorLine) const {
   PrintLine(out_, errorLine);
   return false;
+}
+
+void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
+  if (debug_) {
+    PrintLine(out_, "Processing: " + outcome.inputPath);
+    PrintLine(out_, "File Format: " + outcome.fileFormat);
+  }
+  for (const RenamedOutput& renamed : outcome.renamed) {
+    progress_.Above([&] {
+      PrintWarning(err_, EscapeForTerminal(renamed.wanted, 4096) +
+                             " was written earlier in this run; saved as " +
+                             EscapeForTerminal(renamed.written, 4096));
+    });
+  }
+  if (outcome.converted) {
+    if (debug_) PrintLine(out_, "[OK] Saving As: " + outcome.outputPath);
+    return;
+  }
+  if (debug_) PrintLine(out_, "[ERROR] Unable to convert the file!");
+  progress_.Above(
+      [&] { PrintFileFailure(err_, outcome.inputPath, EscapeForTerminal(outcome.reason, 4096)); });
 }
 
 }  // namespace tolvane

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "cli/progress_line.h"
+#include "engine/run_observer.h"
+
 namespace tolvane {
 
 void PrintLine(std::FILE* out, std::string_view text);
@@ -28,6 +31,25 @@ class ConsoleReport {
   std::FILE* out_;
   bool quiet_;
   bool debug_;
+};
+
+// What a console conversion prints per file, in input order: with the debug option the
+// worker's lines on `out` ("Processing: ", "File Format: ", then "[OK] Saving As: " or
+// "[ERROR] Unable to convert the file!"); in every mode a line on `err` for each file
+// that failed, with its reason, and a warning for each output that took another name.
+// Lines on `err` go above the progress line.
+class ConsoleRunLines : public RunObserver {
+ public:
+  ConsoleRunLines(std::FILE* out, std::FILE* err, bool debug, ProgressLine& progress)
+      : out_(out), err_(err), debug_(debug), progress_(progress) {}
+
+  void FileDone(const FileOutcome& outcome) override;
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+  bool debug_;
+  ProgressLine& progress_;
 };
 
 }  // namespace tolvane

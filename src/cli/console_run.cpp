@@ -1,20 +1,25 @@
 #include "cli/console_run.h"
 
+#include <unistd.h>
+
 #include <thread>
 
 #include "cli/console_output.h"
 #include "cli/console_paths.h"
 #include "cli/exit_codes.h"
+#include "cli/progress_line.h"
 #include "cli/setting_checks.h"
-#include "platform/path_text.h"
+#include "cli/stop_signals.h"
 #include "engine/conversion_worker.h"
 #include "engine/format_catalogue.h"
 #include "engine/input_import.h"
 #include "platform/file_io.h"
-#include "settings/setting_table.h"
+#include "platform/path_text.h"
 
 namespace tolvane {
 namespace {
+
+constexpr std::chrono::milliseconds kProgressInterval{250};
 
 class ConsoleRun {
  public:
@@ -22,17 +27,17 @@ class ConsoleRun {
       : console_(console),
         settings_(console.settings),
         run_(console.run),
-        report_(console.out, quiet, console.run.modeMarker == "DEBUG") {}
+        quiet_(quiet),
+        debug_(console.run.modeMarker == "DEBUG"),
+        report_(console.out, quiet, debug_),
+        signals_(run_.control) {}
 
   int Run() {
     report_.Status(Text("General", "Preparing"));
-    if (!CheckInput() || !CheckOutputFolder() || !CheckFormats() ||
-        !CheckFormatSettings(settings_, run_.description.outputExtension, report_) ||
-        !CheckStepSettings(settings_, run_.description, report_))
-      return Finish(kExitInvalid);
-    SelectOutputFormat(run_, settings_, run_.description.outputExtension);
+    if (!CheckInput() || !CheckOutputFolder() || !Plan()) return Finish(kExitInvalid);
 
     const int32_t imported = Import();
+    if (signals_.Caught()) return Stopped();
     if (imported == 0) {
       report_.Print(Text("Msg", "Conversion is not complete"));
       report_.Print(Text("Msg", "Empty input files"));
@@ -40,12 +45,15 @@ class ConsoleRun {
     }
 
     report_.Status(Text("General", "Converting"));
-    StartRun(run_, settings_, console_.out).join();
-    const int32_t converted = ReadProgress(run_).doneCount;
+    const int32_t converted = Convert(imported);
+    if (signals_.Caught()) {
+      report_.Print(Text("Msg", "Conversion is not complete"));
+      report_.Status(FilesConverted(converted, imported));
+      return Finish(ExitCodeForSignal(signals_.Caught()));
+    }
     if (converted > 0) {
       report_.Status(Text("Msg", "Conversion complete"));
-      report_.Status(FillPlaceholders(Text("Msg", "Files converted"), std::to_string(converted),
-                                      std::to_string(imported)));
+      report_.Status(FilesConverted(converted, imported));
     } else {
       report_.Print(Text("Msg", "Conversion is not complete"));
     }
@@ -55,6 +63,11 @@ class ConsoleRun {
  private:
   std::string Text(std::string_view group, std::string_view key) {
     return console_.texts.LookupText(group, key);
+  }
+
+  std::string FilesConverted(int32_t converted, int32_t imported) {
+    return FillPlaceholders(Text("Msg", "Files converted"), std::to_string(converted),
+                            std::to_string(imported));
   }
 
   // The input names a file when its last component has an extension, else a folder.
@@ -85,14 +98,20 @@ class ConsoleRun {
     return true;
   }
 
-  bool CheckFormats() {
+  // The format (bmp without a conversion option) and the settings it uses, echoed and
+  // checked in order; the plan of the run.
+  bool Plan() {
     if (run_.inputKind.empty()) run_.inputKind = std::string(InputKinds().front());
     std::string& extension = run_.description.outputExtension;
     if (extension.empty()) extension = std::string(OutputFormats().front().extension);
-    report_.Echo("Conversion: ", extension);
-    if (!IsOutputFormat(extension)) return report_.Fail("Error: Invalid conversion type");
-    if (run_.inputKind == "ico")
-      report_.Echo("ICO Frame Loading: ", CurrentKeyword(settings_, "Input", "ICO Frame Loading"));
+    const PlanOutcome outcome = PlanConversion(
+        settings_,
+        {.outputFolder = run_.description.outputFolder, .outputExtension = extension,
+         .inputKind = run_.inputKind, .identifyInputs = debug_},
+        [this](std::string_view label, std::string_view value) { report_.Echo(label, value); });
+    if (!outcome.plan) return report_.Fail(ConsoleErrorLine(outcome.problem, extension));
+    run_.plan = outcome.plan;
+    run_.description = outcome.plan->output;
     return true;
   }
 
@@ -101,21 +120,52 @@ class ConsoleRun {
     report_.Status(Text("General", "Importing"));
     int32_t imported = 0;
     if (!run_.baseFolder.empty()) {
-      StartImport(run_, FolderImportWorker).join();
-      imported = ReadProgress(run_).doneCount;
+      imported = RunImport(FolderImportWorker);
     } else if (const std::string extension = LowerExtension(run_.currentInputPath);
                extension == "txt" || extension == "lst") {
-      StartImport(run_, ListImportWorker).join();
-      imported = ReadProgress(run_).doneCount;
+      imported = RunImport(ListImportWorker);
     } else {
       imported = AddInputFile(run_, run_.currentInputPath) ? 1 : 0;
     }
-    report_.Status(FillPlaceholders(Text("Msg", "Import complete"), std::to_string(imported)));
+    if (!signals_.Caught())
+      report_.Status(FillPlaceholders(Text("Msg", "Import complete"), std::to_string(imported)));
     return imported;
+  }
+
+  int32_t RunImport(void (*worker)(ConversionRun&)) {
+    std::thread thread = StartImport(run_, worker);
+    KeepStopRequest();
+    thread.join();
+    return ReadProgress(run_).doneCount;
+  }
+
+  // Converts the input list; the number of files converted. The progress line is
+  // drawn while the worker runs and cleared before anything else is printed.
+  int32_t Convert(int32_t imported) {
+    const bool terminal = isatty(fileno(console_.err)) != 0;
+    ProgressLine progress(console_.err, terminal && !quiet_ && !debug_, imported);
+    ConsoleRunLines lines(console_.out, console_.err, debug_, progress);
+    std::thread worker = StartRun(run_, &lines);
+    KeepStopRequest();
+    while (!run_.control.WaitUntilFinished(kProgressInterval)) progress.Show(ReadProgress(run_));
+    worker.join();
+    progress.Clear();
+    return ReadProgress(run_).doneCount;
+  }
+
+  // A worker's start clears any earlier stop request; one from a signal must stand.
+  void KeepStopRequest() {
+    if (signals_.Caught()) run_.control.RequestCancel();
+  }
+
+  int Stopped() {
+    report_.Print(Text("Msg", "Conversion is not complete"));
+    return Finish(ExitCodeForSignal(signals_.Caught()));
   }
 
   // The watermark's font and picture are held only for the run.
   int Finish(int exitCode) {
+    run_.plan.reset();
     run_.description.watermarkFont.reset();
     run_.description.watermarkPicture.reset();
     return exitCode;
@@ -124,7 +174,10 @@ class ConsoleRun {
   ConsoleContext& console_;
   Settings& settings_;
   ConversionRun& run_;
+  const bool quiet_;
+  const bool debug_;
   ConsoleReport report_;
+  StopSignals signals_;
 };
 
 }  // namespace

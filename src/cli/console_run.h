@@ -20,15 +20,20 @@ struct ConsoleContext {
   std::string currentFolder;  // relative paths are taken from here; ends in "/"
   std::string programFolder;  // the folder of the program file; ends in "/"
   std::string programName;    // the program file's name without folder and extension
+  std::FILE* err = stderr;    // failed files, warnings and the progress line
 };
 
 // Runs the conversion that the options set up: the input named by the run's base
 // folder (a file, a list file "*.txt"/"*.lst" or a folder), the output folder (next to
 // the input when empty) and the output extension ("bmp" when empty). With `quiet` only
 // errors and the "stopped" lines are printed; the debug mode marker adds the settings
-// echo and the worker's per-file lines. Returns the exit code: kExitSuccess when every
-// imported file was converted, kExitIncomplete when fewer were (or none was imported),
-// kExitInvalid when a check failed before anything was imported.
+// echo and the worker's per-file lines. Every file that fails gets a line with its
+// reason on the error stream, and when that is a terminal (neither quiet nor debug) a
+// progress line shows while the files convert. SIGINT, SIGTERM and SIGHUP stop the run
+// at its next safe point. Returns the exit code: kExitSuccess when every imported file
+// was converted, kExitIncomplete when fewer were (or none was imported), kExitInvalid
+// when a check failed before anything was imported, and 128 + the signal's number
+// when a signal stopped the run.
 int RunConsoleConversion(ConsoleContext& console, bool quiet);
 
 }  // namespace tolvane

@@ -12,5 +12,8 @@ inline constexpr int kExitInvalid = 2;
 // Another copy of the program holds the single-instance guard, or the guard could not
 // be taken.
 inline constexpr int kExitGuardHeld = 3;
+// A console run that SIGINT, SIGTERM or SIGHUP stopped ends as shells expect of a
+// program that a signal ended: 130, 143 or 129.
+inline constexpr int ExitCodeForSignal(int signal) { return 128 + signal; }
 
 }  // namespace tolvane

@@ -16,7 +16,7 @@ struct HelpLine {
   Fill fill = Fill::None;
 };
 
-constexpr std::array<HelpLine, 38> kHelpLines = {{
+constexpr std::array<HelpLine, 39> kHelpLines = {{
     {" "},
     {"Usage: %s1% -i <filename> [options]"},
     {" "},
@@ -47,6 +47,7 @@ constexpr std::array<HelpLine, 38> kHelpLines = {{
     {"  --invert                  Invert output image"},
     {"  --greyscale               Greyscale output image"},
     {"  --profile=FILE            Set configuration file with required settings"},
+    {"  --jobs=NUM                Convert NUM files at once, 0 = one per core (default)"},
     {"    ...                     Refer documentation for all available options"},
     {" "},
     {"Other options:"},

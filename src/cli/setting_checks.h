@@ -1,24 +1,15 @@
-// The console run's checks of the settings it is about to use, each with its error
-// line, and the debug echo of those settings in the same order.
+// The console's error line for each check of a conversion plan that can fail.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "cli/console_output.h"
-#include "engine/conversion_run.h"
-#include "settings/settings.h"
+#include "engine/conversion_plan.h"
 
 namespace tolvane {
 
-// Echoes the settings of the output format `extension` ("<EXT> BPP: " and the
-// format's own options) and checks its bit depth and, for jpg and webp, its quality.
-bool CheckFormatSettings(const Settings& settings, std::string_view extension,
-                         const ConsoleReport& report);
-
-// Echoes and checks the rotation, resize, flip, colour, frame, watermark and naming
-// settings in that order. A text watermark's font and an image watermark's picture are
-// loaded here and kept in `description` for the worker.
-bool CheckStepSettings(const Settings& settings, RunDescription& description,
-                       const ConsoleReport& report);
+// "Error: Invalid conversion type", "Error: Invalid png-bpp value" and so on;
+// `extension` names the format in the depth and quality lines.
+std::string ConsoleErrorLine(PlanProblem problem, std::string_view extension);
 
 }  // namespace tolvane

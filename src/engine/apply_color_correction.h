@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/image_handle.h"
-#include "settings/settings.h"
+#include "engine/step_options.h"
 
 namespace tolvane {
 
@@ -11,8 +11,8 @@ namespace tolvane {
 inline constexpr float kMinGamma = 0.01f;
 inline constexpr float kMaxGamma = 9.99f;
 
-// Adjusts the image when `Do Image Color Correction` is on. Images of other depths than
-// 8, 24 and 32 bits are made 24 bits deep first, because the library adjusts only those.
-ImageHandle ApplyColorCorrection(ImageHandle image, const Settings& settings);
+// Adjusts the image when the correction is on. Images of other depths than 8, 24 and 32
+// bits are made 24 bits deep first, because the library adjusts only those.
+ImageHandle ApplyColorCorrection(ImageHandle image, const ColorCorrectionOptions& correction);
 
 }  // namespace tolvane

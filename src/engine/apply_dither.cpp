@@ -16,14 +16,14 @@ FREE_IMAGE_DITHER DitherAlgorithm(int32_t code) {
                                                                          : FID_FS;
 }
 
-ImageHandle ApplyDither(ImageHandle image, const Settings& settings) {
-  if (!image || !settings.doImageDither) return image;
+ImageHandle ApplyDither(ImageHandle image, const DitherOptions& dither) {
+  if (!image || !dither.enabled) return image;
   if (image.bpp() < 4 || image.bpp() > 32) {
     FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
     image = Replaced(std::move(image), converted);
     if (!image) return image;
   }
-  FIBITMAP* dithered = FreeImage_Dither(image.get(), DitherAlgorithm(settings.imageDitherAlgorithm));
+  FIBITMAP* dithered = FreeImage_Dither(image.get(), dither.algorithm);
   return Replaced(std::move(image), dithered);
 }
 

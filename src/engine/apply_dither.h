@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/image_handle.h"
-#include "settings/settings.h"
+#include "engine/step_options.h"
 
 namespace tolvane {
 
@@ -12,8 +12,8 @@ namespace tolvane {
 // unknown codes. From code 3 on the library numbers differ from the codes.
 FREE_IMAGE_DITHER DitherAlgorithm(int32_t code);
 
-// Gives the dithered 1-bit image when `Do Image Dither` is on. Images shallower than
-// 4 bits or deeper than 32 bits are made 24 bits deep first.
-ImageHandle ApplyDither(ImageHandle image, const Settings& settings);
+// Gives the dithered 1-bit image when dithering is on. Images shallower than 4 bits or
+// deeper than 32 bits are made 24 bits deep first.
+ImageHandle ApplyDither(ImageHandle image, const DitherOptions& dither);
 
 }  // namespace tolvane

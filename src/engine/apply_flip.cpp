@@ -2,10 +2,10 @@
 
 namespace tolvane {
 
-ImageHandle ApplyFlip(ImageHandle image, const Settings& settings) {
+ImageHandle ApplyFlip(ImageHandle image, const FlipOptions& flip) {
   if (!image) return image;
-  if (settings.doImageFlipHorizontal) FreeImage_FlipHorizontal(image.get());
-  if (settings.doImageFlipVertical) FreeImage_FlipVertical(image.get());
+  if (flip.horizontal) FreeImage_FlipHorizontal(image.get());
+  if (flip.vertical) FreeImage_FlipVertical(image.get());
   return image;
 }
 

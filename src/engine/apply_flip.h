@@ -2,12 +2,12 @@
 #pragma once
 
 #include "engine/image_handle.h"
-#include "settings/settings.h"
+#include "engine/step_options.h"
 
 namespace tolvane {
 
-// Mirrors the image in place: left to right when `Do Image Flip Horizontal` is on, then
-// top to bottom when `Do Image Flip Vertical` is on. Returns the same image.
-ImageHandle ApplyFlip(ImageHandle image, const Settings& settings);
+// Mirrors the image in place: left to right when the horizontal flip is on, then top to
+// bottom when the vertical one is. Returns the same image.
+ImageHandle ApplyFlip(ImageHandle image, const FlipOptions& flip);
 
 }  // namespace tolvane

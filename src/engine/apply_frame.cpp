@@ -6,28 +6,24 @@
 
 #include "engine/surface_bitmap.h"
 #include "platform/drawing_surface.h"
-#include "settings/color_text.h"
 
 namespace tolvane {
 namespace {
 
-Rgba OpaqueColor(const std::string& text) {
-  const Rgb color = ColorFromText(text);
-  return {color.red, color.green, color.blue, 255};
-}
+Rgba Opaque(Rgb color) { return {color.red, color.green, color.blue, 255}; }
 
 // The bands in full opacity on a transparent layer. The corner squares go first, so
 // that no background shows through along the anti-aliased diagonals where two bands meet.
-std::optional<DrawingSurface> DrawBands(const Settings& settings, int width, int height) {
+std::optional<DrawingSurface> DrawBands(const FrameOptions& frame, int width, int height) {
   auto layer = DrawingSurface::Create(width, height);
   if (!layer) return std::nullopt;
-  const FrameBands bands = FrameBandWidths(settings, width, height);
+  const FrameBands bands = FrameBandWidths(frame, width, height);
   const double w = width, h = height;
   const double l = bands.left, r = bands.right, t = bands.top, b = bands.bottom;
-  const Rgba top = OpaqueColor(settings.solidTopColor);
-  const Rgba right = OpaqueColor(settings.solidRightColor);
-  const Rgba bottom = OpaqueColor(settings.solidBottomColor);
-  const Rgba left = OpaqueColor(settings.solidLeftColor);
+  const Rgba top = Opaque(frame.topColor);
+  const Rgba right = Opaque(frame.rightColor);
+  const Rgba bottom = Opaque(frame.bottomColor);
+  const Rgba left = Opaque(frame.leftColor);
 
   layer->FillRectangle(0, 0, l, t, top);
   layer->FillRectangle(w - r, 0, r, t, right);
@@ -47,29 +43,27 @@ std::optional<DrawingSurface> DrawBands(const Settings& settings, int width, int
 
 }  // namespace
 
-FrameBands FrameBandWidths(const Settings& settings, int width, int height) {
+FrameBands FrameBandWidths(const FrameOptions& frame, int width, int height) {
   const auto clampTo = [](int32_t value, int limit) {
     return std::clamp<int32_t>(value, 0, std::max(limit, 0));
   };
-  return {clampTo(settings.solidLeft, width), clampTo(settings.solidRight, width),
-          clampTo(settings.solidTop, height), clampTo(settings.solidBottom, height)};
+  return {clampTo(frame.left, width), clampTo(frame.right, width), clampTo(frame.top, height),
+          clampTo(frame.bottom, height)};
 }
 
-ImageHandle ApplyFrame(ImageHandle image, const Settings& settings, int width, int height) {
-  if (settings.doFrame == 0 || !image) return image;
+ImageHandle ApplyFrame(ImageHandle image, const FrameOptions& frame, int width, int height) {
+  if (frame.kind == FrameKind::None || !image) return image;
   if (image.bpp() != 24) {
     FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
     image = Replaced(std::move(image), converted);
     if (!image) return image;
   }
-  if (settings.doFrame != 1) return image;
 
-  std::optional<DrawingSurface> bands = DrawBands(settings, width, height);
+  std::optional<DrawingSurface> bands = DrawBands(frame, width, height);
   if (!bands) return image;
   auto layer = DrawingSurface::Create(width, height);
   if (!layer) return image;
-  const auto opacity = static_cast<uint8_t>(std::clamp<int32_t>(settings.solidOpacity, 0, 255));
-  layer->DrawSurface(*bands, 0, 0, opacity);
+  layer->DrawSurface(*bands, 0, 0, frame.opacity);
   bands.reset();
 
   ImageHandle front = BitmapFromSurface(*layer);

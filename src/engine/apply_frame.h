@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/image_handle.h"
-#include "settings/settings.h"
+#include "engine/step_options.h"
 
 namespace tolvane {
 
@@ -16,11 +16,11 @@ struct FrameBands {
   int bottom = 0;
 };
 
-FrameBands FrameBandWidths(const Settings& settings, int width, int height);
+FrameBands FrameBandWidths(const FrameOptions& frame, int width, int height);
 
-// With `Do Frame` 0 the image comes back untouched. Otherwise it is made 24 bits deep
-// (any alpha is dropped) and, with `Do Frame` 1, framed; `width` and `height` are the
-// image's size, which does not change.
-ImageHandle ApplyFrame(ImageHandle image, const Settings& settings, int width, int height);
+// Without a frame the image comes back untouched. Otherwise it is made 24 bits deep
+// (any alpha is dropped) and framed; `width` and `height` are the image's size, which
+// does not change.
+ImageHandle ApplyFrame(ImageHandle image, const FrameOptions& frame, int width, int height);
 
 }  // namespace tolvane

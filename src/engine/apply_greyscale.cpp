@@ -2,8 +2,8 @@
 
 namespace tolvane {
 
-ImageHandle ApplyGreyscale(ImageHandle image, const Settings& settings) {
-  if (!image || !settings.doImageGreyscale) return image;
+ImageHandle ApplyGreyscale(ImageHandle image, bool enabled) {
+  if (!image || !enabled) return image;
   if (image.bpp() > 32) {
     FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
     image = Replaced(std::move(image), converted);

@@ -2,12 +2,11 @@
 #pragma once
 
 #include "engine/image_handle.h"
-#include "settings/settings.h"
 
 namespace tolvane {
 
-// Gives the 8-bit greyscale version of the image when `Do Image Greyscale` is on;
+// Gives the 8-bit greyscale version of the image when `enabled` (`Do Image Greyscale`);
 // images deeper than 32 bits are made 24 bits deep first.
-ImageHandle ApplyGreyscale(ImageHandle image, const Settings& settings);
+ImageHandle ApplyGreyscale(ImageHandle image, bool enabled);
 
 }  // namespace tolvane

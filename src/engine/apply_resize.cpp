@@ -8,10 +8,6 @@
 namespace tolvane {
 namespace {
 
-constexpr int32_t kPixels = 0;
-constexpr int32_t kPercent = 1;
-constexpr int8_t kLargeImagesOnly = 1;
-
 constexpr std::array<FREE_IMAGE_FILTER, 6> kFilters = {
     FILTER_BOX, FILTER_BILINEAR, FILTER_BSPLINE, FILTER_BICUBIC, FILTER_CATMULLROM, FILTER_LANCZOS3};
 
@@ -22,9 +18,8 @@ int64_t FollowRatio(int32_t target, float ratio) {
 
 }  // namespace
 
-int32_t TargetDimension(int32_t value, int32_t unit, int32_t current) {
-  if (unit == kPixels) return value;
-  if (unit != kPercent) return 0;
+int32_t TargetDimension(int32_t value, SizeUnit unit, int32_t current) {
+  if (unit == SizeUnit::Pixels) return value;
   const double exact = std::round(static_cast<double>(value) / 100.0 * current);
   constexpr double kLowest = std::numeric_limits<int32_t>::min();
   constexpr double kHighest = std::numeric_limits<int32_t>::max();
@@ -36,21 +31,20 @@ FREE_IMAGE_FILTER ResizeFilter(int32_t code) {
                                                                       : FILTER_BICUBIC;
 }
 
-ImageHandle ApplyResize(ImageHandle image, const Settings& settings, int32_t width, int32_t height) {
-  if (!image || !settings.doImageResize || width <= 0 || height <= 0) return image;
-  const int32_t targetWidth = TargetDimension(settings.imageWidth, settings.imageWidthUnit, width);
-  const int32_t targetHeight =
-      TargetDimension(settings.imageHeight, settings.imageHeightUnit, height);
+ImageHandle ApplyResize(ImageHandle image, const ResizeOptions& resize, int32_t width,
+                        int32_t height) {
+  if (!image || !resize.enabled || width <= 0 || height <= 0) return image;
+  const int32_t targetWidth = TargetDimension(resize.width, resize.widthUnit, width);
+  const int32_t targetHeight = TargetDimension(resize.height, resize.heightUnit, height);
   if (targetWidth <= 0 || targetHeight <= 0) return image;
   if (targetWidth == width && targetHeight == height) return image;
-  if (settings.imageResizeType == kLargeImagesOnly && width < targetWidth &&
-      height < targetHeight) {
+  if (resize.largeImagesOnly && width < targetWidth && height < targetHeight) {
     return image;
   }
 
   int64_t newWidth = targetWidth;
   int64_t newHeight = targetHeight;
-  if (settings.keepAspectRatio) {
+  if (resize.keepAspectRatio) {
     if (width >= height) {
       newHeight = FollowRatio(targetWidth, static_cast<float>(width) / static_cast<float>(height));
     } else {
@@ -64,7 +58,7 @@ ImageHandle ApplyResize(ImageHandle image, const Settings& settings, int32_t wid
 
   FIBITMAP* scaled = FreeImage_Rescale(image.get(), static_cast<int>(newWidth),
                                        static_cast<int>(newHeight),
-                                       ResizeFilter(settings.imageResizeAlgorithm));
+                                       resize.filter);
   return Replaced(std::move(image), scaled);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/image_handle.h"
-#include "settings/settings.h"
+#include "engine/step_options.h"
 
 namespace tolvane {
 
@@ -13,19 +13,20 @@ namespace tolvane {
 inline constexpr int64_t kMaxResizeSide = 65535;
 inline constexpr int64_t kMaxResizePixels = int64_t{1} << 28;
 
-// The wanted size in pixels of one dimension: `value` itself for unit 0 ("PIXELS"),
-// `value` percent of `current` rounded to the nearest integer for unit 1 ("PERCENT"),
-// 0 for any other unit. Results beyond the int32 range saturate.
-int32_t TargetDimension(int32_t value, int32_t unit, int32_t current);
+// The wanted size in pixels of one dimension: `value` itself in pixels, or `value`
+// percent of `current` rounded to the nearest integer. Results beyond the int32 range
+// saturate.
+int32_t TargetDimension(int32_t value, SizeUnit unit, int32_t current);
 
 // The library filter for an `Image Resize Algorithm` code; bicubic for unknown codes.
 FREE_IMAGE_FILTER ResizeFilter(int32_t code);
 
-// Rescales the image, whose current size is `width` × `height`, when `Do Image Resize`
-// is on and both targets are positive. "LARGEIMAGES" leaves images smaller than the
+// Rescales the image, whose current size is `width` × `height`, when the resize is
+// enabled and both targets are positive. "LARGEIMAGES" leaves images smaller than the
 // target in both dimensions alone. With `Keep Aspect Ratio` a landscape or square image
 // follows the target width and a portrait image the target height; a side computed from
 // the ratio is at least 1 pixel. A result above the limits above gives an empty image.
-ImageHandle ApplyResize(ImageHandle image, const Settings& settings, int32_t width, int32_t height);
+ImageHandle ApplyResize(ImageHandle image, const ResizeOptions& resize, int32_t width,
+                        int32_t height);
 
 }  // namespace tolvane

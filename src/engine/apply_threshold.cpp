@@ -1,18 +1,15 @@
 #include "engine/apply_threshold.h"
 
-#include <algorithm>
-
 namespace tolvane {
 
-ImageHandle ApplyThreshold(ImageHandle image, const Settings& settings) {
-  if (!image || !settings.doImageThreshold) return image;
+ImageHandle ApplyThreshold(ImageHandle image, const ThresholdOptions& threshold) {
+  if (!image || !threshold.enabled) return image;
   if (image.bpp() < 4 || image.bpp() > 32) {
     FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
     image = Replaced(std::move(image), converted);
     if (!image) return image;
   }
-  const auto level = static_cast<BYTE>(std::clamp(settings.imageThreshold, 0, 255));
-  FIBITMAP* twoTone = FreeImage_Threshold(image.get(), level);
+  FIBITMAP* twoTone = FreeImage_Threshold(image.get(), threshold.level);
   return Replaced(std::move(image), twoTone);
 }
 

@@ -13,27 +13,6 @@
 namespace tolvane {
 namespace {
 
-constexpr int8_t kTextWatermark = 1;
-constexpr int8_t kPictureWatermark = 2;
-
-// The settings of the chosen kind that place the watermark.
-struct StampPlacement {
-  int boundary = 0;
-  int position = 0;
-  int64_t xOffset = 0;
-  int64_t yOffset = 0;
-  int32_t rotation = 0;
-};
-
-StampPlacement PlacementOf(const Settings& settings) {
-  if (settings.doWatermark == kTextWatermark) {
-    return {settings.textBoundary, settings.textPosition, settings.textXOffset,
-            settings.textYOffset, settings.textRotation};
-  }
-  return {settings.imageBoundary, settings.imagePosition, settings.imageXOffset,
-          settings.imageYOffset, settings.watermarkImageRotation};
-}
-
 struct Area {
   int64_t x = 0;
   int64_t y = 0;
@@ -42,9 +21,9 @@ struct Area {
 };
 
 // The whole image, or with the "FRAME" boundary and a frame drawn, the part inside it.
-Area AreaOf(const Settings& settings, int boundary, int width, int height) {
-  if (settings.doFrame == 1 && boundary == 1) {
-    const FrameBands bands = FrameBandWidths(settings, width, height);
+Area AreaOf(const StepOptions& steps, int width, int height) {
+  if (steps.frame.kind == FrameKind::Solid && steps.watermark.boundary == Boundary::Frame) {
+    const FrameBands bands = FrameBandWidths(steps.frame, width, height);
     return {bands.left, bands.top, int64_t{width} - bands.left - bands.right,
             int64_t{height} - bands.top - bands.bottom};
   }
@@ -60,45 +39,42 @@ constexpr int64_t kMaxObliqueSide = 2048;
 // The stamp, rotated. Unrotated, only the part that survives the crop to the area is
 // made; a box to be rotated is drawn whole, up to a size that can be drawn and turned.
 // The run's picture was rotated when it was loaded.
-ImageHandle BuildStamp(const FileContext& file, const StampPlacement& placement,
-                       const Area& area) {
-  const Settings& settings = file.settings;
-  const int64_t fitWidth = area.width - placement.xOffset;
-  const int64_t fitHeight = area.height - placement.yOffset;
-  if (settings.doWatermark == kTextWatermark && file.run.watermarkFont) {
-    if (!Rotates(placement.rotation)) {
-      return BuildWatermarkTextBox(*file.run.watermarkFont, WatermarkText(file), settings,
+ImageHandle BuildStamp(const FileContext& file, const Area& area) {
+  const WatermarkOptions& watermark = file.plan.steps.watermark;
+  const RunDescription& output = file.plan.output;
+  const int64_t fitWidth = area.width - watermark.xOffset;
+  const int64_t fitHeight = area.height - watermark.yOffset;
+  if (watermark.kind == WatermarkKind::Text && output.watermarkFont) {
+    if (!Rotates(watermark.rotation)) {
+      return BuildWatermarkTextBox(*output.watermarkFont, WatermarkText(file), watermark.box,
                                    fitWidth, fitHeight);
     }
     const int64_t side =
-        placement.rotation % 90 == 0 ? int64_t{DrawingSurface::kMaxSide} : kMaxObliqueSide;
-    return RotateWatermark(
-        BuildWatermarkTextBox(*file.run.watermarkFont, WatermarkText(file), settings, side, side),
-        placement.rotation);
+        watermark.rotation % 90 == 0 ? int64_t{DrawingSurface::kMaxSide} : kMaxObliqueSide;
+    return RotateWatermark(BuildWatermarkTextBox(*output.watermarkFont, WatermarkText(file),
+                                                 watermark.box, side, side),
+                           watermark.rotation);
   }
-  if (settings.doWatermark == kPictureWatermark && file.run.watermarkPicture) {
-    return file.run.watermarkPicture->Copy(fitWidth, fitHeight);
+  if (watermark.kind == WatermarkKind::Picture && output.watermarkPicture) {
+    return output.watermarkPicture->Copy(fitWidth, fitHeight);
   }
   return {};
 }
 
 // The top-left corner of a width × height stamp in the area, before the area's origin
 // is added. Offsets count from the chosen edges and do not apply along a centred axis.
-void Position(int position, const Area& area, int64_t width, int64_t height,
-              const StampPlacement& placement, int64_t& x, int64_t& y) {
-  if (position < 0 || position > 8) {
-    x = y = 0;
-    return;
-  }
+void Position(const WatermarkOptions& watermark, const Area& area, int64_t width,
+              int64_t height, int64_t& x, int64_t& y) {
+  const int position = static_cast<int>(watermark.position);
   switch (position % 3) {
-    case 0: x = placement.xOffset; break;
+    case 0: x = watermark.xOffset; break;
     case 1: x = (area.width - width) / 2; break;
-    default: x = area.width - width - placement.xOffset; break;
+    default: x = area.width - width - watermark.xOffset; break;
   }
   switch (position / 3) {
-    case 0: y = placement.yOffset; break;
+    case 0: y = watermark.yOffset; break;
     case 1: y = (area.height - height) / 2; break;
-    default: y = area.height - height - placement.yOffset; break;
+    default: y = area.height - height - watermark.yOffset; break;
   }
 }
 
@@ -146,8 +122,8 @@ ImageHandle RotateWatermark(ImageHandle stamp, int32_t angle) {
 }
 
 ImageHandle ApplyWatermark(ImageHandle image, const FileContext& file, int width, int height) {
-  const Settings& settings = file.settings;
-  if (settings.doWatermark == 0 || !image) return image;
+  const WatermarkOptions& watermark = file.plan.steps.watermark;
+  if (watermark.kind == WatermarkKind::None || !image) return image;
   if (image.bpp() != 24) {
     FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
     image = Replaced(std::move(image), converted);
@@ -155,16 +131,15 @@ ImageHandle ApplyWatermark(ImageHandle image, const FileContext& file, int width
   }
   if (width <= 0 || height <= 0) return image;
 
-  const StampPlacement placement = PlacementOf(settings);
-  const Area area = AreaOf(settings, placement.boundary, width, height);
-  ImageHandle stamp = BuildStamp(file, placement, area);
+  const Area area = AreaOf(file.plan.steps, width, height);
+  ImageHandle stamp = BuildStamp(file, area);
   if (!stamp) return image;
 
   // Cut the stamp to what fits in the area past its offsets.
   int64_t stampWidth = stamp.width();
   int64_t stampHeight = stamp.height();
-  const int64_t fitWidth = area.width - placement.xOffset;
-  const int64_t fitHeight = area.height - placement.yOffset;
+  const int64_t fitWidth = area.width - watermark.xOffset;
+  const int64_t fitHeight = area.height - watermark.yOffset;
   if (fitWidth < stampWidth || fitHeight < stampHeight) {
     stampWidth = std::min(stampWidth, fitWidth);
     stampHeight = std::min(stampHeight, fitHeight);
@@ -177,7 +152,7 @@ ImageHandle ApplyWatermark(ImageHandle image, const FileContext& file, int width
 
   int64_t x = 0;
   int64_t y = 0;
-  Position(placement.position, area, stampWidth, stampHeight, placement, x, y);
+  Position(watermark, area, stampWidth, stampHeight, x, y);
   return Composite(std::move(image), std::move(stamp), x + area.x, y + area.y, width, height);
 }
 

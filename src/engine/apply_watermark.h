@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "engine/conversion_run.h"
+#include "engine/file_context.h"
 #include "engine/image_handle.h"
 
 namespace tolvane {
 
-// With `Do Watermark` 0 the image comes back untouched. Otherwise it is made 24 bits
+// Without a watermark the image comes back untouched. Otherwise it is made 24 bits
 // deep (any alpha is dropped) and stamped with the run's watermark font or picture;
 // when there is nothing to stamp (no font or picture, an empty box, a placement wholly
 // outside the image) it stays unstamped. `width` and `height` are the image's size,

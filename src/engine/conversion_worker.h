@@ -1,30 +1,28 @@
 // Preparing, starting, watching and cancelling a batch conversion, and the worker
-// that converts the input list on its own thread.
+// that converts the input list: files rendered on a pool of threads and committed in
+// input order (see render_pool.h and commit_file.h).
 #pragma once
 
-#include <cstdio>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "engine/conversion_run.h"
+#include "engine/run_observer.h"
 
 namespace tolvane {
 
-// Back to the state of a fresh start: empty input list and run description, a fresh
-// random number and the sequence number at 1.
+// Back to the state of a fresh start: empty input list and run description, fresh
+// counters (a new random stream, the sequence number at 1).
 void ResetRunState(ConversionRun& run, std::string programFolder);
 
-// Fixes the output format of the next run: extension, format id, depth setting,
-// automatic depth and the save flags under the current settings.
-void SelectOutputFormat(ConversionRun& run, const Settings& settings, std::string_view extension);
+// Resets the progress block and the failures, sets the running flag and starts the
+// worker on the run's plan on a new thread. The caller joins it (console) or watches
+// the progress block (window). `observer`, when given, hears of every file in input
+// order and must outlive the thread.
+std::thread StartRun(ConversionRun& run, RunObserver* observer = nullptr);
 
-// Resets the progress block, sets the running flag and starts the worker on a new
-// thread. The caller joins it (console) or watches the progress block (window).
-// Debug lines go to `console` when the run is a console run in debug mode.
-std::thread StartRun(ConversionRun& run, const Settings& settings, std::FILE* console = stdout);
-
-// Asks the worker to stop after the file it is on.
+// Asks the worker to stop at its next safe point: the file being committed is
+// finished, files rendered ahead of it are given up.
 void RequestCancel(ConversionRun& run);
 
 // Holds the worker before its next file, or lets it go on.
@@ -33,14 +31,15 @@ void SetPaused(ConversionRun& run, bool paused);
 // A consistent copy of the progress block.
 Progress ReadProgress(ConversionRun& run);
 
-// The worker's thread procedure.
-void ConversionWorker(ConversionRun& run, const Settings& settings, std::FILE* console);
+// The worker's thread procedure: converts the input list with the run's plan, then
+// publishes the done count.
+void ConversionWorker(ConversionRun& run, RunObserver* observer);
 
 // Creates the folders of `subfolder` below `outputFolder` where they are missing.
 void EnsureOutputSubfolder(const std::string& outputFolder, const std::string& subfolder);
 
 // Gives a converted file the time stamp that `File Timestamp` asks for.
-void ApplyFileTimestamp(const Settings& settings, const std::string& inputPath,
+void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath,
                         const std::string& outputPath);
 
 }  // namespace tolvane

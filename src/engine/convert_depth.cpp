@@ -15,10 +15,8 @@ ImageHandle Converted(ImageHandle image, Convert convert) {
   return Replaced(std::move(image), result);
 }
 
-bool UsesRgb555(std::string_view extension) { return extension == "ico" || extension == "tga"; }
-
-bool KeepsGreyscaleAtEightBits(std::string_view extension) {
-  return extension == "j2k" || extension == "jp2" || extension == "jpg" || extension == "jxr";
+bool UsesRgb555(const OutputFormat* format) {
+  return format && format->sixteenBits == SixteenBits::Rgb555;
 }
 
 bool IsRgb565(FIBITMAP* bitmap) {
@@ -27,10 +25,10 @@ bool IsRgb565(FIBITMAP* bitmap) {
          FreeImage_GetBlueMask(bitmap) == FI16_565_BLUE_MASK;
 }
 
-bool HasDepth(const ImageHandle& image, int32_t depth, std::string_view extension) {
+bool HasDepth(const ImageHandle& image, int32_t depth, const OutputFormat* format) {
   if (static_cast<int32_t>(image.bpp()) != depth) return false;
   // A 16-bit image must also have the layout that the format is written with.
-  return depth != 16 || IsRgb565(image.get()) != UsesRgb555(extension);
+  return depth != 16 || IsRgb565(image.get()) != UsesRgb555(format);
 }
 
 // The JPEG family stores 8 bits as grey levels. FreeImage_ConvertTo8Bits gives grey
@@ -60,17 +58,18 @@ int32_t AutoDepth(std::string_view extension, int32_t sourceDepth) {
 }
 
 int32_t OutputDepthOf(const FileContext& file) {
-  return file.run.automaticDepth ? AutoDepth(file.run.outputExtension, file.sourceDepth)
-                                 : file.run.outputDepth;
+  const RunDescription& output = file.plan.output;
+  return output.automaticDepth ? AutoDepth(output.outputExtension, file.sourceDepth)
+                               : output.outputDepth;
 }
 
 ImageHandle ConvertDepth(ImageHandle image, FileContext& file) {
-  const std::string_view extension = file.run.outputExtension;
+  const OutputFormat* format = file.plan.output.format;
   file.outputDepth = OutputDepthOf(file);
   if (!image) return image;
-  if (file.outputDepth == 8 && KeepsGreyscaleAtEightBits(extension))
+  if (file.outputDepth == 8 && format && format->greyAtEightBits)
     return AsGreyLevels(std::move(image));
-  if (HasDepth(image, file.outputDepth, extension)) return image;
+  if (HasDepth(image, file.outputDepth, format)) return image;
 
   switch (file.outputDepth) {
     case 1:
@@ -83,8 +82,8 @@ ImageHandle ConvertDepth(ImageHandle image, FileContext& file) {
       });
     case 16:
       if (image.bpp() > 32) image = Converted(std::move(image), FreeImage_ConvertTo24Bits);
-      return Converted(std::move(image), UsesRgb555(extension) ? FreeImage_ConvertTo16Bits555
-                                                               : FreeImage_ConvertTo16Bits565);
+      return Converted(std::move(image), UsesRgb555(format) ? FreeImage_ConvertTo16Bits555
+                                                            : FreeImage_ConvertTo16Bits565);
     case 24:
       return Converted(std::move(image), FreeImage_ConvertTo24Bits);
     case 32:

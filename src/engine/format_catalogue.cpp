@@ -10,38 +10,13 @@
 namespace tolvane {
 namespace {
 
-constexpr std::array<OutputFormat, 23> kOutputFormats = {{
-    {FIF_BMP, Writer::FreeImage, "bmp", "Windows or OS/2 Bitmap", "1,4,8,16,24,32"},
-    {IL_DDS, Writer::DevIL, "dds", "DirectDraw Surface", "32"},
-    {FIF_EXR, Writer::FreeImage, "exr", "ILM OpenEXR", "96"},
-    {FIF_GIF, Writer::FreeImage, "gif", "Graphics Interchange Format", "8"},
-    {FIF_HDR, Writer::FreeImage, "hdr", "High Dynamic Range Image", "96"},
-    {FIF_ICO, Writer::FreeImage, "ico", "Windows Icon", "1,4,8,16,24,32"},
-    {FIF_J2K, Writer::FreeImage, "j2k", "JPEG-2000 Codestream", "8,24,32,48"},
-    {FIF_JNG, Writer::FreeImage, "jng", "JPEG Network Graphics", "24,32"},
-    {FIF_JP2, Writer::FreeImage, "jp2", "JPEG-2000 File Format", "8,24,32,48"},
-    {FIF_JPEG, Writer::FreeImage, "jpg", "JPEG File Format", "8,24"},
-    {FIF_JXR, Writer::FreeImage, "jxr", "JPEG XR Image Format", "1,8,16,24,32,48,96"},
-    {FIF_PBM, Writer::FreeImage, "pbm", "Portable Bitmap", "1"},
-    {IL_PCX, Writer::DevIL, "pcx", "ZSoft Paintbrush", "24"},
-    {FIF_PFM, Writer::FreeImage, "pfm", "Portable Floatmap", "96"},
-    {FIF_PGM, Writer::FreeImage, "pgm", "Portable Greymap", "8"},
-    {FIF_PNG, Writer::FreeImage, "png", "Portable Network Graphics", "1,4,8,24,32,48"},
-    {FIF_PPM, Writer::FreeImage, "ppm", "Portable Pixelmap", "24,48"},
-    {IL_PSD, Writer::DevIL, "psd", "Adobe Photoshop", "32"},
-    {FIF_TARGA, Writer::FreeImage, "tga", "Truevision Targa", "8,16,24,32"},
-    {FIF_TIFF, Writer::FreeImage, "tiff", "Tagged Image File Format", "1,4,8,24,32,48,96"},
-    {FIF_WBMP, Writer::FreeImage, "wbmp", "Wireless Bitmap", "1"},
-    {FIF_WEBP, Writer::FreeImage, "webp", "Google WebP Image Format", "24,32"},
-    {FIF_XPM, Writer::FreeImage, "xpm", "X11 Pixmap Format", "24"},
-}};
+int32_t NoFlags(const Settings&) { return 0; }
 
-constexpr std::array<std::string_view, 1> kInputKinds = {"ico"};
-constexpr std::array<InputFormat, 1> kInputCatalogue = {{{"ico", "ico", "Windows Icon"}}};
+int32_t BmpFlags(const Settings& s) { return s.bmpCompression == 1 ? BMP_SAVE_RLE : 0; }
 
-int32_t ExrFlags(int32_t compression) {
+int32_t ExrFlags(const Settings& s) {
   static constexpr std::array<int32_t, 5> kFlags = {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44};
-  return (compression >= 0 && compression < 5) ? kFlags[compression] : 0;
+  return (s.exrCompression >= 0 && s.exrCompression < 5) ? kFlags[s.exrCompression] : 0;
 }
 
 int32_t JpegFlags(const Settings& s) {
@@ -74,6 +49,75 @@ int32_t TiffFlags(const Settings& s) {
   return flags;
 }
 
+int32_t JxrFlags(const Settings&) { return JXR_LOSSLESS; }
+
+int32_t TgaFlags(const Settings& s) { return s.tgaCompression == 1 ? TARGA_SAVE_RLE : 0; }
+
+int32_t WebpFlags(const Settings& s) {
+  return s.webpQuality == 100 ? WEBP_LOSSLESS : s.webpQuality;
+}
+
+using R = SaveRoute;
+constexpr SixteenBits k565 = SixteenBits::Rgb565;
+constexpr SixteenBits k555 = SixteenBits::Rgb555;
+// Largest side of libjpeg's images, and of the writers that store sides in 16 bits.
+constexpr uint32_t kJpegSide = 65500;
+constexpr uint32_t kShortSide = 65535;
+
+// id, route, extension, description, depths, keeps transparency, 16-bit layout,
+// grey at 8 bits, mipmaps, largest side, square limit, flags.
+constexpr std::array<OutputFormat, 23> kOutputFormats = {{
+    {FIF_BMP, R::FreeImage, "bmp", "Windows or OS/2 Bitmap", "1,4,8,16,24,32",
+     false, k565, false, false, 0, 0, BmpFlags},
+    {IL_DDS, R::DevIL, "dds", "DirectDraw Surface", "32",
+     true, k565, false, true, kShortSide, 0, NoFlags},
+    {FIF_EXR, R::FreeImage, "exr", "ILM OpenEXR", "96",
+     false, k565, false, false, 0, 0, ExrFlags},
+    {FIF_GIF, R::FreeImage, "gif", "Graphics Interchange Format", "8",
+     false, k565, false, false, kShortSide, 0, NoFlags},
+    {FIF_HDR, R::FreeImage, "hdr", "High Dynamic Range Image", "96",
+     false, k565, false, false, 0, 0, NoFlags},
+    {FIF_ICO, R::FreeImage, "ico", "Windows Icon", "1,4,8,16,24,32",
+     true, k555, false, false, 256, 128, NoFlags},
+    {FIF_J2K, R::FreeImage, "j2k", "JPEG-2000 Codestream", "8,24,32,48",
+     false, k565, true, false, 0, 0, NoFlags},
+    {FIF_JNG, R::FreeImage, "jng", "JPEG Network Graphics", "24,32",
+     true, k565, false, false, kJpegSide, 0, NoFlags},
+    {FIF_JP2, R::FreeImage, "jp2", "JPEG-2000 File Format", "8,24,32,48",
+     false, k565, true, false, 0, 0, NoFlags},
+    {FIF_JPEG, R::FreeImage, "jpg", "JPEG File Format", "8,24",
+     false, k565, true, false, kJpegSide, 0, JpegFlags},
+    {FIF_JXR, R::FreeImage, "jxr", "JPEG XR Image Format", "1,8,16,24,32,48,96",
+     true, k565, true, false, 0, 0, JxrFlags},
+    {FIF_PBM, R::FreeImage, "pbm", "Portable Bitmap", "1",
+     false, k565, false, false, 0, 0, NoFlags},
+    {IL_PCX, R::DevIL, "pcx", "ZSoft Paintbrush", "24",
+     false, k565, false, false, kShortSide, 0, NoFlags},
+    {FIF_PFM, R::FreeImage, "pfm", "Portable Floatmap", "96",
+     false, k565, false, false, 0, 0, NoFlags},
+    {FIF_PGM, R::FreeImage, "pgm", "Portable Greymap", "8",
+     false, k565, false, false, 0, 0, NoFlags},
+    {FIF_PNG, R::FreeImage, "png", "Portable Network Graphics", "1,4,8,24,32,48",
+     true, k565, false, false, 0, 0, PngFlags},
+    {FIF_PPM, R::FreeImage, "ppm", "Portable Pixelmap", "24,48",
+     false, k565, false, false, 0, 0, NoFlags},
+    {IL_PSD, R::DevIL, "psd", "Adobe Photoshop", "32",
+     true, k565, false, false, 30000, 0, NoFlags},
+    {FIF_TARGA, R::FreeImage, "tga", "Truevision Targa", "8,16,24,32",
+     true, k555, false, false, kShortSide, 0, TgaFlags},
+    {FIF_TIFF, R::FreeImage, "tiff", "Tagged Image File Format", "1,4,8,24,32,48,96",
+     false, k565, false, false, 0, 0, TiffFlags},
+    {FIF_WBMP, R::FreeImage, "wbmp", "Wireless Bitmap", "1",
+     false, k565, false, false, 0, 0, NoFlags},
+    {FIF_WEBP, R::FreeImage, "webp", "Google WebP Image Format", "24,32",
+     true, k565, false, false, 16383, 0, WebpFlags},
+    {FIF_XPM, R::FreeImage, "xpm", "X11 Pixmap Format", "24",
+     false, k565, false, false, 0, 0, NoFlags},
+}};
+
+constexpr std::array<std::string_view, 1> kInputKinds = {"ico"};
+constexpr std::array<InputFormat, 1> kInputCatalogue = {{{"ico", "ico", "Windows Icon"}}};
+
 }  // namespace
 
 std::span<const OutputFormat> OutputFormats() { return kOutputFormats; }
@@ -105,16 +149,9 @@ bool IsAllowedBitDepth(std::string_view extension, int32_t depth) {
   return format && std::ranges::count(AllowedDepths(*format), depth) > 0;
 }
 
-int32_t SaveFlagsFor(std::string_view extension, const Settings& s) {
-  if (extension == "bmp") return s.bmpCompression == 1 ? BMP_SAVE_RLE : 0;
-  if (extension == "exr") return ExrFlags(s.exrCompression);
-  if (extension == "jpg") return JpegFlags(s);
-  if (extension == "jxr") return JXR_LOSSLESS;
-  if (extension == "png") return PngFlags(s);
-  if (extension == "tga") return s.tgaCompression == 1 ? TARGA_SAVE_RLE : 0;
-  if (extension == "tiff") return TiffFlags(s);
-  if (extension == "webp") return s.webpQuality == 100 ? WEBP_LOSSLESS : s.webpQuality;
-  return 0;
+int32_t SaveFlagsFor(std::string_view extension, const Settings& settings) {
+  const OutputFormat* format = FindOutputFormat(extension);
+  return format ? format->saveFlags(settings) : 0;
 }
 
 std::span<const std::string_view> InputKinds() { return kInputKinds; }

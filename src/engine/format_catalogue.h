@@ -11,15 +11,29 @@
 
 namespace tolvane {
 
-// Which library writes a format.
-enum class Writer : uint8_t { FreeImage, DevIL };
+// How an image reaches a file of the format. Writers of their own come as new routes.
+enum class SaveRoute : uint8_t {
+  FreeImage,  // FreeImage's writer of the format, with the format's save flags
+  DevIL,      // DevIL from raw pixels (psd, dds, pcx)
+};
 
+// How 16 bits per pixel are laid out.
+enum class SixteenBits : uint8_t { Rgb565, Rgb555 };
+
+// Everything the engine knows of one output format.
 struct OutputFormat {
   int32_t id;                    // FreeImage format number, or DevIL image type
-  Writer writer;
+  SaveRoute route;
   std::string_view extension;    // lower case
   std::string_view description;
   std::string_view depths;       // allowed bits per pixel, ascending, comma-separated
+  bool keepsTransparency;        // false: transparent images are flattened onto white
+  SixteenBits sixteenBits;
+  bool greyAtEightBits;          // 8 bits are grey levels (the JPEG family)
+  bool mipmaps;                  // the file carries a mipmap chain (dds)
+  uint32_t maxSide;              // largest width or height it stores; 0: no limit of its own
+  uint32_t squareLimit;          // larger images are rescaled to this square; 0: none
+  int32_t (*saveFlags)(const Settings&);  // the writer's flags under the settings
 };
 
 // The 23 output formats in the order every format list shows them ("bmp" first).
@@ -37,7 +51,7 @@ std::vector<int> AllowedDepths(const OutputFormat& format);
 // True when `depth` is 0 (automatic) or in the format's list of allowed depths.
 bool IsAllowedBitDepth(std::string_view extension, int32_t depth);
 
-// The FreeImage save flags of a format under the given settings.
+// The save flags of a format under the given settings; 0 for an unknown extension.
 int32_t SaveFlagsFor(std::string_view extension, const Settings& settings);
 
 struct InputFormat {

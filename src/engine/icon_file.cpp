@@ -1,6 +1,12 @@
 #include "engine/icon_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include "platform/byte_order.h"
@@ -14,7 +20,47 @@ constexpr size_t kDirectoryEntryBytes = 16;
 constexpr size_t kMaxEntries = 256;
 constexpr uint32_t kMaxSide = 1024;
 constexpr uint32_t kBitmapHeaderBytes = 40;
+constexpr size_t kMostAddedBytes = 256 * 4 + kMaxSide * kMaxSide / 8;
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
+
+// The whole file, up to kMaxFileBytes; nullopt with the reason when it cannot be read.
+std::optional<std::string> ReadInputFile(const std::string& path, std::string& reason) {
+  errno = 0;
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) {
+    reason = errno == 0 ? "not a regular file" : std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  fstat(fd, &info);
+  if (static_cast<unsigned long long>(info.st_size) > IconFile::kMaxFileBytes) {
+    close(fd);
+    reason = "the file holds " + std::to_string(info.st_size) + " bytes; icons larger than " +
+             std::to_string(IconFile::kMaxFileBytes >> 20) + " MiB are not read";
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = std::strerror(errno);
+      close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  close(fd);
+  bytes.resize(filled);
+  return bytes;
+}
+
+void PutU16(std::string& out, size_t at, uint32_t value) {
+  out[at] = static_cast<char>(value & 0xFF);
+  out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
 
 // Bytes per row of a bottom-up bitmap: rows are padded to whole 32-bit words.
 size_t RowBytes(uint32_t width, uint32_t bitsPerPixel) {
@@ -55,44 +101,63 @@ struct CheckedEntry {
   std::string data;      // the entry as the clean copy stores it
 };
 
+// An entry that passed its checks, or the check it failed.
+struct EntryCheck {
+  std::optional<CheckedEntry> entry;
+  std::string problem;
+};
+
+EntryCheck Failed(std::string problem) { return {std::nullopt, std::move(problem)}; }
+
+std::string SideProblem(std::string_view kind, int64_t width, int64_t height) {
+  return std::string(kind) + " of " + std::to_string(width) + "x" + std::to_string(height) +
+         " pixels (an icon image has 1 to " + std::to_string(kMaxSide) + " a side)";
+}
+
 // A PNG entry: the signature, then an IHDR chunk of sane size and format.
-std::optional<CheckedEntry> CheckPngEntry(std::string_view data) {
-  if (data.size() < kPngSignature.size() + 8 + 13) return std::nullopt;
-  if (ReadU32BigEndian(data, 8) != 13 || data.substr(12, 4) != "IHDR") return std::nullopt;
+EntryCheck CheckPngEntry(std::string_view data) {
+  if (data.size() < kPngSignature.size() + 8 + 13) return Failed("PNG image cut short");
+  if (ReadU32BigEndian(data, 8) != 13 || data.substr(12, 4) != "IHDR")
+    return Failed("PNG image without its header chunk");
   CheckedEntry entry;
   entry.png = true;
   entry.width = ReadU32BigEndian(data, 16);
   entry.height = ReadU32BigEndian(data, 20);
   const auto depth = static_cast<uint8_t>(data[24]);
   const auto colourType = static_cast<uint8_t>(data[25]);
-  if (entry.width < 1 || entry.width > kMaxSide || entry.height < 1 || entry.height > kMaxSide ||
-      !IsValidPngFormat(depth, colourType))
-    return std::nullopt;
+  if (entry.width < 1 || entry.width > kMaxSide || entry.height < 1 || entry.height > kMaxSide)
+    return Failed(SideProblem("PNG image", entry.width, entry.height));
+  if (!IsValidPngFormat(depth, colourType))
+    return Failed("PNG image of depth " + std::to_string(depth) + " and colour type " +
+                  std::to_string(colourType) + ", which PNG does not define");
   entry.bitsPerPixel = 32;
   entry.data = std::string(data.substr(0, PngLength(data)));
-  return entry;
+  return {std::move(entry), {}};
 }
 
 // A bitmap entry: an information header of sane size and format, then the colour
 // table, the image rows and the mask rows. Image rows must all be there; mask rows
 // missing at the end of the file count as opaque. The clean copy gets a standard
 // 40-byte header and a full colour table, which is what the decoder expects.
-std::optional<CheckedEntry> CheckBitmapEntry(std::string_view data) {
-  if (data.size() < kBitmapHeaderBytes) return std::nullopt;
+EntryCheck CheckBitmapEntry(std::string_view data) {
+  if (data.size() < kBitmapHeaderBytes) return Failed("bitmap header cut short");
   const uint32_t headerBytes = ReadU32(data, 0);
   const auto width = static_cast<int32_t>(ReadU32(data, 4));
   const auto doubledHeight = static_cast<int32_t>(ReadU32(data, 8));
   const uint16_t bitsPerPixel = ReadU16(data, 14);
   const uint32_t compression = ReadU32(data, 16);
   const uint32_t coloursUsed = ReadU32(data, 32);
-  if (headerBytes < kBitmapHeaderBytes || headerBytes > data.size()) return std::nullopt;
+  if (headerBytes < kBitmapHeaderBytes || headerBytes > data.size())
+    return Failed("bitmap header of " + std::to_string(headerBytes) + " bytes in an entry of " +
+                  std::to_string(data.size()));
   if (width < 1 || width > static_cast<int32_t>(kMaxSide) || doubledHeight < 2 ||
       doubledHeight > static_cast<int32_t>(2 * kMaxSide))
-    return std::nullopt;
+    return Failed(SideProblem("bitmap", width, doubledHeight / 2));
   if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
       bitsPerPixel != 24 && bitsPerPixel != 32)
-    return std::nullopt;
-  if (compression != 0) return std::nullopt;
+    return Failed("bitmap of " + std::to_string(bitsPerPixel) + " bits per pixel");
+  if (compression != 0)
+    return Failed("compressed bitmap (compression " + std::to_string(compression) + ")");
 
   CheckedEntry entry;
   entry.width = static_cast<uint32_t>(width);
@@ -105,7 +170,9 @@ std::optional<CheckedEntry> CheckBitmapEntry(std::string_view data) {
   const size_t maskBytes = RowBytes(entry.width, 1) * entry.height;
   const size_t tableAt = headerBytes;
   const size_t imageAt = tableAt + storedEntries * 4;
-  if (imageAt + imageBytes > data.size()) return std::nullopt;
+  if (imageAt + imageBytes > data.size())
+    return Failed("bitmap cut short: its pixels need " + std::to_string(imageAt + imageBytes) +
+                  " bytes, the entry holds " + std::to_string(data.size()));
 
   entry.maskRows = std::string(data.substr(imageAt + imageBytes, maskBytes));
   entry.maskRows.resize(maskBytes, '\0');
@@ -125,18 +192,29 @@ std::optional<CheckedEntry> CheckBitmapEntry(std::string_view data) {
   entry.data.resize(kBitmapHeaderBytes + tableEntries * 4, '\0');
   entry.data.append(data.substr(imageAt, imageBytes));
   entry.data.append(entry.maskRows);
-  return entry;
+  return {std::move(entry), {}};
 }
 
-std::optional<CheckedEntry> CheckEntry(std::string_view file, size_t directoryEnd, size_t index) {
+// Where an entry's bytes are, as its directory entry declares them.
+struct EntrySpan {
+  uint32_t offset = 0;
+  uint32_t declaredBytes = 0;
+  auto operator<=>(const EntrySpan&) const = default;
+};
+
+EntrySpan SpanOf(std::string_view file, size_t index) {
   const size_t at = kHeaderBytes + index * kDirectoryEntryBytes;
-  const uint32_t declaredBytes = ReadU32(file, at + 8);
-  const uint32_t offset = ReadU32(file, at + 12);
-  if (offset < directoryEnd || offset >= file.size()) return std::nullopt;
+  return {ReadU32(file, at + 12), ReadU32(file, at + 8)};
+}
+
+EntryCheck CheckEntry(std::string_view file, size_t directoryEnd, EntrySpan span) {
+  if (span.offset < directoryEnd || span.offset >= file.size())
+    return Failed("its data would start at byte " + std::to_string(span.offset) +
+                  ", outside the " + std::to_string(file.size()) + " bytes after the directory");
   // Entries often declare more bytes than they need or than the file holds; what they
   // declare still bounds them, so an entry never reaches into data the file did not
   // give it.
-  const std::string_view data = file.substr(offset, declaredBytes);
+  const std::string_view data = file.substr(span.offset, span.declaredBytes);
   return data.starts_with(kPngSignature) ? CheckPngEntry(data) : CheckBitmapEntry(data);
 }
 
@@ -212,8 +290,9 @@ class MemoryContainer {
 
 struct IconFile::State {
   int directoryCount = 0;
-  std::vector<std::optional<CheckedEntry>> entries;  // by directory index
-  std::vector<int> pageOf;                           // page in the clean copy, -1 for none
+  std::vector<EntryCheck> checks;  // by distinct span, in order of first use
+  std::vector<int> checkOf;        // by directory index: its entry in `checks`
+  std::vector<int> pageOf;         // by entry of `checks`: page in the clean copy, -1 for none
   std::string cleanCopy;
   std::unique_ptr<MemoryContainer> plain;
   std::unique_ptr<MemoryContainer> maskAlpha;  // only when some entry needs it
@@ -224,56 +303,73 @@ IconFile::IconFile(IconFile&&) noexcept = default;
 IconFile& IconFile::operator=(IconFile&&) noexcept = default;
 IconFile::~IconFile() = default;
 
-std::optional<IconFile> IconFile::Open(const std::string& path) {
-  if (RegularFileSize(path) > static_cast<long long>(kMaxFileBytes)) return std::nullopt;
-  const std::optional<std::string> bytes = ReadFileBytes(path, kMaxFileBytes);
-  if (!bytes) return std::nullopt;
-  return FromBytes(*bytes);
+std::optional<IconFile> IconFile::Open(const std::string& path, std::string* reason) {
+  std::string problem;
+  std::optional<std::string> bytes = ReadInputFile(path, problem);
+  if (!bytes) {
+    if (reason) *reason = problem;
+    return std::nullopt;
+  }
+  return FromBytes(*bytes, reason);
 }
 
-std::optional<IconFile> IconFile::FromBytes(std::string_view file) {
-  if (file.size() < kHeaderBytes || ReadU16(file, 0) != 0 || ReadU16(file, 2) != 1)
+std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* reason) {
+  const auto fail = [reason](std::string problem) -> std::optional<IconFile> {
+    if (reason) *reason = std::move(problem);
     return std::nullopt;
+  };
+  if (file.size() < kHeaderBytes || ReadU16(file, 0) != 0 || ReadU16(file, 2) != 1)
+    return fail("not an icon file: its first bytes are not an icon header");
   const size_t count = ReadU16(file, 4);
   const size_t directoryEnd = kHeaderBytes + count * kDirectoryEntryBytes;
-  if (count < 1 || count > kMaxEntries || directoryEnd > file.size()) return std::nullopt;
+  if (count < 1 || count > kMaxEntries)
+    return fail("the icon directory lists " + std::to_string(count) + " images (1 to " +
+                std::to_string(kMaxEntries) + " are read)");
+  if (directoryEnd > file.size())
+    return fail("the icon directory of " + std::to_string(count) +
+                " entries runs past the end of the file");
 
   auto state = std::make_unique<State>();
   state->directoryCount = static_cast<int>(count);
+  // The clean copy: header, a directory with room for every entry, then the data of
+  // each entry that passes, appended as soon as it is checked so that no more than one
+  // entry is held twice. The header counts only the entries kept; the directory's
+  // unused room is never read.
+  std::string& copy = state->cleanCopy;
+  copy.assign(kHeaderBytes + count * kDirectoryEntryBytes, '\0');
+  PutU16(copy, 2, 1);
+  std::map<EntrySpan, int> checked;
+  int kept = 0;
   bool needMaskAlpha = false;
   for (size_t i = 0; i < count; ++i) {
-    state->entries.push_back(CheckEntry(file, directoryEnd, i));
-    const std::optional<CheckedEntry>& entry = state->entries.back();
-    needMaskAlpha |= entry && entry->bitsPerPixel < 32 && entry->maskMarksTransparency;
+    const EntrySpan span = SpanOf(file, i);
+    const auto [found, added] = checked.try_emplace(span, static_cast<int>(state->checks.size()));
+    state->checkOf.push_back(found->second);
+    if (!added) continue;
+    state->checks.push_back(CheckEntry(file, directoryEnd, span));
+    std::optional<CheckedEntry>& entry = state->checks.back().entry;
+    // Entries whose spans overlap without being equal could each bring most of the
+    // file; the copy never grows past twice the file and what checking adds to each
+    // entry (a full colour table and a padded mask).
+    if (entry && copy.size() + entry->data.size() > 2 * file.size() + count * kMostAddedBytes)
+      state->checks.back() = Failed("the icon's images together take more than twice its size");
+    state->pageOf.push_back(entry ? kept : -1);
+    if (!entry) continue;
+    needMaskAlpha |= entry->bitsPerPixel < 32 && entry->maskMarksTransparency;
+    const size_t at = kHeaderBytes + static_cast<size_t>(kept) * kDirectoryEntryBytes;
+    copy[at] = static_cast<char>(entry->width >= 256 ? 0 : entry->width);
+    copy[at + 1] = static_cast<char>(entry->height >= 256 ? 0 : entry->height);
+    PutU16(copy, at + 4, 1);
+    PutU16(copy, at + 6, entry->bitsPerPixel);
+    PutU32(copy, at + 8, static_cast<uint32_t>(entry->data.size()));
+    PutU32(copy, at + 12, static_cast<uint32_t>(copy.size()));
+    copy += entry->data;
+    std::string().swap(entry->data);  // the copy holds it now
+    ++kept;
   }
+  PutU16(copy, 4, static_cast<uint32_t>(kept));
 
-  // The clean copy: header, directory of the entries that passed, their data.
-  std::vector<const CheckedEntry*> kept;
-  for (const std::optional<CheckedEntry>& entry : state->entries) {
-    state->pageOf.push_back(entry ? static_cast<int>(kept.size()) : -1);
-    if (entry) kept.push_back(&*entry);
-  }
-  std::string& copy = state->cleanCopy;
-  AppendU16(copy, 0);
-  AppendU16(copy, 1);
-  AppendU16(copy, static_cast<uint32_t>(kept.size()));
-  size_t dataAt = kHeaderBytes + kept.size() * kDirectoryEntryBytes;
-  for (const CheckedEntry* entry : kept) {
-    copy.push_back(static_cast<char>(entry->width >= 256 ? 0 : entry->width));
-    copy.push_back(static_cast<char>(entry->height >= 256 ? 0 : entry->height));
-    copy.push_back(0);  // colour count
-    copy.push_back(0);  // reserved
-    AppendU16(copy, 1);
-    AppendU16(copy, entry->bitsPerPixel);
-    AppendU32(copy, static_cast<uint32_t>(entry->data.size()));
-    AppendU32(copy, static_cast<uint32_t>(dataAt));
-    dataAt += entry->data.size();
-  }
-  for (const CheckedEntry* entry : kept) copy += entry->data;
-  for (std::optional<CheckedEntry>& entry : state->entries)
-    if (entry) entry->data.clear();  // the copy holds it now
-
-  if (!kept.empty()) {
+  if (kept > 0) {
     state->plain = std::make_unique<MemoryContainer>(copy, 0);
     if (needMaskAlpha) state->maskAlpha = std::make_unique<MemoryContainer>(copy, ICO_MAKEALPHA);
   }
@@ -282,21 +378,37 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file) {
 
 int IconFile::ImageCount() const { return state_->directoryCount; }
 
-ImageHandle IconFile::DecodeImage(int index) const {
-  if (index < 0 || index >= state_->directoryCount) return {};
-  const std::optional<CheckedEntry>& entry = state_->entries[index];
-  const int page = state_->pageOf[index];
-  if (!entry || page < 0) return {};
+int64_t IconFile::PixelCount(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return 0;
+  const std::optional<CheckedEntry>& entry = state_->checks[state_->checkOf[index]].entry;
+  return entry ? int64_t{entry->width} * entry->height : 0;
+}
 
-  if (entry->png) return AsStandardBitmap(state_->plain->ClonePage(page));
-  if (entry->bitsPerPixel < 32 && entry->maskMarksTransparency)
-    return state_->maskAlpha->ClonePage(page);
+ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
+  const auto fail = [reason](std::string problem) {
+    if (reason) *reason = std::move(problem);
+    return ImageHandle();
+  };
+  if (index < 0 || index >= state_->directoryCount) return fail("no such image");
+  const int checkIndex = state_->checkOf[index];
+  const EntryCheck& check = state_->checks[checkIndex];
+  const int page = state_->pageOf[checkIndex];
+  if (!check.entry || page < 0) return fail(check.problem);
+  const CheckedEntry& entry = *check.entry;
 
-  ImageHandle image = state_->plain->ClonePage(page);
-  if (image && entry->bitsPerPixel == 32 && image.bpp() == 32 &&
-      image.width() == entry->width && image.height() == entry->height &&
-      AlphaIsZeroEverywhere(image.get()))
-    ApplyMaskAsAlpha(image.get(), entry->maskRows, entry->width, entry->height);
+  ImageHandle image;
+  if (entry.png) {
+    image = AsStandardBitmap(state_->plain->ClonePage(page));
+  } else if (entry.bitsPerPixel < 32 && entry.maskMarksTransparency) {
+    image = state_->maskAlpha->ClonePage(page);
+  } else {
+    image = state_->plain->ClonePage(page);
+    if (image && entry.bitsPerPixel == 32 && image.bpp() == 32 && image.width() == entry.width &&
+        image.height() == entry.height && AlphaIsZeroEverywhere(image.get()))
+      ApplyMaskAsAlpha(image.get(), entry.maskRows, entry.width, entry.height);
+  }
+  if (!image)
+    return fail(std::string(entry.png ? "PNG" : "bitmap") + " image that does not decode");
   return image;
 }
 

@@ -5,6 +5,8 @@
 // directory and every entry are checked, and a clean copy of the container is built
 // from the entries that passed (standard 40-byte bitmap headers, the colour table the
 // header names, masks padded where the file ends early). FreeImage decodes that copy.
+// Entries that point at the same bytes share them: the copy and the checks hold them
+// once, however many entries name them.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,9 @@ class IconFile {
   static constexpr size_t kMaxFileBytes = 64u << 20;
 
   // Reads and checks a file; nullopt when it cannot be read or its header or
-  // directory is not that of an icon.
-  static std::optional<IconFile> Open(const std::string& path);
-  static std::optional<IconFile> FromBytes(std::string_view bytes);
+  // directory is not that of an icon, with the reason in `reason` when one is given.
+  static std::optional<IconFile> Open(const std::string& path, std::string* reason = nullptr);
+  static std::optional<IconFile> FromBytes(std::string_view bytes, std::string* reason = nullptr);
 
   IconFile(IconFile&&) noexcept;
   IconFile& operator=(IconFile&&) noexcept;
@@ -34,11 +36,15 @@ class IconFile {
   // Number of directory entries, well-formed or not.
   int ImageCount() const;
 
+  // Width × height of an entry as its checks read them; 0 for a malformed entry.
+  int64_t PixelCount(int index) const;
+
   // Decodes one image. An image below 32 bits whose mask marks no pixel transparent
   // comes at its own depth; one whose mask marks any pixel comes as 32 bits with the
   // mask as alpha; a 32-bit image whose alpha is 0 everywhere takes its alpha from the
-  // mask. Empty when the entry is malformed or does not decode.
-  ImageHandle DecodeImage(int index) const;
+  // mask. Empty when the entry is malformed or does not decode, with the check it
+  // failed in `reason` when one is given.
+  ImageHandle DecodeImage(int index, std::string* reason = nullptr) const;
 
  private:
   struct State;

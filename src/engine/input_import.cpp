@@ -56,17 +56,15 @@ int32_t ScanFolderOnce(ConversionRun& run, const std::string& folder, VisitedFol
 
 // Adds one file or, for a folder, everything below it.
 int32_t ImportPath(ConversionRun& run, const std::string& path) {
-  {
-    const std::lock_guard<std::mutex> guard(run.lock);
-    ++run.progress.index;
-  }
+  run.control.Update([](Progress& progress) { ++progress.index; });
   if (IsDirectory(path)) return ScanFolder(run, WithTrailingSlash(path));
   return AddInputFile(run, path) ? 1 : 0;
 }
 
-void AddToDoneCount(ConversionRun& run, int32_t added) {
-  const std::lock_guard<std::mutex> guard(run.lock);
-  run.progress.doneCount += added;
+// The worker's end: the files it added count, and the run is over.
+void FinishImport(ConversionRun& run, int32_t added) {
+  run.control.Update([added](Progress& progress) { progress.doneCount += added; });
+  run.control.Finish();
 }
 
 // Reads a file line by line in fixed blocks, handing each line (without its line end)
@@ -133,19 +131,22 @@ void FolderImportWorker(ConversionRun& run) {
   const std::string base = WithTrailingSlash(run.baseFolder);
   int32_t added = 0;
   for (const std::string& name : FolderEntries(base)) {
-    if (!run.running) break;
+    if (!run.control.Running()) break;
     added += ImportPath(run, base + name);
   }
-  AddToDoneCount(run, added);
+  FinishImport(run, added);
 }
 
 void ListImportWorker(ConversionRun& run) {
   const int fd = OpenRegularFile(run.currentInputPath);
-  if (fd < 0) return;
+  if (fd < 0) {
+    FinishImport(run, 0);
+    return;
+  }
   int32_t added = 0;
   bool firstLine = true;
   ForEachLine(fd, [&](std::string_view line, bool overLong) {
-    if (!run.running) return false;
+    if (!run.control.Running()) return false;
     if (firstLine && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     firstLine = false;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -156,15 +157,11 @@ void ListImportWorker(ConversionRun& run) {
     return true;
   });
   close(fd);
-  AddToDoneCount(run, added);
+  FinishImport(run, added);
 }
 
 std::thread StartImport(ConversionRun& run, void (*worker)(ConversionRun&)) {
-  {
-    const std::lock_guard<std::mutex> guard(run.lock);
-    run.progress = Progress{};
-    run.running = true;
-  }
+  run.control.Begin();
   return std::thread(worker, std::ref(run));
 }
 

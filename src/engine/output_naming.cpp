@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
-#include <random>
 
 #include "platform/clock.h"
 #include "platform/unicode_case.h"
@@ -13,7 +12,8 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view kDefaultMask = "%filename%.%ext%";
-constexpr std::string_view kTempPrefix = "tolvane";
+// Room for the dots, the unique part and ".part" within a 255-byte file name.
+constexpr size_t kTemporaryStemBytes = 200;
 
 // `value` in decimal, padded on the left with "0" to `width` digits.
 std::string ZeroPadded(long value, size_t width) {
@@ -48,11 +48,11 @@ constexpr std::array<TokenDef, 18> kTokens{{
      [](const FileContext& c, const std::tm&) {
        return UnicodeTitle(FileNameWithoutExtension(c.inputPath));
      }},
-    {"%ext%", [](const FileContext& c, const std::tm&) { return c.run.outputExtension; }},
+    {"%ext%", [](const FileContext& c, const std::tm&) { return c.plan.output.outputExtension; }},
     {"%ext[u]%",
-     [](const FileContext& c, const std::tm&) { return UnicodeUpper(c.run.outputExtension); }},
+     [](const FileContext& c, const std::tm&) { return UnicodeUpper(c.plan.output.outputExtension); }},
     {"%ext[t]%",
-     [](const FileContext& c, const std::tm&) { return UnicodeTitle(c.run.outputExtension); }},
+     [](const FileContext& c, const std::tm&) { return UnicodeTitle(c.plan.output.outputExtension); }},
     {"%yyyy%",
      [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_year + 1900L, 4); }},
     {"%mm%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_mon + 1L, 2); }},
@@ -75,11 +75,6 @@ std::string Replace(std::string_view text, const TokenDef& def, const FileContex
   return ReplaceAllIgnoringCase(text, def.token, def.value(context, now));
 }
 
-std::string OutputFolder(const FileContext& context) {
-  return context.settings.keepSubfolders != 0 ? context.run.outputFolder + context.subfolder
-                                              : context.run.outputFolder;
-}
-
 }  // namespace
 
 std::string FileNameWithoutExtension(std::string_view path) {
@@ -91,7 +86,7 @@ std::string FileNameWithoutExtension(std::string_view path) {
 }
 
 std::string ExpandMask(const FileContext& context) {
-  std::string name = UnicodeLower(context.settings.filenameMask);
+  std::string name = UnicodeLower(context.plan.naming.mask);
   if (name.empty()) name = kDefaultMask;
   const std::tm now = LocalNow();
   for (const TokenDef& def : kTokens)
@@ -100,7 +95,7 @@ std::string ExpandMask(const FileContext& context) {
 }
 
 std::string WatermarkText(const FileContext& context) {
-  const std::string& setting = context.settings.text;
+  const std::string& setting = context.plan.steps.watermark.text;
   if (std::ranges::count(setting, '%') <= 1) return setting;
   const std::string lowered = AsciiLower(setting);
   const std::tm now = LocalNow();
@@ -110,24 +105,32 @@ std::string WatermarkText(const FileContext& context) {
   return text;
 }
 
+std::string OutputFolderOf(const ConversionPlan& plan, const std::string& subfolder) {
+  return plan.naming.keepSubfolders ? plan.output.outputFolder + subfolder
+                                    : plan.output.outputFolder;
+}
+
 std::string BuildOutputPath(const FileContext& context) {
-  return OutputFolder(context) + ExpandMask(context);
+  return OutputFolderOf(context.plan, context.subfolder) + ExpandMask(context);
 }
 
-std::string BuildTempPath(const FileContext& context) {
-  return OutputFolder(context) + MakeUniqueName(kTempPrefix, "") + "." +
-         context.run.outputExtension;
+std::string TaggedPath(const std::string& path, size_t extensionLength, int number) {
+  const size_t tail = std::min(path.size(), extensionLength + 1);
+  return path.substr(0, path.size() - tail) + "[" + std::to_string(number) + "]" +
+         path.substr(path.size() - tail);
 }
 
-std::string MakeUniqueName(std::string_view prefix, std::string_view suffix) {
-  thread_local std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<int> letter(0, 25);
-  std::string name(prefix);
-  for (char digit : std::to_string(LocalNowSeconds()))
-    if (digit >= '0' && digit <= '9') name.push_back(static_cast<char>('a' + (digit - '0')));
-  for (int i = 0; i < 5; ++i) name.push_back(static_cast<char>('a' + letter(generator)));
-  name.append(suffix);
-  return name;
+std::string NumberedPath(const std::string& path, int number) {
+  const size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+  return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
+std::string TemporaryName(std::string_view inputPath, std::string_view unique) {
+  std::string stem = FileNameWithoutExtension(inputPath);
+  if (stem.size() > kTemporaryStemBytes) stem.resize(kTemporaryStemBytes);
+  return "." + stem + "." + std::string(unique) + ".part";
 }
 
 std::string ReplaceToken(std::string_view text, std::string_view token,

@@ -1,6 +1,6 @@
 // Names of output files: the filename mask with its tokens, the folder an output
-// lands in, throw-away names for temporary files, and the same tokens in the text
-// watermark.
+// lands in, image-number tags and the numbers that keep a run's outputs apart, hidden
+// names for temporary files, and the same tokens in the text watermark.
 //
 // Tokens, replaced in this order: %filename%, %filename[u]%, %filename[l]%,
 // %filename[t]%, %ext%, %ext[u]%, %ext[t]%, %yyyy%, %mm%, %dd%, %hh%, %ii%, %ss%,
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/conversion_run.h"
+#include "engine/file_context.h"
 
 namespace tolvane {
 
@@ -31,18 +31,25 @@ std::string ExpandMask(const FileContext& context);
 // returned unchanged.
 std::string WatermarkText(const FileContext& context);
 
-// Output folder, then the input's subfolder when `Keep Subfolders` is on, then the
-// expanded mask.
+// The folder an input's outputs land in: the output folder, then the input's subfolder
+// when `Keep Subfolders` is on.
+std::string OutputFolderOf(const ConversionPlan& plan, const std::string& subfolder);
+
+// OutputFolderOf, then the expanded mask.
 std::string BuildOutputPath(const FileContext& context);
 
-// A name for a temporary file in the folder of the output: "tolvane", a unique name
-// part, "." and the output extension.
-std::string BuildTempPath(const FileContext& context);
+// `path` with "[number]" inserted before its last `extensionLength` + 1 characters: the
+// name of one image of a file whose every image is written.
+std::string TaggedPath(const std::string& path, size_t extensionLength, int number);
 
-// `prefix`, the local clock's seconds since 1970 with each digit d written as the
-// letter "a" + d, five random letters from "a" to "z", then `suffix`. Safe to call
-// from several threads at once.
-std::string MakeUniqueName(std::string_view prefix, std::string_view suffix);
+// `path` with "-number" before the extension of its file name ("a/x.png" gives
+// "a/x-2.png"); at the end of a name without one. Keeps outputs of one run apart.
+std::string NumberedPath(const std::string& path, int number);
+
+// The hidden name of a temporary file made for an output of `inputPath`: ".", the
+// input's name without extension (cut to a length every file system takes), ".",
+// `unique` and ".part". No glob or import of icons picks such a file up.
+std::string TemporaryName(std::string_view inputPath, std::string_view unique);
 
 // `text` with every occurrence of `token` (one of the tokens above, compared without
 // regard to ASCII case) replaced by its value; `text` unchanged for an unknown token.

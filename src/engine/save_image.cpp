@@ -4,49 +4,84 @@
 #include <IL/ilu.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <mutex>
-#include <new>
 #include <vector>
 
+#include "engine/format_catalogue.h"
 #include "engine/image_libraries.h"
 #include "platform/byte_order.h"
 
 namespace tolvane {
 namespace {
 
-// Opens the temporary file, has `write` fill it, and moves it to `path` only when every
-// write and the close succeeded; otherwise removes it. Writers such as FreeImage's do
-// not all check their writes, so a full disk is caught here, not trusted to them.
-bool CommitTemporaryFile(const std::string& tempPath, const std::string& path, bool written) {
-  if (written && rename(tempPath.c_str(), path.c_str()) == 0) return true;
-  unlink(tempPath.c_str());
-  return false;
+// The reason of a failed write: the system's error text when there is one.
+std::string WriteFailure(int error) {
+  return std::string("cannot write the file: ") +
+         (error != 0 ? std::strerror(error) : "write error");
 }
 
-bool WriteThroughTemporaryFile(const std::string& tempPath, const std::string& path,
-                               const std::function<bool(std::FILE*)>& write) {
-  if (tempPath.empty() || path.empty()) return false;
-  std::FILE* file = std::fopen(tempPath.c_str(), "w+b");
-  if (!file) return false;
-  const bool written = write(file) && std::fflush(file) == 0 && !std::ferror(file);
-  const bool closed = std::fclose(file) == 0;
-  return CommitTemporaryFile(tempPath, path, written && closed);
+// A C stream over the temporary file that remembers the first failed write. Writers such
+// as FreeImage's do not all check their writes, so a full disk is caught here, not
+// trusted to them.
+struct Stream {
+  std::FILE* file = nullptr;
+  int error = 0;
+
+  void Note(int code) {
+    if (error == 0) error = code != 0 ? code : EIO;
+  }
+};
+
+// A stream on the file's descriptor; nullptr (with the reason) when it cannot be had.
+std::FILE* OpenStream(TempFile& file, std::string& reason) {
+  const int fd = file.TakeDescriptor();
+  std::FILE* stream = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  if (!stream) {
+    reason = WriteFailure(errno);
+    if (fd >= 0) close(fd);
+  }
+  return stream;
 }
 
-// FreeImage's stream callbacks over a C file.
+// Flushes and closes; true only when every write and the close succeeded.
+bool CloseStream(Stream& stream, bool written, std::string& reason) {
+  if (std::fflush(stream.file) != 0 || std::ferror(stream.file)) stream.Note(errno);
+  if (std::fclose(stream.file) != 0) stream.Note(errno);
+  if (stream.error != 0) {
+    reason = WriteFailure(stream.error);
+    return false;
+  }
+  return written;
+}
+
+// Has `write` fill the temporary file through a stream.
+template <typename Write>
+bool WriteThroughStream(TempFile& file, std::string& reason, Write write) {
+  Stream stream;
+  stream.file = OpenStream(file, reason);
+  if (!stream.file) return false;
+  const bool written = write(stream);
+  return CloseStream(stream, written, reason);
+}
+
+// FreeImage's stream callbacks over a Stream.
+Stream& AsStream(fi_handle handle) { return *static_cast<Stream*>(handle); }
 unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-  return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<std::FILE*>(handle)));
+  return static_cast<unsigned>(std::fread(buffer, size, count, AsStream(handle).file));
 }
 unsigned DLL_CALLCONV WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-  return static_cast<unsigned>(std::fwrite(buffer, size, count, static_cast<std::FILE*>(handle)));
+  Stream& stream = AsStream(handle);
+  const size_t written = std::fwrite(buffer, size, count, stream.file);
+  if (written != count) stream.Note(errno);
+  return static_cast<unsigned>(written);
 }
 int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
-  return std::fseek(static_cast<std::FILE*>(handle), offset, origin);
+  return std::fseek(AsStream(handle).file, offset, origin);
 }
-long DLL_CALLCONV TellProc(fi_handle handle) { return std::ftell(static_cast<std::FILE*>(handle)); }
+long DLL_CALLCONV TellProc(fi_handle handle) { return std::ftell(AsStream(handle).file); }
 
 // A DevIL image name, deleted with its owner.
 class DevilImage {
@@ -67,18 +102,23 @@ std::mutex& DevilMutex() {
   return mutex;
 }
 
-// DevIL writes files through these, which remember any failed write or close: DevIL
-// itself does not check them. Guarded by the DevIL mutex.
-bool devilWriteFailed = false;
+// DevIL writes files through these, which remember the first failed write or close:
+// DevIL itself does not check them. Guarded by the DevIL mutex.
+Stream devilStream;
 
 std::FILE* AsFile(ILHANDLE handle) { return static_cast<std::FILE*>(handle); }
-ILHANDLE ILAPIENTRY DevilOpen(ILconst_string name) { return std::fopen(name, "wb"); }
+ILHANDLE ILAPIENTRY DevilOpen(ILconst_string name) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (!file) devilStream.Note(errno);
+  return file;
+}
 void ILAPIENTRY DevilClose(ILHANDLE handle) {
-  if (std::fclose(AsFile(handle)) != 0) devilWriteFailed = true;
+  if (std::fflush(AsFile(handle)) != 0) devilStream.Note(errno);
+  if (std::fclose(AsFile(handle)) != 0) devilStream.Note(errno);
 }
 ILint ILAPIENTRY DevilPutc(ILubyte c, ILHANDLE handle) {
   const int result = std::fputc(c, AsFile(handle));
-  if (result == EOF) devilWriteFailed = true;
+  if (result == EOF) devilStream.Note(errno);
   return result;
 }
 ILint ILAPIENTRY DevilSeek(ILHANDLE handle, ILint offset, ILint origin) {
@@ -87,7 +127,7 @@ ILint ILAPIENTRY DevilSeek(ILHANDLE handle, ILint offset, ILint origin) {
 ILint ILAPIENTRY DevilTell(ILHANDLE handle) { return static_cast<ILint>(std::ftell(AsFile(handle))); }
 ILint ILAPIENTRY DevilWrite(const void* buffer, ILuint size, ILuint count, ILHANDLE handle) {
   const size_t written = std::fwrite(buffer, size, count, AsFile(handle));
-  if (written != count) devilWriteFailed = true;
+  if (written != count) devilStream.Note(errno);
   return static_cast<ILint>(written);
 }
 
@@ -95,6 +135,9 @@ ILint ILAPIENTRY DevilWrite(const void* buffer, ILuint size, ILuint count, ILHAN
 constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kEncodedPixelOffset = kFileHeaderBytes + kInfoHeaderBytes + 256 * 4;
+// The information header's compression codes.
+constexpr DWORD kUncompressed = 0;
+constexpr DWORD kRle8 = 1;
 
 // One more than the highest palette index that a pixel of an 8-bit image uses.
 size_t PaletteEntriesInUse(FIBITMAP* image) {
@@ -109,15 +152,14 @@ size_t PaletteEntriesInUse(FIBITMAP* image) {
 }
 
 // The BMP encoding of an 8-bit image with its colour table cut to the entries in use.
-std::vector<BYTE> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& run,
-                                        int bmpCompression) {
+std::vector<BYTE> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& output) {
   FIMEMORY* stream = FreeImage_OpenMemory();
   if (!stream) return {};
   std::vector<BYTE> file;
   BYTE* encoded = nullptr;
   DWORD encodedBytes = 0;
-  if (FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(run.formatId), image, stream,
-                             run.saveFlags) &&
+  if (FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(output.formatId), image, stream,
+                             output.saveFlags) &&
       FreeImage_AcquireMemory(stream, &encoded, &encodedBytes) &&
       encodedBytes >= kEncodedPixelOffset) {
     const size_t used = PaletteEntriesInUse(image);
@@ -131,7 +173,7 @@ std::vector<BYTE> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& r
     BITMAPINFOHEADER header = *FreeImage_GetInfoHeader(image);
     header.biClrUsed = static_cast<DWORD>(used);
     header.biClrImportant = static_cast<DWORD>(used);
-    header.biCompression = static_cast<DWORD>(bmpCompression);
+    header.biCompression = output.saveFlags == BMP_SAVE_RLE ? kRle8 : kUncompressed;
     header.biSizeImage = static_cast<DWORD>(pixelBytes);
     std::memcpy(file.data() + kFileHeaderBytes, &header, kInfoHeaderBytes);
     const RGBQUAD* palette = FreeImage_GetPalette(image);
@@ -147,59 +189,89 @@ std::vector<BYTE> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& r
   return file;
 }
 
+// Why a writer gave up on an image it was handed.
+std::string Refused(const ImageHandle& image, const RunDescription& output) {
+  return "the " + output.outputExtension + " writer refused the image (" +
+         std::to_string(image.width()) + "x" + std::to_string(image.height()) + ", " +
+         std::to_string(image.bpp()) + " bits)";
+}
+
 }  // namespace
 
-bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& run,
-                       const std::string& tempPath, const std::string& path) {
-  if (!image) return false;
-  return WriteThroughTemporaryFile(tempPath, path, [&](std::FILE* file) {
+bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exactPalette,
+               TempFile& file, std::string& reason) {
+  if (!image || !output.format) {
+    reason = "no image to write";
+    return false;
+  }
+  switch (output.format->route) {
+    case SaveRoute::DevIL:
+      return SaveWithDevIL(image, output, file, reason);
+    case SaveRoute::FreeImage:
+      if (exactPalette && image.bpp() == 8) return SaveBmpExactPalette(image, output, file, reason);
+      return SaveWithFreeImage(image, output, file, reason);
+  }
+  return false;
+}
+
+bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                       std::string& reason) {
+  return WriteThroughStream(file, reason, [&](Stream& stream) {
     FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-    return FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(run.formatId), image.get(), &io,
-                                  file, run.saveFlags) == TRUE;
+    if (FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(output.formatId), image.get(), &io,
+                               &stream, output.saveFlags))
+      return true;
+    reason = Refused(image, output);
+    return false;
   });
 }
 
-bool SaveWithDevIL(const ImageHandle& image, const RunDescription& run,
-                   const std::string& tempPath, const std::string& path) {
-  if (!image) return false;
+bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                   std::string& reason) {
   const unsigned width = image.width();
   const unsigned height = image.height();
   const unsigned channels = image.bpp() == 32 ? 4 : 3;
   const ILenum layout = channels == 4 ? IL_BGRA : IL_BGR;
-  std::vector<BYTE> pixels;
-  try {
-    pixels.resize(static_cast<size_t>(width) * channels * height);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  std::vector<BYTE> pixels(static_cast<size_t>(width) * channels * height);
   // Rows bottom-up and packed, which is how DevIL's lower-left origin stores them.
   FreeImage_ConvertToRawBits(pixels.data(), image.get(), static_cast<int>(width * channels),
                              image.bpp(), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
                              FI_RGBA_BLUE_MASK, FALSE);
+  // DevIL opens the file by its name itself.
+  const int fd = file.TakeDescriptor();
+  if (fd >= 0) close(fd);
   InitialiseImageLibraries();
   const std::lock_guard<std::mutex> guard(DevilMutex());
-  if (tempPath.empty() || path.empty()) return false;
   ilSetWrite(DevilOpen, DevilClose, DevilPutc, DevilSeek, DevilTell, DevilWrite);
   ilEnable(IL_FILE_OVERWRITE);
-  devilWriteFailed = false;
+  devilStream = Stream{};
   DevilImage devilImage;
   ilBindImage(devilImage.name());
   const auto slices = static_cast<ILuint>(ilGetInteger(IL_IMAGE_DEPTH));
   const bool written =
       ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout, IL_UNSIGNED_BYTE,
                  pixels.data()) &&
-      (run.outputExtension != "dds" || iluBuildMipmaps()) &&
-      ilSave(static_cast<ILenum>(run.formatId), tempPath.c_str()) && !devilWriteFailed;
-  return CommitTemporaryFile(tempPath, path, written);
+      (!output.format->mipmaps || iluBuildMipmaps()) &&
+      ilSave(static_cast<ILenum>(output.formatId), file.path().c_str());
+  if (devilStream.error != 0) {
+    reason = WriteFailure(devilStream.error);
+    return false;
+  }
+  if (!written) reason = Refused(image, output);
+  return written;
 }
 
-bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& run, int bmpCompression,
-                         const std::string& tempPath, const std::string& path) {
-  if (!image || image.bpp() != 8) return false;
-  const std::vector<BYTE> file = EncodeBmpExactPalette(image.get(), run, bmpCompression);
-  if (file.empty()) return false;
-  return WriteThroughTemporaryFile(tempPath, path, [&](std::FILE* out) {
-    return std::fwrite(file.data(), 1, file.size(), out) == file.size();
+bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                         std::string& reason) {
+  const std::vector<BYTE> bytes = EncodeBmpExactPalette(image.get(), output);
+  if (bytes.empty()) {
+    reason = Refused(image, output);
+    return false;
+  }
+  return WriteThroughStream(file, reason, [&](Stream& stream) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream.file) == bytes.size()) return true;
+    stream.Note(errno);
+    return false;
   });
 }
 

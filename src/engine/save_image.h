@@ -1,26 +1,32 @@
-// The three ways an image reaches its output file. Each writes a temporary file in
-// the output folder first and renames it over the final name only when the whole
-// file was written, so a failed save never leaves a partial file under that name and
-// an existing file is only ever replaced by a complete new one.
+// The ways an image reaches its file. Each writes into a fresh temporary file in the
+// folder of the output and checks every write and the close, so a full disk or a file
+// size limit is caught here and never leaves a partial file under a final name; the
+// committer of the run moves the temporary file to its name.
 #pragma once
 
 #include <string>
 
-#include "engine/conversion_run.h"
+#include "engine/conversion_plan.h"
 #include "engine/image_handle.h"
+#include "engine/temp_file.h"
 
 namespace tolvane {
 
-// Saves through FreeImage with the run's format id and save flags.
-bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& run,
-                       const std::string& tempPath, const std::string& path);
+// Writes by the route of the output format's catalogue row; an 8-bit bmp with
+// `exactPalette` through SaveBmpExactPalette. False with the reason when it fails.
+bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exactPalette,
+               TempFile& file, std::string& reason);
 
-// Saves psd, dds (with its mipmap chain) or pcx through DevIL.
-bool SaveWithDevIL(const ImageHandle& image, const RunDescription& run,
-                   const std::string& tempPath, const std::string& path);
+// FreeImage's writer with the run's format id and save flags.
+bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                       std::string& reason);
 
-// Saves an 8-bit image as BMP whose colour table holds only the entries in use.
-bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& run, int bmpCompression,
-                         const std::string& tempPath, const std::string& path);
+// psd, dds (with its mipmap chain) or pcx through DevIL.
+bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                   std::string& reason);
+
+// An 8-bit BMP whose colour table holds only the entries in use.
+bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                         std::string& reason);
 
 }  // namespace tolvane

@@ -7,7 +7,6 @@
 #include "engine/surface_bitmap.h"
 #include "platform/drawing_surface.h"
 #include "platform/text_layout.h"
-#include "settings/color_text.h"
 #include "text/string_util.h"
 
 namespace tolvane {
@@ -17,12 +16,7 @@ constexpr std::string_view kLineMarker = "%eol%";
 // Multi-line texts are at least this wide and their lines at least this high.
 constexpr int64_t kMinLineExtent = 10;
 
-uint8_t Opacity(int32_t value) { return static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 255)); }
-
-Rgba ColorWithAlpha(const std::string& text, uint8_t alpha) {
-  const Rgb color = ColorFromText(text);
-  return {color.red, color.green, color.blue, alpha};
-}
+Rgba WithAlpha(Rgb color, uint8_t alpha) { return {color.red, color.green, color.blue, alpha}; }
 
 // `text` cut to kMaxWatermarkTextBytes without splitting a UTF-8 character.
 std::string_view Capped(std::string_view text) {
@@ -41,9 +35,9 @@ struct BoxLayout {
   bool multiLine = false;
 };
 
-BoxLayout MeasureBox(const std::vector<TextLine>& lines, const Settings& settings) {
+BoxLayout MeasureBox(const std::vector<TextLine>& lines, const TextBoxOptions& options) {
   BoxLayout box;
-  box.padding = settings.textPadding;
+  box.padding = options.padding;
   box.multiLine = lines.size() > 1;
   int64_t textWidth = 0;
   int64_t textHeight = 0;
@@ -55,7 +49,7 @@ BoxLayout MeasureBox(const std::vector<TextLine>& lines, const Settings& setting
     }
     textWidth = std::max(textWidth, kMinLineExtent);
     lineHeight = std::max(lineHeight, kMinLineExtent);
-    box.lineStep = lineHeight + settings.fontLeading;
+    box.lineStep = lineHeight + options.leading;
     textHeight = lineHeight + static_cast<int64_t>(lines.size() - 1) * box.lineStep;
   } else {
     textWidth = static_cast<int64_t>(lines.front().Width());
@@ -67,21 +61,22 @@ BoxLayout MeasureBox(const std::vector<TextLine>& lines, const Settings& setting
 }
 
 // The x of a line of a multi-line text; halves of the centred gap round away from 0.
-int64_t LineX(const BoxLayout& box, int64_t lineWidth, int alignment) {
+int64_t LineX(const BoxLayout& box, int64_t lineWidth, TextAlignment alignment) {
   switch (alignment) {
-    case 0: return box.padding;
-    case 1: return std::llround(static_cast<double>(box.width - lineWidth) / 2);
-    case 2: return box.width - lineWidth - box.padding;
-    default: return 0;
+    case TextAlignment::Left: return box.padding;
+    case TextAlignment::Center: return std::llround(static_cast<double>(box.width - lineWidth) / 2);
+    case TextAlignment::Right: return box.width - lineWidth - box.padding;
   }
+  return box.padding;
 }
 
 // Calls draw(index, x, y) for each line that reaches into the drawn part of the box,
 // `lineWidth(index)` giving the width that places it. Skipping the others also keeps
 // the coordinates handed to the drawing layer small.
 template <typename LineWidth, typename Draw>
-void ForEachVisibleLine(const BoxLayout& box, size_t count, int alignment, int visibleWidth,
-                        int visibleHeight, double lineHeight, LineWidth lineWidth, Draw draw) {
+void ForEachVisibleLine(const BoxLayout& box, size_t count, TextAlignment alignment,
+                        int visibleWidth, int visibleHeight, double lineHeight,
+                        LineWidth lineWidth, Draw draw) {
   for (size_t i = 0; i < count; ++i) {
     const int64_t y = box.padding + static_cast<int64_t>(i) * box.lineStep;
     if (y >= visibleHeight || y + lineHeight <= 0) continue;
@@ -107,7 +102,8 @@ std::vector<std::string> SplitWatermarkLines(std::string_view text) {
 }
 
 ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view text,
-                                  const Settings& settings, int64_t maxWidth, int64_t maxHeight) {
+                                  const TextBoxOptions& options, int64_t maxWidth,
+                                  int64_t maxHeight) {
   const FontFace& face = font.Face();
   const std::vector<std::string> texts = SplitWatermarkLines(Capped(text));
   std::vector<TextLine> rasterLines;
@@ -117,7 +113,7 @@ ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view te
     if (!line) return {};
     rasterLines.push_back(std::move(*line));
   }
-  const BoxLayout box = MeasureBox(rasterLines, settings);
+  const BoxLayout box = MeasureBox(rasterLines, options);
   if (box.width <= 0 || box.height <= 0) return {};
   const int64_t visibleWidth = std::min({box.width, maxWidth, int64_t{DrawingSurface::kMaxSide}});
   const int64_t visibleHeight =
@@ -126,18 +122,16 @@ ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view te
   const auto width = static_cast<int>(visibleWidth);
   const auto height = static_cast<int>(visibleHeight);
 
-  const int alignment = settings.textAlignment;
-  const uint8_t textOpacity = Opacity(settings.textOpacity);
-  const uint8_t backOpacity = Opacity(settings.backOpacity);
+  const TextAlignment alignment = options.alignment;
   double tallestLine = 0;
   for (const TextLine& line : rasterLines) tallestLine = std::max(tallestLine, line.Height());
 
   auto result = DrawingSurface::Create(width, height);
   if (!result) return {};
-  if (!settings.textAntialiasing) {
+  if (!options.antialiasing) {
     // Raster text writes its colour and alpha straight over the background.
-    result->Fill(ColorWithAlpha(settings.backColor, backOpacity));
-    const Rgba color = ColorWithAlpha(settings.fontColor, textOpacity);
+    result->Fill(WithAlpha(options.backColor, options.backOpacity));
+    const Rgba color = WithAlpha(options.fontColor, options.textOpacity);
     ForEachVisibleLine(
         box, rasterLines.size(), alignment, width, height, tallestLine,
         [&](size_t i) { return static_cast<int64_t>(rasterLines[i].Width()); },
@@ -152,8 +146,8 @@ ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view te
   auto background = DrawingSurface::Create(width, height);
   auto textLayer = DrawingSurface::Create(width, height);
   if (!background || !textLayer) return {};
-  background->Fill(ColorWithAlpha(settings.backColor, 255));
-  const Rgba color = ColorWithAlpha(settings.fontColor, 255);
+  background->Fill(WithAlpha(options.backColor, 255));
+  const Rgba color = WithAlpha(options.fontColor, 255);
   std::vector<std::optional<TextLine>> vectorLines(texts.size());
   const auto vectorLine = [&](size_t i) -> std::optional<TextLine>& {
     if (!vectorLines[i]) vectorLines[i] = TextLine::Create(face, texts[i], TextRendering::Vector);
@@ -167,8 +161,8 @@ ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view te
       [&](size_t i, double x, double y) {
         if (vectorLine(i)) textLayer->DrawText(*vectorLine(i), x, y, color, Compositing::Blend);
       });
-  result->DrawSurface(*background, 0, 0, backOpacity);
-  result->DrawSurface(*textLayer, 0, 0, textOpacity);
+  result->DrawSurface(*background, 0, 0, options.backOpacity);
+  result->DrawSurface(*textLayer, 0, 0, options.textOpacity);
   return BitmapFromSurface(*result);
 }
 

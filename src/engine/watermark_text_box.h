@@ -9,7 +9,7 @@
 
 #include "engine/image_handle.h"
 #include "engine/watermark_font.h"
-#include "settings/settings.h"
+#include "engine/step_options.h"
 
 namespace tolvane {
 
@@ -19,11 +19,11 @@ inline constexpr size_t kMaxWatermarkTextBytes = 16384;
 // The lines of a watermark text: split at every "%eol%", in any letter case.
 std::vector<std::string> SplitWatermarkLines(std::string_view text);
 
-// The text box of `text` in `font` as the Watermark settings describe it (leading,
-// colours, opacities, padding, alignment, anti-aliasing). Only its top-left part of at
-// most `maxWidth` × `maxHeight` pixels is drawn: the caller passes the part that can
-// be seen. Empty when the box (or that part) has no area or cannot be drawn.
+// The text box of `text` in `font` as `box` describes it (leading, colours, opacities,
+// padding, alignment, anti-aliasing). Only its top-left part of at most `maxWidth` ×
+// `maxHeight` pixels is drawn: the caller passes the part that can be seen. Empty when
+// the box (or that part) has no area or cannot be drawn.
 ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view text,
-                                  const Settings& settings, int64_t maxWidth, int64_t maxHeight);
+                                  const TextBoxOptions& box, int64_t maxWidth, int64_t maxHeight);
 
 }  // namespace tolvane

@@ -249,6 +249,7 @@ const std::array kTable = {
     Number("Advanced", "Out Folders History", &S::outFoldersHistory, 1),
     Number("Advanced", "Out Folders Number", &S::outFoldersNumber, 5),
     Flag("Advanced", "Keep Subfolders", &S::keepSubfolders, 1, "--NO-SUBFOLDERS", 0),
+    Number("Advanced", "Conversion Jobs", &S::conversionJobs, 0, "--JOBS"),
     // File
     Text("File", "Recent Out Folders", &S::recentOutFolders, ""),
 };

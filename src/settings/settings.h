@@ -163,6 +163,7 @@ struct Settings {
   int8_t outFoldersHistory{};
   int8_t outFoldersNumber{};
   int8_t keepSubfolders{};
+  int32_t conversionJobs{};  // files converted at once; 0 is one per processor core
 
   // File
   std::string recentOutFolders;

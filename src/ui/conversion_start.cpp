@@ -4,56 +4,85 @@
 #include <string>
 
 #include "engine/conversion_worker.h"
-#include "engine/watermark_font.h"
-#include "engine/watermark_picture.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "text/string_util.h"
 #include "ui/conversion_progress_dialog.h"
 #include "ui/folder_history.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
-#include "platform/path_text.h"
 
 namespace tolvane {
 namespace {
 
-// The message of the first check of the list, the folder and the size that fails.
+// Lines of the failure details at most; a longer list ends with how many were left out.
+constexpr size_t kMostDetailLines = 1000;
+
+// The message of the first check of the list and the folder that fails.
 std::optional<std::string> FirstFailedCheck(MainWindow& window, const std::string& folder) {
   LanguageTable& texts = window.texts();
-  const Settings& settings = window.settings();
   if (window.run().inputList.Size() == 0) return texts.LookupText("Msg", "Empty input files");
   if (folder.empty()) return texts.LookupText("Msg", "Empty output folder");
   if (!IsDirectory(folder))
     return FillPlaceholders(texts.LookupText("Msg", "Invalid output folder"), folder);
-  if (settings.doImageResize && settings.imageWidth == 0)
-    return texts.LookupText("Msg", "Invalid width");
-  if (settings.doImageResize && settings.imageHeight == 0)
-    return texts.LookupText("Msg", "Invalid height");
   return std::nullopt;
 }
 
-// Loads what the watermark needs into the run; the message when it cannot.
-std::optional<std::string> PrepareWatermark(MainWindow& window) {
-  LanguageTable& texts = window.texts();
-  const Settings& settings = window.settings();
-  RunDescription& description = window.run().description;
-  if (settings.doWatermark == 1) {
-    description.watermarkFont = LoadWatermarkFont(settings);
-    if (!description.watermarkFont)
-      return FillPlaceholders(texts.LookupText("Msg", "Invalid watermark font"), settings.font);
-  } else if (settings.doWatermark == 2) {
-    if (settings.image.empty()) return texts.LookupText("Msg", "Empty watermark image");
-    // A picture that cannot be decoded would silently leave every image unstamped.
-    description.watermarkPicture = LoadWatermarkPicture(settings);
-    if (!description.watermarkPicture)
+bool IsWatermarkProblem(PlanProblem problem) {
+  return problem == PlanProblem::EmptyWatermarkImage || problem == PlanProblem::WatermarkImage ||
+         problem == PlanProblem::WatermarkFont;
+}
+
+// The warning of a failed check of the plan.
+std::string PlanMessage(PlanProblem problem, const Settings& settings, const std::string& extension,
+                        LanguageTable& texts) {
+  const auto invalidSetting = [&](std::string key) {
+    return FillPlaceholders(texts.LookupText("Msg", "Invalid setting"), key);
+  };
+  switch (problem) {
+    case PlanProblem::ConversionType: return texts.LookupText("Msg", "Invalid conversion type");
+    case PlanProblem::Width: return texts.LookupText("Msg", "Invalid width");
+    case PlanProblem::Height: return texts.LookupText("Msg", "Invalid height");
+    case PlanProblem::EmptyWatermarkImage: return texts.LookupText("Msg", "Empty watermark image");
+    case PlanProblem::WatermarkImage:
       return FillPlaceholders(texts.LookupText("Msg", "Invalid watermark image"), settings.image);
+    case PlanProblem::WatermarkFont:
+      return FillPlaceholders(texts.LookupText("Msg", "Invalid watermark font"), settings.font);
+    case PlanProblem::BitDepth: return invalidSetting(AsciiUpper(extension) + " BPP");
+    case PlanProblem::Quality: return invalidSetting(AsciiUpper(extension) + " Quality");
+    case PlanProblem::Brightness: return invalidSetting("Image Brightness");
+    case PlanProblem::Contrast: return invalidSetting("Image Contrast");
+    case PlanProblem::Gamma: return invalidSetting("Image Gamma");
+    case PlanProblem::Jobs: return invalidSetting("Conversion Jobs");
+    case PlanProblem::None: break;
   }
-  return std::nullopt;
+  return {};
 }
 
-void ReleaseWatermark(RunDescription& description) {
-  description.watermarkFont.reset();
-  description.watermarkPicture.reset();
+// "PATH: REASON" for each failed file.
+std::string FailureDetails(const std::vector<FileFailure>& failures) {
+  std::string details;
+  for (size_t i = 0; i < failures.size() && i < kMostDetailLines; ++i)
+    details += failures[i].path + ": " + failures[i].reason + "\n";
+  if (failures.size() > kMostDetailLines)
+    details += "... " + std::to_string(failures.size() - kMostDetailLines) + " more\n";
+  return details;
+}
+
+void ReportFailures(MainWindow& window, int32_t total) {
+  const std::vector<FileFailure>& failures = window.run().failures;
+  if (failures.empty()) return;
+  LanguageTable& texts = window.texts();
+  ShowWarning(window.services().messages, texts,
+              FillPlaceholders(texts.LookupText("Msg", "Files not converted"),
+                               std::to_string(failures.size()), std::to_string(total)),
+              FailureDetails(failures));
+}
+
+void ReleasePlan(ConversionRun& run) {
+  run.plan.reset();
+  run.description.watermarkFont.reset();
+  run.description.watermarkPicture.reset();
 }
 
 }  // namespace
@@ -61,6 +90,7 @@ void ReleaseWatermark(RunDescription& description) {
 void StartConversion(MainWindow& window) {
   ConversionRun& run = window.run();
   LanguageTable& texts = window.texts();
+  const Settings& settings = window.settings();
   MessageBoxes& messages = window.services().messages;
 
   const std::string folder = WithTrailingSlash(std::string(TrimBlanks(window.OutputFolderText())));
@@ -73,18 +103,24 @@ void StartConversion(MainWindow& window) {
     return;
   }
 
-  ReleaseWatermark(run.description);
-  if (const std::optional<std::string> failure = PrepareWatermark(window)) {
-    ReleaseWatermark(run.description);
-    ShowWarning(messages, texts, *failure);
+  ReleasePlan(run);
+  const PlanOutcome outcome =
+      PlanConversion(settings, {.outputFolder = folder, .outputExtension = extension});
+  if (!outcome.plan) {
+    if (!IsWatermarkProblem(outcome.problem))
+      window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
+    ShowWarning(messages, texts, PlanMessage(outcome.problem, settings, extension, texts));
     return;
   }
+  run.plan = outcome.plan;
+  run.description = outcome.plan->output;
 
-  SelectOutputFormat(run, window.settings(), extension);
   if (AddFolderToHistory(window.settings(), folder)) window.FillOutputFolderBox();
   window.SetStatusText(texts.LookupText("General", "Converting"));
-  ShowConversionProgress(window, static_cast<int32_t>(run.inputList.Size()));
-  ReleaseWatermark(run.description);
+  const auto total = static_cast<int32_t>(run.inputList.Size());
+  ShowConversionProgress(window, total);
+  ReleasePlan(run);
+  ReportFailures(window, total);
 }
 
 }  // namespace tolvane

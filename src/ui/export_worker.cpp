@@ -47,12 +47,6 @@ class OutputFile {
   int fd_;
 };
 
-bool WaitWhilePaused(ConversionRun& run) {
-  std::unique_lock<std::mutex> guard(run.lock);
-  run.pauseChanged.wait(guard, [&] { return !run.paused || !run.running; });
-  return run.running;
-}
-
 }  // namespace
 
 void ExportWorker(ConversionRun& run, const std::vector<std::string>& rows) {
@@ -63,11 +57,8 @@ void ExportWorker(ConversionRun& run, const std::vector<std::string>& rows) {
     int32_t buffered = 0;
     bool failed = false;
     for (size_t i = 0; i < rows.size() && !failed; ++i) {
-      if (!WaitWhilePaused(run)) break;
-      {
-        const std::lock_guard<std::mutex> guard(run.lock);
-        run.progress.index = static_cast<int32_t>(i + 1);
-      }
+      if (!run.control.WaitWhilePaused()) break;
+      run.control.Update([i](Progress& progress) { progress.index = static_cast<int32_t>(i + 1); });
       buffer += rows[i];
       buffer += kLineEnd;
       ++buffered;
@@ -80,17 +71,12 @@ void ExportWorker(ConversionRun& run, const std::vector<std::string>& rows) {
     }
     if (!failed && file.Write(buffer) && file.Close()) written += buffered;
   }
-  const std::lock_guard<std::mutex> guard(run.lock);
-  run.progress.doneCount += written;
+  run.control.Update([written](Progress& progress) { progress.doneCount += written; });
+  run.control.Finish();
 }
 
 std::thread StartExport(ConversionRun& run, std::vector<std::string> rows) {
-  {
-    const std::lock_guard<std::mutex> guard(run.lock);
-    run.progress = Progress{};
-    run.running = true;
-    run.paused = false;
-  }
+  run.control.Begin();
   return std::thread([&run, rows = std::move(rows)] { ExportWorker(run, rows); });
 }
 

@@ -30,7 +30,7 @@ QWidget* OwnerWindow() {
 }  // namespace
 
 bool QtMessageBoxes::Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
-                          const std::string& text) {
+                          const std::string& text, const std::string& details) {
   // The texts break their lines with CR LF; Qt wants LF alone.
   QString body = QString::fromStdString(text);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -38,12 +38,15 @@ bool QtMessageBoxes::Show(MessageIcon icon, MessageButtons buttons, const std::s
   QMessageBox box(QtIcon(icon), QString::fromStdString(title), body,
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   box.setEscapeButton(question ? QMessageBox::No : QMessageBox::Ok);
   return box.exec() == QMessageBox::Yes;
 }
 
-void ShowWarning(MessageBoxes& boxes, LanguageTable& texts, const std::string& text) {
-  boxes.Show(MessageIcon::kWarning, MessageButtons::kOk, texts.LookupText("Msg", "Warning"), text);
+void ShowWarning(MessageBoxes& boxes, LanguageTable& texts, const std::string& text,
+                 const std::string& details) {
+  boxes.Show(MessageIcon::kWarning, MessageButtons::kOk, texts.LookupText("Msg", "Warning"), text,
+             details);
 }
 
 void ShowError(MessageBoxes& boxes, LanguageTable& texts, const std::string& text) {

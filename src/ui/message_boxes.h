@@ -16,20 +16,21 @@ class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   // Shows a box and returns when the user has closed it: true only when Yes was
-  // pressed (an OK box gives false).
+  // pressed (an OK box gives false). A box with `details` offers them behind a button.
   virtual bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
-                    const std::string& text) = 0;
+                    const std::string& text, const std::string& details = {}) = 0;
 };
 
 // Message boxes drawn by Qt, owned by the window that is in front.
 class QtMessageBoxes : public MessageBoxes {
  public:
   bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
-            const std::string& text) override;
+            const std::string& text, const std::string& details = {}) override;
 };
 
-// Titled "Msg" / "Warning", warning icon, OK.
-void ShowWarning(MessageBoxes& boxes, LanguageTable& texts, const std::string& text);
+// Titled "Msg" / "Warning", warning icon, OK; `details` behind a button when given.
+void ShowWarning(MessageBoxes& boxes, LanguageTable& texts, const std::string& text,
+                 const std::string& details = {});
 // Titled "Msg" / "Error", error icon, OK.
 void ShowError(MessageBoxes& boxes, LanguageTable& texts, const std::string& text);
 // The caller's title, information icon, OK.

@@ -1,7 +1,5 @@
 #include "ui/window_services.h"
 
-#include <cstdio>
-
 #include "engine/conversion_worker.h"
 #include "platform/open_document.h"
 
@@ -11,8 +9,8 @@ ProgramServices::ProgramServices()
     : services_{.messages = messages_,
                 .fileDialogs = fileDialogs_,
                 .openDocument = [](const std::string& target) { OpenDocument(target); },
-                .startConversion = [](ConversionRun& run, const Settings& settings) {
-                  return StartRun(run, settings, stdout);
+                .startConversion = [](ConversionRun& run, const Settings&) {
+                  return StartRun(run);
                 }} {}
 
 }  // namespace tolvane

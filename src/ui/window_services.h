@@ -19,7 +19,8 @@ struct WindowServices {
   FileDialogs& fileDialogs;
   // Hands a path, web address or mail link to the desktop.
   std::function<void(const std::string&)> openDocument;
-  // Resets the progress block, sets the running flag and starts the conversion worker.
+  // Resets the progress block, sets the running flag and starts the conversion worker on
+  // the run's plan (the settings it was planned from are passed along).
   std::function<std::thread(ConversionRun&, const Settings&)> startConversion;
 };
 

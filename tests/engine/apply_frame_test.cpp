@@ -36,8 +36,8 @@ class ApplyFrameTest : public ::testing::Test {
 
   ImageHandle Framed(unsigned size, unsigned bpp, Rgba fill) {
     ImageHandle framed =
-        ApplyFrame(MakeImage(size, size, bpp, fill), settings, static_cast<int>(size),
-                   static_cast<int>(size));
+        ApplyFrame(MakeImage(size, size, bpp, fill), StepOptionsFrom(settings).frame,
+                   static_cast<int>(size), static_cast<int>(size));
     EXPECT_EQ(framed.width(), size);
     EXPECT_EQ(framed.height(), size);
     EXPECT_EQ(framed.bpp(), 24u);
@@ -107,11 +107,14 @@ TEST_F(ApplyFrameTest, ABandOfWidthZeroIsNotDrawnAndItsNeighboursTakeTheCorners)
 }
 
 TEST_F(ApplyFrameTest, DropsAlphaOnlyWhenAFrameIsAsked) {
-  settings.doFrame = 0;
-  ImageHandle untouched = ApplyFrame(MakeImage(16, 16, 32, {1, 2, 3, 4}), settings, 16, 16);
-  EXPECT_EQ(untouched.bpp(), 32u);
-
-  settings.doFrame = 2;  // unknown kind: converted, not framed
+  for (const int8_t kind : {0, 2}) {  // none, and a kind no keyword names
+    settings.doFrame = kind;
+    ImageHandle untouched = ApplyFrame(MakeImage(16, 16, 32, {1, 2, 3, 4}),
+                                       StepOptionsFrom(settings).frame, 16, 16);
+    EXPECT_EQ(untouched.bpp(), 32u) << kind;
+  }
+  settings.doFrame = 1;
+  settings.solidLeft = settings.solidRight = settings.solidTop = settings.solidBottom = 0;
   const ImageHandle converted = Framed(16, 32, {10, 20, 30, 0});
   EXPECT_EQ(GetPixel(converted.get(), 0, 0), (Rgba{10, 20, 30, 255}));
 }
@@ -147,7 +150,7 @@ TEST(FrameBandWidthsTest, ClampsEachBandToTheImage) {
   settings.solidRight = 70;
   settings.solidTop = 5;
   settings.solidBottom = INT_MAX;
-  const FrameBands bands = FrameBandWidths(settings, 64, 32);
+  const FrameBands bands = FrameBandWidths(StepOptionsFrom(settings).frame, 64, 32);
   EXPECT_EQ(bands.left, 0);
   EXPECT_EQ(bands.right, 64);
   EXPECT_EQ(bands.top, 5);

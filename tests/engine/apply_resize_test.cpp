@@ -18,18 +18,29 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int8_t kPixels = 0;
 constexpr int8_t kPercent = 1;
 
-TEST(TargetDimensionTest, PixelsPercentAndUnknownUnits) {
-  struct Case { int32_t value; int32_t unit; int32_t current; int32_t expected; };
+TEST(TargetDimensionTest, PixelsAndPercent) {
+  struct Case { int32_t value; SizeUnit unit; int32_t current; int32_t expected; };
+  constexpr SizeUnit kInPixels = SizeUnit::Pixels;
+  constexpr SizeUnit kInPercent = SizeUnit::Percent;
   const std::vector<Case> cases = {
-      {32, kPixels, 48, 32},       {-5, kPixels, 48, -5},      {50, kPercent, 48, 24},
-      {100, kPercent, 48, 48},     {200, kPercent, 16, 32},    {33, kPercent, 10, 3},
-      {1, kPercent, 16, 0},        {-50, kPercent, 48, -24},   {32, 2, 48, 0},
-      {kMax, kPercent, 256, kMax}, {-kMax, kPercent, 256, std::numeric_limits<int32_t>::min()},
+      {32, kInPixels, 48, 32},       {-5, kInPixels, 48, -5},      {50, kInPercent, 48, 24},
+      {100, kInPercent, 48, 48},     {200, kInPercent, 16, 32},    {33, kInPercent, 10, 3},
+      {1, kInPercent, 16, 0},        {-50, kInPercent, 48, -24},
+      {kMax, kInPercent, 256, kMax}, {-kMax, kInPercent, 256, std::numeric_limits<int32_t>::min()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TargetDimension(c.value, c.unit, c.current), c.expected)
-        << c.value << " unit " << c.unit << " of " << c.current;
+        << c.value << " unit " << static_cast<int>(c.unit) << " of " << c.current;
   }
+}
+
+TEST(TargetDimensionTest, AnUnknownUnitSwitchesTheResizeOff) {
+  Settings settings;
+  ResetSettings(settings, true);
+  settings.doImageResize = 1;
+  settings.imageWidth = settings.imageHeight = 32;
+  settings.imageHeightUnit = 2;
+  EXPECT_FALSE(StepOptionsFrom(settings).resize.enabled);
 }
 
 TEST(ResizeFilterTest, CodesMapToTheLibraryFilters) {
@@ -88,8 +99,8 @@ TEST(ApplyResizeTest, SizesFollowTargetsUnitsAspectRatioAndTheLargeImagesRule) {
     settings.imageResizeType = c.largeImagesOnly;
     ImageHandle image = MakeImage(c.width, c.height, 24);
     FIBITMAP* original = image.get();
-    ImageHandle result = ApplyResize(std::move(image), settings, static_cast<int32_t>(c.width),
-                                     static_cast<int32_t>(c.height));
+    ImageHandle result = ApplyResize(std::move(image), StepOptionsFrom(settings).resize,
+                                     static_cast<int32_t>(c.width), static_cast<int32_t>(c.height));
     switch (c.outcome) {
       case Outcome::Unchanged:
         EXPECT_EQ(result.get(), original) << c.name;
@@ -118,7 +129,7 @@ TEST(ApplyResizeTest, ScalesThePixelsWithTheChosenFilter) {
   settings.imageWidth = settings.imageHeight = 50;
   settings.imageWidthUnit = settings.imageHeightUnit = kPercent;
   settings.imageResizeAlgorithm = 0;  // BOX
-  ImageHandle half = ApplyResize(std::move(image), settings, 8, 4);
+  ImageHandle half = ApplyResize(std::move(image), StepOptionsFrom(settings).resize, 8, 4);
   ASSERT_TRUE(half);
   EXPECT_EQ(GetPixel(half.get(), 0, 0), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(GetPixel(half.get(), 3, 1), (Rgba{0, 0, 255, 255}));

@@ -53,9 +53,16 @@ Box ChangedPixels(const ImageHandle& image, Rgba background) {
 
 class ApplyWatermarkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSettings(settings, true);
-    file.inputPath = "/icons/tray.ico";
+  void SetUp() override { ResetSettings(settings, true); }
+
+  // The watermark step under the settings as they are now, with the loaded font or
+  // picture of `run`.
+  ImageHandle Stamp(ImageHandle image, int width, int height) {
+    ConversionPlan plan;
+    plan.output = run;
+    plan.steps = StepOptionsFrom(settings);
+    const FileContext file{.plan = plan, .counters = counters, .inputPath = "/icons/tray.ico"};
+    return ApplyWatermark(std::move(image), file, width, height);
   }
 
   // A picture watermark of 40 × 20 pixels: its left half red, its right half green.
@@ -88,8 +95,8 @@ class ApplyWatermarkTest : public ::testing::Test {
   }
 
   ImageHandle Stamped(unsigned size = 128, unsigned bpp = 24, Rgba fill = kBlack) {
-    ImageHandle stamped = ApplyWatermark(MakeImage(size, size, bpp, fill), file,
-                                         static_cast<int>(size), static_cast<int>(size));
+    ImageHandle stamped =
+        Stamp(MakeImage(size, size, bpp, fill), static_cast<int>(size), static_cast<int>(size));
     EXPECT_EQ(stamped.width(), size);
     EXPECT_EQ(stamped.height(), size);
     EXPECT_EQ(stamped.bpp(), 24u);
@@ -104,7 +111,6 @@ class ApplyWatermarkTest : public ::testing::Test {
   Settings settings;
   RunDescription run;
   NameCounters counters;
-  FileContext file{settings, run, counters};
 };
 
 TEST_F(ApplyWatermarkTest, PlacesThePictureByPositionOffsetsAndBoundary) {
@@ -121,7 +127,7 @@ TEST_F(ApplyWatermarkTest, PlacesThePictureByPositionOffsetsAndBoundary) {
       {"bottom centre", 7, 10, 10, 0, false, {44, 98, 84, 118}},
       {"inside the frame", 0, 10, 10, 0, true, {18, 18, 58, 38}},
       {"inside the frame, bottom right", 8, 10, 10, 0, true, {70, 90, 110, 110}},
-      {"unknown position", 9, 10, 10, 0, false, {0, 0, 40, 20}},
+      {"unknown position: the first one", 9, 10, 10, 0, false, {10, 10, 50, 30}},
       {"cut on the right", 0, 100, 10, 0, false, {100, 10, 128, 30}},
       {"cut, then placed from the right", 2, 100, 10, 0, false, {0, 10, 28, 30}},
       {"negative offsets show the part inside", 0, -10, -5, 0, false, {0, 0, 30, 15}},
@@ -185,9 +191,11 @@ TEST_F(ApplyWatermarkTest, PictureOpacityLetsTheImageThrough) {
 }
 
 TEST_F(ApplyWatermarkTest, WithoutAWatermarkToStampTheImageIsOnlyConverted) {
-  settings.doWatermark = 0;
-  EXPECT_EQ(ApplyWatermark(MakeImage(8, 8, 32), file, 8, 8).bpp(), 32u);
-  for (int8_t kind : {1, 2, 3}) {
+  for (int8_t kind : {0, 3}) {  // none, and a kind no keyword names
+    settings.doWatermark = kind;
+    EXPECT_EQ(Stamp(MakeImage(8, 8, 32), 8, 8).bpp(), 32u) << int{kind};
+  }
+  for (int8_t kind : {1, 2}) {
     settings.doWatermark = kind;  // no font, no picture loaded
     EXPECT_TRUE(ChangedPixels(Stamped(32, 32, kWhite), kWhite).empty()) << int{kind};
   }

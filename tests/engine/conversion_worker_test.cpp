@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,6 +18,18 @@ namespace {
 
 using testing::BitmapEntrySpec;
 using testing::IconOf;
+
+// Notes every file's outcome, and can cancel the run after a number of files.
+class RecordingObserver : public RunObserver {
+ public:
+  void FileDone(const FileOutcome& outcome) override {
+    outcomes.push_back(outcome);
+    if (run && static_cast<int>(outcomes.size()) == cancelAfter) RequestCancel(*run);
+  }
+  std::vector<FileOutcome> outcomes;
+  ConversionRun* run = nullptr;
+  int cancelAfter = -1;
+};
 
 class ConversionWorkerTest : public ::testing::Test {
  protected:
@@ -34,12 +47,17 @@ class ConversionWorkerTest : public ::testing::Test {
     return path;
   }
 
-  int32_t Convert(std::string_view extension = "png", std::FILE* console = nullptr) {
-    SelectOutputFormat(run_, settings_, extension);
-    run_.description.outputFolder = out_;
-    std::FILE* sink = console ? console : std::tmpfile();
-    StartRun(run_, settings_, sink).join();
-    if (!console) std::fclose(sink);
+  void Plan(std::string_view extension = "png", bool identifyInputs = false) {
+    run_.plan = PlanConversion(settings_, {.outputFolder = out_,
+                                           .outputExtension = std::string(extension),
+                                           .identifyInputs = identifyInputs})
+                    .plan;
+    ASSERT_TRUE(run_.plan);
+  }
+
+  int32_t Convert(std::string_view extension = "png", RunObserver* observer = nullptr) {
+    Plan(extension, observer != nullptr);
+    StartRun(run_, observer).join();
     return ReadProgress(run_).doneCount;
   }
 
@@ -123,40 +141,64 @@ TEST_F(ConversionWorkerTest, TimestampsFollowTheSetting) {
   EXPECT_EQ(modified("a[2].png"), std::filesystem::last_write_time(input));
 }
 
-TEST_F(ConversionWorkerTest, DebugLinesNameEachFileAndItsOutcome) {
-  run_.consoleFlag = true;
-  run_.modeMarker = "DEBUG";
+TEST_F(ConversionWorkerTest, TheObserverHearsOfEachFileInOrderWithItsOutcome) {
   const std::string good = AddIcon("a.ico");
   const std::string bad = AddIcon("b.ico", true);
-  std::FILE* console = std::tmpfile();
-  Convert("png", console);
-  std::rewind(console);
-  std::string printed(4096, '\0');
-  printed.resize(std::fread(printed.data(), 1, printed.size(), console));
-  std::fclose(console);
-  EXPECT_EQ(printed, "Processing: " + good + "\nFile Format: ICO\n[OK] Saving As: " + out_ +
-                         "a.png\nProcessing: " + bad +
-                         "\nFile Format: [ERROR] UNRECOGNIZED\n[ERROR] Unable to convert the file!\n");
+  RecordingObserver observer;
+  EXPECT_EQ(Convert("png", &observer), 1);
+  ASSERT_EQ(observer.outcomes.size(), 2u);
+  const FileOutcome& first = observer.outcomes[0];
+  EXPECT_EQ(first.number, 1);
+  EXPECT_EQ(first.total, 2);
+  EXPECT_EQ(first.inputPath, good);
+  EXPECT_EQ(first.fileFormat, "ICO");
+  EXPECT_TRUE(first.converted);
+  EXPECT_EQ(first.outputPath, out_ + "a.png");
+  const FileOutcome& second = observer.outcomes[1];
+  EXPECT_EQ(second.inputPath, bad);
+  EXPECT_EQ(second.fileFormat, "[ERROR] UNRECOGNIZED");
+  EXPECT_FALSE(second.converted);
+  EXPECT_EQ(second.reason, "not an icon file: its first bytes are not an icon header");
+  ASSERT_EQ(run_.failures.size(), 1u);
+  EXPECT_EQ(run_.failures[0].path, bad);
+  EXPECT_EQ(run_.failures[0].reason, second.reason);
 }
 
 TEST_F(ConversionWorkerTest, APausedRunWaitsAndEndsAtOnceWhenCancelled) {
   for (int i = 0; i < 5; ++i) AddIcon("f" + std::to_string(i) + ".ico");
-  SelectOutputFormat(run_, settings_, "png");
-  run_.description.outputFolder = out_;
-  std::FILE* sink = std::tmpfile();
+  Plan();
 
   SetPaused(run_, true);
-  std::thread held = StartRun(run_, settings_, sink);
+  std::thread held = StartRun(run_);
   RequestCancel(run_);
   held.join();
   EXPECT_EQ(ReadProgress(run_).index, 0);
   EXPECT_TRUE(std::filesystem::is_empty(out_));
 
-  std::thread resumed = StartRun(run_, settings_, sink);
+  std::thread resumed = StartRun(run_);
   SetPaused(run_, false);
   resumed.join();
   EXPECT_EQ(ReadProgress(run_).doneCount, 5);
-  std::fclose(sink);
+}
+
+TEST_F(ConversionWorkerTest, ACancelledRunKeepsWhatItCommittedAndLeavesNoTemporaryFile) {
+  for (int i = 0; i < 40; ++i) AddIcon("f" + std::to_string(i) + ".ico");
+  for (const int32_t jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+    settings_.conversionJobs = jobs;
+    RecordingObserver observer;
+    observer.run = &run_;
+    observer.cancelAfter = 3;
+    EXPECT_EQ(Convert("png", &observer), 3);
+    EXPECT_EQ(observer.outcomes.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out_))
+      names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"f0.png", "f1.png", "f2.png"}));
+  }
 }
 
 TEST_F(ConversionWorkerTest, OutputSubfoldersAreCreatedOnlyWhereMissing) {
@@ -171,13 +213,13 @@ TEST_F(ConversionWorkerTest, SelectOutputFormatTakesTheFormatsSettings) {
   settings_.tiffBpp = 24;
   settings_.tiffCompression = 6;
   settings_.tiffColorMode = 1;
-  SelectOutputFormat(run_, settings_, "tiff");
-  EXPECT_EQ(run_.description.formatId, FIF_TIFF);
-  EXPECT_EQ(run_.description.outputDepth, 24);
-  EXPECT_FALSE(run_.description.automaticDepth);
-  EXPECT_EQ(run_.description.saveFlags, 0x4001);
-  SelectOutputFormat(run_, settings_, "dds");
-  EXPECT_TRUE(run_.description.automaticDepth);
+  RunDescription tiff = SelectOutputFormat(settings_, "tiff", out_);
+  EXPECT_EQ(tiff.formatId, FIF_TIFF);
+  EXPECT_EQ(tiff.outputDepth, 24);
+  EXPECT_FALSE(tiff.automaticDepth);
+  EXPECT_EQ(tiff.saveFlags, 0x4001);
+  EXPECT_EQ(tiff.outputFolder, out_);
+  EXPECT_TRUE(SelectOutputFormat(settings_, "dds", out_).automaticDepth);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/convert_depth.h"
+#include "engine/format_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,11 @@ class ConvertDepthTest : public ::testing::Test {
   // with the depth setting `depth` (0 is automatic).
   ImageHandle Convert(ImageHandle image, std::string extension, int32_t depth,
                       int32_t sourceDepth = 0) {
-    run_.outputExtension = std::move(extension);
-    run_.outputDepth = depth;
-    run_.automaticDepth = depth == 0;
+    RunDescription& output = plan_.output;
+    output.format = FindOutputFormat(extension);
+    output.outputExtension = std::move(extension);
+    output.outputDepth = depth;
+    output.automaticDepth = depth == 0;
     file_.sourceDepth = sourceDepth ? sourceDepth : static_cast<int32_t>(image.bpp());
     return ConvertDepth(std::move(image), file_);
   }
@@ -47,9 +50,9 @@ class ConvertDepthTest : public ::testing::Test {
   }
 
   Settings settings_;
-  RunDescription run_;
+  ConversionPlan plan_;
   NameCounters counters_;
-  FileContext file_{.settings = settings_, .run = run_, .counters = counters_};
+  FileContext file_{.plan = plan_, .counters = counters_};
 };
 
 TEST_F(ConvertDepthTest, EveryDepthOfTheTableGivesItsKindOfImage) {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/conversion_worker.h"
-#include "engine/convert_file.h"
+#include "engine/render_file.h"
 #include "engine/input_import.h"
 #include "platform/byte_order.h"
 #include "support/image_fixtures.h"
@@ -148,31 +148,27 @@ class CorpusTest : public ::testing::Test {
 };
 
 TEST_F(CorpusTest, WellFormedIconsConvertImageByImageAndMalformedOnesFail) {
-  RunDescription run;
-  ConversionRun scratch;
-  SelectOutputFormat(scratch, settings_, "png");
-  run = scratch.description;
-  NameCounters counters;
   for (const ManifestRow& row : ReadManifest()) {
     if (!row.file.ends_with(".ico")) continue;
     SCOPED_TRACE(row.file);
-    run.outputFolder = dir_ / (row.file + "/");
-    std::filesystem::create_directories(run.outputFolder);
-    FileContext file{.settings = settings_, .run = run, .counters = counters,
-                     .inputPath = kCorpus + "/" + row.file};
-    const bool converted = ConvertFile(file);
+    const std::string folder = dir_ / (row.file + "/");
+    std::filesystem::create_directories(folder);
+    const std::shared_ptr<const ConversionPlan> plan =
+        PlanConversion(settings_, {.outputFolder = folder, .outputExtension = "png"}).plan;
+    const InputEntry input{kCorpus + "/" + row.file, ""};
+    const RenderedFile file = RenderFile(*plan, {.entry = input});
     if (row.malformed) {
-      EXPECT_FALSE(converted);
-      EXPECT_TRUE(std::filesystem::is_empty(run.outputFolder));
+      EXPECT_FALSE(file.failure.empty());
+      EXPECT_TRUE(file.images.empty());
       continue;
     }
-    ASSERT_TRUE(converted);
-    ASSERT_EQ(file.writtenPaths.size(), row.sizes.size());
-    const std::string bytes = testing::ReadFile(file.inputPath);
+    ASSERT_EQ(file.failure, "");
+    ASSERT_EQ(file.images.size(), row.sizes.size());
+    const std::string bytes = testing::ReadFile(input.path);
     for (size_t i = 0; i < row.sizes.size(); ++i) {
       const Pixels source = ReadEntry(bytes, static_cast<int>(i));
       EXPECT_EQ(source.width, row.sizes[i].first);
-      EXPECT_EQ(Mismatch(file.writtenPaths[i], source), "") << "image " << i + 1;
+      EXPECT_EQ(Mismatch(file.images[i].file.path(), source), "") << "image " << i + 1;
     }
   }
 }
@@ -187,11 +183,8 @@ TEST_F(CorpusTest, OneBatchOverTheWholeCorpusCountsEveryFile) {
   for (const ManifestRow& row : ReadManifest())
     if (row.file.ends_with(".ico")) ++icons, wellFormed += row.malformed ? 0 : 1;
   EXPECT_EQ(run.inputList.Size(), icons);  // cursors are refused by their extension
-  SelectOutputFormat(run, settings_, "png");
-  run.description.outputFolder = dir_.path();
-  std::FILE* sink = std::tmpfile();
-  StartRun(run, settings_, sink).join();
-  std::fclose(sink);
+  run.plan = PlanConversion(settings_, {.outputFolder = dir_.path(), .outputExtension = "png"}).plan;
+  StartRun(run).join();
   EXPECT_EQ(static_cast<size_t>(ReadProgress(run).doneCount), wellFormed);
 }
 

@@ -47,7 +47,7 @@ TEST(FormatCatalogue, ListsTheOutputFormatsInOrderWithAscendingDepths) {
     const std::vector<int> depths = AllowedDepths(format);
     ASSERT_FALSE(depths.empty()) << format.extension;
     EXPECT_TRUE(std::ranges::is_sorted(depths)) << format.extension;
-    EXPECT_EQ(format.writer == Writer::DevIL,
+    EXPECT_EQ(format.route == SaveRoute::DevIL,
               format.extension == "dds" || format.extension == "psd" || format.extension == "pcx");
   }
   EXPECT_EQ(order, "bmp dds exr gif hdr ico j2k jng jp2 jpg jxr pbm pcx pfm pgm png ppm psd tga tiff "

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 
@@ -87,6 +89,53 @@ std::vector<BrokenCase> BrokenFiles() {
 
 TEST(IconFile, MalformedFilesAreRefusedWithoutDecodingAnything) {
   for (const BrokenCase& c : BrokenFiles()) EXPECT_TRUE(Unusable(c.bytes)) << c.name;
+}
+
+// Why a file is refused, or why its only image does not decode.
+std::string RefusalOf(const std::string& bytes) {
+  std::string reason;
+  const std::optional<IconFile> icon = IconFile::FromBytes(bytes, &reason);
+  if (icon) icon->DecodeImage(0, &reason);
+  return reason;
+}
+
+TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
+  std::map<std::string, std::string> reasons;
+  for (const BrokenCase& c : BrokenFiles()) reasons[c.name] = RefusalOf(c.bytes);
+  const std::string notAnIcon = "not an icon file: its first bytes are not an icon header";
+  EXPECT_EQ(reasons["reserved field set"], notAnIcon);
+  EXPECT_EQ(reasons["a PNG file named .ico"], notAnIcon);
+  EXPECT_EQ(reasons["count 65535"], "the icon directory lists 65535 images (1 to 256 are read)");
+  EXPECT_EQ(reasons["directory shorter than its count"],
+            "the icon directory of 4 entries runs past the end of the file");
+  EXPECT_EQ(reasons["offset past the end"],
+            "its data would start at byte 2147483647, outside the 1150 bytes after the directory");
+  EXPECT_EQ(reasons["bit count 7"], "bitmap of 7 bits per pixel");
+  EXPECT_EQ(reasons["width 4096"], "bitmap of 4096x16 pixels (an icon image has 1 to 1024 a side)");
+  EXPECT_EQ(reasons["compressed bitmap"], "compressed bitmap (compression 2)");
+  EXPECT_EQ(reasons["header size 12"], "bitmap header of 12 bytes in an entry of 1128");
+  EXPECT_EQ(reasons["rows beyond the declared size"],
+            "bitmap cut short: its pixels need 1064 bytes, the entry holds 200");
+  EXPECT_EQ(reasons["PNG entry of 30000 x 30000"],
+            "PNG image of 30000x30000 pixels (an icon image has 1 to 1024 a side)");
+  EXPECT_EQ(reasons["PNG entry of palette depth 3"],
+            "PNG image of 0x16 pixels (an icon image has 1 to 1024 a side)");
+  for (const auto& [name, reason] : reasons) EXPECT_FALSE(reason.empty()) << name;
+}
+
+TEST(IconFile, EntriesThatShareTheirBytesAreCheckedAndKeptOnce) {
+  BitmapEntrySpec shared{.width = 64, .height = 64, .bpp = 32};
+  const std::string data = BitmapEntryData(shared);
+  const std::optional<IconFile> icon =
+      IconFile::FromBytes(testing::IconSharingOneEntry(data, 256, 64, 32));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->ImageCount(), 256);
+  for (int index : {0, 100, 255}) {
+    EXPECT_EQ(icon->PixelCount(index), 64 * 64);
+    const ImageHandle image = icon->DecodeImage(index);
+    ASSERT_TRUE(image) << index;
+    EXPECT_EQ(GetPixel(image.get(), 3, 3), kRed);
+  }
 }
 
 TEST(IconFile, AMalformedEntryDoesNotSpoilTheOthers) {

@@ -43,13 +43,14 @@ ImageHandle MakeRgb16Image(unsigned width, unsigned height) {
 
 // ---- rotation ----
 
-Settings Rotation(int angle, int8_t type = 0, std::string backColor = "000000") {
+RotationOptions Rotation(int angle, int8_t type = 0, std::string backColor = "000000",
+                         int8_t on = 1) {
   Settings settings = Defaults();
-  settings.doImageRotation = 1;
+  settings.doImageRotation = on;
   settings.imageRotation = angle;
   settings.imageRotationType = type;
   settings.imageRotationBackColor = std::move(backColor);
-  return settings;
+  return StepOptionsFrom(settings).rotation;
 }
 
 TEST(ApplyRotationTest, QuarterAndHalfTurnsMovePixelsCounterClockwise) {
@@ -118,17 +119,14 @@ TEST(ApplyRotationTest, AnglesOutsideOneTo359AndUnknownTypesLeaveTheImageAlone) 
     ImageHandle result = ApplyRotation(std::move(image), Rotation(angle));
     EXPECT_EQ(result.get(), original) << angle;
   }
-  Settings off = Rotation(90);
-  off.doImageRotation = 0;
   ImageHandle image = MakeImage(8, 4, 24);
   FIBITMAP* original = image.get();
-  EXPECT_EQ(ApplyRotation(std::move(image), off).get(), original);
+  EXPECT_EQ(ApplyRotation(std::move(image), Rotation(90, 0, "000000", 0)).get(), original);
 
-  // An unknown rotation type still brings the image to 24 bits but does not turn it.
-  ImageHandle unknown = ApplyRotation(MakeImage(8, 4, 8), Rotation(90, 7));
-  ASSERT_TRUE(unknown);
-  EXPECT_EQ(unknown.width(), 8u);
-  EXPECT_EQ(unknown.bpp(), 24u);
+  // An unknown rotation type switches the rotation off.
+  ImageHandle unknown = MakeImage(8, 4, 8);
+  original = unknown.get();
+  EXPECT_EQ(ApplyRotation(std::move(unknown), Rotation(90, 7)).get(), original);
 }
 
 // ---- flipping ----
@@ -145,10 +143,8 @@ TEST(ApplyFlipTest, FlipsMirrorInPlaceAndBothTogetherTurnByHalf) {
     SetPixel(image.get(), 0, 1, kBlue);
     SetPixel(image.get(), 1, 1, kWhite);
     FIBITMAP* original = image.get();
-    Settings settings = Defaults();
-    settings.doImageFlipHorizontal = c.horizontal;
-    settings.doImageFlipVertical = c.vertical;
-    ImageHandle flipped = ApplyFlip(std::move(image), settings);
+    const FlipOptions flip{.horizontal = c.horizontal != 0, .vertical = c.vertical != 0};
+    ImageHandle flipped = ApplyFlip(std::move(image), flip);
     EXPECT_EQ(flipped.get(), original);
     EXPECT_EQ(GetPixel(flipped.get(), 0, 0), c.topLeft) << int{c.horizontal} << int{c.vertical};
   }
@@ -156,18 +152,18 @@ TEST(ApplyFlipTest, FlipsMirrorInPlaceAndBothTogetherTurnByHalf) {
 
 // ---- colour correction ----
 
-Settings Correction(int brightness, int contrast, float gamma, int8_t invert) {
+ColorCorrectionOptions Correction(int brightness, int contrast, float gamma, int8_t invert) {
   Settings settings = Defaults();
   settings.imageBrightness = brightness;
   settings.imageContrast = contrast;
   settings.imageGamma = gamma;
   settings.imageInvert = invert;
   UpdateColorCorrectionFlag(settings);
-  return settings;
+  return StepOptionsFrom(settings).colorCorrection;
 }
 
 TEST(ApplyColorCorrectionTest, EachAdjustmentMovesTheLevelTheRightWay) {
-  struct Case { const char* name; Settings settings; int direction; };
+  struct Case { const char* name; ColorCorrectionOptions settings; int direction; };
   const std::vector<Case> cases = {
       {"brighter", Correction(50, 0, 1.0f, 0), +1},
       {"darker", Correction(-50, 0, 1.0f, 0), -1},
@@ -235,17 +231,13 @@ TEST(ApplyColorCorrectionTest, NeutralSettingsDoNothingAndWildGammaStaysInRange)
 
 // ---- greyscale and threshold ----
 
-Settings Greyscale() {
-  Settings settings = Defaults();
-  settings.doImageGreyscale = 1;
-  return settings;
-}
+constexpr bool Greyscale() { return true; }
 
-Settings Threshold(int32_t level) {
+ThresholdOptions Threshold(int32_t level) {
   Settings settings = Defaults();
   settings.doImageThreshold = 1;
   settings.imageThreshold = level;
-  return settings;
+  return StepOptionsFrom(settings).threshold;
 }
 
 TEST(ApplyGreyscaleTest, GivesEightBitGreyAtEveryDepth) {
@@ -304,11 +296,11 @@ TEST(ApplyThresholdTest, WorksOnGreyscaleOutputAndOnEveryDepth) {
 
 // ---- dithering ----
 
-Settings Dither(int8_t algorithm) {
+DitherOptions Dither(int8_t algorithm) {
   Settings settings = Defaults();
   settings.doImageDither = 1;
   settings.imageDitherAlgorithm = algorithm;
-  return settings;
+  return StepOptionsFrom(settings).dither;
 }
 
 // A horizontal grey ramp wide enough for every dither matrix to show its pattern.
@@ -365,20 +357,29 @@ TEST(ImageStepsTest, EmptyImagesPassThroughAndSwitchedOffStepsKeepTheImage) {
   on.doImageGreyscale = 1;
   on.doImageThreshold = 1;
   on.doImageDither = 1;
-  const Settings off = Defaults();
+  const StepOptions onOptions = StepOptionsFrom(on);
+  const StepOptions off = StepOptionsFrom(Defaults());
 
-  using Step = std::function<ImageHandle(ImageHandle, const Settings&)>;
+  using Step = std::function<ImageHandle(ImageHandle, const StepOptions&)>;
   const std::vector<std::pair<const char*, Step>> steps = {
-      {"rotation", ApplyRotation},
-      {"resize", [](ImageHandle i, const Settings& s) { return ApplyResize(std::move(i), s, 4, 4); }},
-      {"flip", ApplyFlip},
-      {"colour correction", ApplyColorCorrection},
-      {"greyscale", ApplyGreyscale},
-      {"threshold", ApplyThreshold},
-      {"dither", ApplyDither},
+      {"rotation",
+       [](ImageHandle i, const StepOptions& o) { return ApplyRotation(std::move(i), o.rotation); }},
+      {"resize",
+       [](ImageHandle i, const StepOptions& o) { return ApplyResize(std::move(i), o.resize, 4, 4); }},
+      {"flip", [](ImageHandle i, const StepOptions& o) { return ApplyFlip(std::move(i), o.flip); }},
+      {"colour correction",
+       [](ImageHandle i, const StepOptions& o) {
+         return ApplyColorCorrection(std::move(i), o.colorCorrection);
+       }},
+      {"greyscale",
+       [](ImageHandle i, const StepOptions& o) { return ApplyGreyscale(std::move(i), o.greyscale); }},
+      {"threshold",
+       [](ImageHandle i, const StepOptions& o) { return ApplyThreshold(std::move(i), o.threshold); }},
+      {"dither",
+       [](ImageHandle i, const StepOptions& o) { return ApplyDither(std::move(i), o.dither); }},
   };
   for (const auto& [name, step] : steps) {
-    EXPECT_FALSE(step(ImageHandle(), on)) << name;
+    EXPECT_FALSE(step(ImageHandle(), onOptions)) << name;
     ImageHandle image = MakeImage(4, 4, 24, kRed);
     FIBITMAP* original = image.get();
     ImageHandle result = step(std::move(image), off);

@@ -61,7 +61,7 @@ TEST_F(InputImportTest, AStoppedFolderImportEndsBeforeTheNextTopLevelEntry) {
   Icon("in/a/x.ico");
   Icon("in/b/y.ico");
   run_.baseFolder = dir_ / "in/";
-  run_.running = false;
+  run_.control.RequestCancel();
   FolderImportWorker(run_);
   EXPECT_EQ(run_.inputList.Size(), 0u);
 }

@@ -4,10 +4,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <regex>
-#include <set>
 #include <string>
 
+#include "engine/conversion_plan.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
 
@@ -16,29 +15,24 @@ namespace {
 
 class OutputNamingTest : public ::testing::Test {
  protected:
-  OutputNamingTest() {
-    ResetSettings(settings, true);
-    run.outputFolder = "/tmp/out/";
-    run.outputExtension = "png";
-  }
+  OutputNamingTest() { ResetSettings(settings, true); }
 
-  // A 32 x 32, 32-bit image of `inputPath` about to be saved as png.
-  FileContext Context(const std::string& inputPath) const {
-    return FileContext{.settings = settings,
-                       .run = run,
+  // A 32 x 32, 32-bit image of `inputPath` about to be saved as png, planned under the
+  // settings as they are now.
+  FileContext Context(const std::string& inputPath) {
+    plan = PlanConversion(settings, {.outputFolder = "/tmp/out/", .outputExtension = "png"}).plan;
+    return FileContext{.plan = *plan,
                        .counters = counters,
                        .inputPath = inputPath,
                        .subfolder = "icons/small/",
                        .sourceDepth = 32,
                        .outputDepth = 32,
                        .outputWidth = 32,
-                       .outputHeight = 32,
-                       .outputPath = "",
-                       .tempPath = ""};
+                       .outputHeight = 32};
   }
 
   Settings settings;
-  RunDescription run;
+  std::shared_ptr<const ConversionPlan> plan;
   NameCounters counters;
 };
 
@@ -160,30 +154,22 @@ TEST_F(OutputNamingTest, OutputPathKeepsSubfolderOnlyWhenAsked) {
   EXPECT_EQ(BuildOutputPath(Context("/in/icons/small/tray.ico")), "/tmp/out/tray.png");
 }
 
-TEST_F(OutputNamingTest, TempPathIsPrefixTimeLettersRandomLettersAndExtension) {
-  settings.keepSubfolders = 1;
-  EXPECT_TRUE(std::regex_match(BuildTempPath(Context("/in/tray.ico")),
-                               std::regex("/tmp/out/icons/small/tolvane[a-j]{10}[a-z]{5}\\.png")));
-  settings.keepSubfolders = 0;
-  EXPECT_TRUE(std::regex_match(BuildTempPath(Context("/in/tray.ico")),
-                               std::regex("/tmp/out/tolvane[a-j]{10}[a-z]{5}\\.png")));
-}
-
-TEST(MakeUniqueNameTest, EncodesTheClockAndDrawsFreshLetters) {
-  const int32_t before = LocalNowSeconds();
-  const std::string name = MakeUniqueName("pre", ".suf");
-  const int32_t after = LocalNowSeconds();
-  ASSERT_TRUE(std::regex_match(name, std::regex("pre[a-j]+[a-z]{5}\\.suf"))) << name;
-  std::string digits;
-  for (char letter : name.substr(3, name.size() - 3 - 5 - 4))
-    digits.push_back(char('0' + (letter - 'a')));
-  EXPECT_GE(std::stoll(digits), before);
-  EXPECT_LE(std::stoll(digits), after);
-
-  // Names made in the same second still differ by their random letters.
-  std::set<std::string> names;
-  for (int i = 0; i < 50; ++i) names.insert(MakeUniqueName("", ""));
-  EXPECT_GE(names.size(), 49u);
+TEST(OutputPathsTest, TagsNumbersAndTemporaryNames) {
+  EXPECT_EQ(TaggedPath("/o/tray.png", 3, 2), "/o/tray[2].png");
+  EXPECT_EQ(TaggedPath("ab", 3, 1), "[1]ab");
+  const struct {
+    std::string path;
+    std::string expected;
+  } numbered[] = {
+      {"/o/tray.png", "/o/tray-2.png"},
+      {"/o/tray[3].png", "/o/tray[3]-2.png"},
+      {"/o/archive.tar.png", "/o/archive.tar-2.png"},
+      {"/o.d/tray", "/o.d/tray-2"},
+      {"/o/.png", "/o/.png-2"},
+  };
+  for (const auto& row : numbered) EXPECT_EQ(NumberedPath(row.path, 2), row.expected) << row.path;
+  EXPECT_EQ(TemporaryName("/in/tray.ico", "aBcDeF"), ".tray.aBcDeF.part");
+  EXPECT_EQ(TemporaryName("/in/" + std::string(300, 'x') + ".ico", "u").size(), 208u);
 }
 
 }  // namespace

@@ -137,4 +137,13 @@ std::string IconOf(const std::vector<BitmapEntrySpec>& images) {
   return IconBytes(layout);
 }
 
+std::string IconSharingOneEntry(const std::string& data, int count, int side, int bpp) {
+  IconSpec layout;
+  const auto offset = static_cast<uint32_t>(6 + 16 * count);
+  layout.entries.push_back({data, side, side, bpp});
+  for (int i = 1; i < count; ++i)
+    layout.entries.push_back({"", side, side, bpp, static_cast<uint32_t>(data.size()), offset});
+  return IconBytes(layout);
+}
+
 }  // namespace tolvane::testing

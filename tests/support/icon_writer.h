@@ -58,6 +58,9 @@ std::string IconBytes(const IconSpec& layout);
 // A well-formed icon with one bitmap entry per entry.
 std::string IconOf(const std::vector<BitmapEntrySpec>& images);
 
+// An icon of `count` directory entries that all point at the bytes of one entry.
+std::string IconSharingOneEntry(const std::string& data, int count, int side, int bpp);
+
 // The palette index a test pixel gets at an indexed depth.
 uint8_t NearestIndex(const std::vector<Rgba>& palette, Rgba color);
 std::vector<Rgba> GreyPalette(int bpp);

@@ -48,9 +48,9 @@ class ConversionStartTest : public ::testing::Test {
   void SetUp() override {
     fixture.Start();
     std::filesystem::create_directories(fixture.dir / "out");
-    fixture.services.startConversion = [this](ConversionRun& run, const Settings& settings) {
+    fixture.services.startConversion = [this](ConversionRun& run, const Settings&) {
       ++workersStarted;
-      return StartRun(run, settings, stdout);
+      return StartRun(run);
     };
   }
 
@@ -156,6 +156,33 @@ TEST_F(ConversionStartTest, ConvertsThroughTheDialogToTheEnd) {
   EXPECT_EQ(fixture.window().OutputFolderText(), fixture.dir / "out/");
 }
 
+TEST_F(ConversionStartTest, AfterARunWithFailuresTheWarningListsEachFileAndWhy) {
+  const std::string broken = fixture.dir / "in/broken.ico";
+  testing::WriteFile(broken, "not an icon");
+  fixture.AddFiles({fixture.WriteIcon("in/a.ico"), broken, fixture.WriteIcon("in/c.ico")});
+  SetOutputFolder(fixture.dir / "out");
+  FinalDialog seen;
+  PressOkAtTheEnd(seen);
+  fixture.window().RunCommand(Command::kConvert);
+
+  EXPECT_EQ(seen.fileLine, "Files converted: 2 of 3");
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  const auto& box = fixture.messages.shown[0];
+  EXPECT_EQ(box.icon, MessageIcon::kWarning);
+  EXPECT_EQ(box.title, "Warning");
+  EXPECT_EQ(box.text, "1 of 3 file(s) could not be converted. The details name each file and why.");
+  EXPECT_EQ(box.details, broken + ": not an icon file: its first bytes are not an icon header\n");
+
+  // A run without failures ends without a box.
+  fixture.messages.shown.clear();
+  fixture.window().RunCommand(Command::kNew);
+  fixture.AddFiles({fixture.WriteIcon("in/d.ico")});
+  SetOutputFolder(fixture.dir / "out");
+  PressOkAtTheEnd(seen);
+  fixture.window().RunCommand(Command::kConvert);
+  EXPECT_TRUE(fixture.messages.shown.empty());
+}
+
 // A stand-in for the conversion worker that holds at its second file until the test
 // lets it go, so that the stop question is asked while it surely runs.
 class HeldWorker {
@@ -164,35 +191,29 @@ class HeldWorker {
       : total_(total), secondFile_(std::move(secondFile)), durationMs_(durationMs) {}
 
   std::thread Start(ConversionRun& run) {
-    {
-      const std::lock_guard<std::mutex> guard(run.lock);
-      run.progress = Progress{};
-      run.running = true;
-      run.paused = false;
-    }
+    run.control.Begin();
     return std::thread([this, &run] {
-      {
-        const std::lock_guard<std::mutex> guard(run.lock);
-        run.progress.index = 1;
-        run.progress.file = "/in/first.ico";
-      }
-      {
-        const std::lock_guard<std::mutex> guard(run.lock);
-        run.progress.index = 2;
-        run.progress.file = secondFile_;
-        run.progress.lastDurationMs = durationMs_;
-      }
+      RunControl& control = run.control;
+      control.Update([](Progress& progress) {
+        progress.index = 1;
+        progress.file = "/in/first.ico";
+      });
+      control.Update([this](Progress& progress) {
+        progress.index = 2;
+        progress.file = secondFile_;
+        progress.lastDurationMs = durationMs_;
+      });
       release_.get_future().wait();
       int converted = 1;
       for (int file = 3; file <= total_ + 1; ++file) {
-        std::unique_lock<std::mutex> guard(run.lock);
-        run.pauseChanged.wait(guard, [&] { return !run.paused || !run.running; });
+        const bool running = control.WaitWhilePaused();
         ++converted;
-        if (!run.running || file > total_) break;
-        run.progress.index = file;
+        if (!running || file > total_) break;
+        control.Update([file](Progress& progress) { progress.index = file; });
       }
-      const std::lock_guard<std::mutex> guard(run.lock);
-      run.progress.doneCount = run.running ? total_ : converted;
+      const int32_t done = control.Running() ? total_ : converted;
+      control.Update([done](Progress& progress) { progress.doneCount = done; });
+      control.Finish();
     });
   }
 
@@ -218,10 +239,7 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
       return worker.Start(run);
     };
     bool pausedWhileAsked = false;
-    fixture.messages.whileOpen = [&] {
-      const std::lock_guard<std::mutex> guard(fixture.run.lock);
-      pausedWhileAsked = fixture.run.paused;
-    };
+    fixture.messages.whileOpen = [&] { pausedWhileAsked = fixture.run.control.Paused(); };
     fixture.messages.answers = {answer};
     std::string timeWhileRunning;
     testing::WhenModal([&](QWidget& dialog) {
@@ -245,7 +263,7 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
     EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the conversion?");
     EXPECT_EQ(fixture.messages.shown[0].title, "Warning");
     EXPECT_TRUE(pausedWhileAsked);
-    EXPECT_FALSE(fixture.run.paused);
+    EXPECT_FALSE(fixture.run.control.Paused());
     if (answer) {
       EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
       EXPECT_EQ(seen.title, "Conversion stopped (2/6)");
@@ -300,15 +318,11 @@ TEST_F(ConversionStartTest, ImportStopQuestionAnsweredYesReportsTheStop) {
   std::shared_future<void> released = release.get_future().share();
   ConversionRun& run = fixture.run;
   const auto start = [&run, released] {
-    {
-      const std::lock_guard<std::mutex> guard(run.lock);
-      run.progress = Progress{};
-      run.running = true;
-    }
+    run.control.Begin();
     return std::thread([&run, released] {
       released.wait();
-      const std::lock_guard<std::mutex> guard(run.lock);
-      run.progress.doneCount = 4;
+      run.control.Update([](Progress& progress) { progress.doneCount = 4; });
+      run.control.Finish();
     });
   };
   fixture.messages.answers = {true};
@@ -326,7 +340,7 @@ TEST_F(ConversionStartTest, ImportStopQuestionAnsweredYesReportsTheStop) {
   EXPECT_EQ(RunWorkerProgress(fixture.window(), progress, start), 4);
   ASSERT_EQ(fixture.messages.shown.size(), 1u);
   EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the import?");
-  EXPECT_FALSE(run.running);
+  EXPECT_FALSE(run.control.Running());
   EXPECT_EQ(fixture.window().StatusText(), "Import stopped");
 }
 

@@ -24,8 +24,8 @@ void EnsureGuiApplication() {
 }
 
 bool ScriptedMessageBoxes::Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
-                                const std::string& text) {
-  shown.push_back({icon, buttons, title, text});
+                                const std::string& text, const std::string& details) {
+  shown.push_back({icon, buttons, title, text, details});
   if (whileOpen) whileOpen();
   if (buttons != MessageButtons::kYesNo || answers.empty()) return false;
   const bool answer = answers.front();
@@ -61,8 +61,8 @@ WindowFixture::WindowFixture()
     : services{.messages = messages,
                .fileDialogs = dialogs,
                .openDocument = [this](const std::string& target) { opened.push_back(target); },
-               .startConversion = [](ConversionRun& run, const Settings& settings) {
-                 return StartRun(run, settings, stdout);
+               .startConversion = [](ConversionRun& run, const Settings&) {
+                 return StartRun(run);
                }} {
   ResetSettings(settings, /*consoleFace=*/false);
   ResetRunState(run, dir / "program/");

@@ -34,10 +34,11 @@ class ScriptedMessageBoxes : public MessageBoxes {
     MessageButtons buttons;
     std::string title;
     std::string text;
+    std::string details;
   };
 
   bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
-            const std::string& text) override;
+            const std::string& text, const std::string& details = {}) override;
 
   std::vector<Shown> shown;
   std::deque<bool> answers;

@@ -1,4 +1,4 @@
-#include "engine/convert_file.h"
+#include "engine/render_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <tuple>
 #include <sstream>
 
+#include "engine/commit_file.h"
 #include "engine/conversion_worker.h"
 #include "engine/convert_depth.h"
 #include "engine/format_catalogue.h"
@@ -68,38 +69,60 @@ Rgba Flattened(Rgba c) {
   return {over(c.red), over(c.green), over(c.blue), 255};
 }
 
+// What converting one file gave.
+struct Converted {
+  bool ok = false;
+  std::string outputPath;  // of the last image, without image-number tag
+  int32_t outputDepth = 0; // of the last image
+  std::string reason;
+};
+
+class LastOutcome : public RunObserver {
+ public:
+  void FileDone(const FileOutcome& done) override { outcome = done; }
+  FileOutcome outcome;
+};
+
 struct Fixture {
   testing::TempDir dir;
   Settings settings;
-  RunDescription run;
-  NameCounters counters;
+  std::string outputFolder = dir.path() + "out/";
 
   Fixture() {
     ResetSettings(settings, true);
-    run.outputFolder = dir.path() + "out/";
-    std::filesystem::create_directories(run.outputFolder);
+    std::filesystem::create_directories(outputFolder);
   }
 
-  // Converts `icon` to `extension` at `depth`; the file's context afterwards.
-  FileContext Convert(const std::string& icon, std::string_view extension, int depth,
-                      bool* ok = nullptr) {
+  // Converts `icon` to `extension` at `depth`.
+  Converted Convert(const std::string& icon, std::string_view extension, int depth) {
     WriteInput(icon);
-    return ConvertInput(extension, depth, ok);
+    return ConvertInput(extension, depth);
   }
 
   void WriteInput(const std::string& icon) { testing::WriteFile(dir / "in/tray.ico", icon); }
 
-  FileContext ConvertInput(std::string_view extension, int depth, bool* ok = nullptr) {
-    ConversionRun scratch;
+  // Renders the input and commits it as the only file of a run.
+  Converted ConvertInput(std::string_view extension, int depth) {
     SetNumericSetting(settings, *FindSetting("Output", std::string(extension) + " BPP"), depth);
-    SelectOutputFormat(scratch, settings, extension);
-    scratch.description.outputFolder = run.outputFolder;
-    run = scratch.description;
-    FileContext file{.settings = settings, .run = run, .counters = counters,
-                     .inputPath = dir / "in/tray.ico"};
-    const bool converted = ConvertFile(file);
-    if (ok) *ok = converted;
-    return file;
+    const std::shared_ptr<const ConversionPlan> plan =
+        PlanConversion(settings, {.outputFolder = outputFolder,
+                                  .outputExtension = std::string(extension)})
+            .plan;
+    EXPECT_TRUE(plan);
+    if (!plan) return {};
+    ConversionRun run;
+    ResetRunState(run, "/");
+    const InputEntry input{dir / "in/tray.ico", ""};
+    const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job); };
+    RenderedFile rendered = render({.entry = input, .counters = run.counters});
+    Converted converted;
+    if (!rendered.images.empty()) converted.outputDepth = rendered.images.back().depth;
+    LastOutcome last;
+    RunCommitter committer(run, *plan, {input}, &last);
+    converted.ok = committer.CommitFile(std::move(rendered), render);
+    converted.outputPath = last.outcome.outputPath;
+    converted.reason = last.outcome.reason;
+    return converted;
   }
 };
 
@@ -186,7 +209,7 @@ bool CanWriteJpegXr() {
   return written;
 }
 
-TEST(ConvertFile, EveryFormatIsWrittenAtEveryDepthFromEverySourceDepth) {
+TEST(RenderFile, EveryFormatIsWrittenAtEveryDepthFromEverySourceDepth) {
   for (const OutputFormat& format : OutputFormats()) {
     if (format.extension == "jxr" && !CanWriteJpegXr()) {
       std::printf("skipped jxr: this FreeImage cannot write it\n");
@@ -203,10 +226,9 @@ TEST(ConvertFile, EveryFormatIsWrittenAtEveryDepthFromEverySourceDepth) {
         SCOPED_TRACE(std::string(format.extension) + " from " + std::to_string(sourceBpp) +
                      " bits at depth " + std::to_string(depth));
         Fixture fixture;
-        bool ok = false;
-        FileContext file = fixture.Convert(icon, format.extension, depth, &ok);
-        EXPECT_TRUE(ok);
-        if (!ok) continue;
+        const Converted file = fixture.Convert(icon, format.extension, depth);
+        EXPECT_TRUE(file.ok) << file.reason;
+        if (!file.ok) continue;
         const int expectedDepth = depth ? depth : AutoDepth(format.extension, sourceBpp);
         EXPECT_EQ(file.outputDepth, expectedDepth);
         ImageHandle written = Load(file.outputPath);
@@ -239,7 +261,7 @@ BitmapEntrySpec Sized(int side, Rgba colour = Rgba{200, 10, 10, 255}) {
   return {.width = side, .height = side, .bpp = 32, .pixel = [=](int, int) { return colour; }};
 }
 
-TEST(ConvertFile, FrameLoadingPicksImagesAndTagsThemWhenAllAreWritten) {
+TEST(RenderFile, FrameLoadingPicksImagesAndTagsThemWhenAllAreWritten) {
   const std::string four = IconOf({Sized(16), Sized(32), Sized(48), Sized(64)});
   struct Case {
     int32_t frameLoading;
@@ -255,50 +277,49 @@ TEST(ConvertFile, FrameLoadingPicksImagesAndTagsThemWhenAllAreWritten) {
     Fixture fixture;
     fixture.settings.icoFrameLoading = c.frameLoading;
     fixture.Convert(four, "png", 0);
-    EXPECT_EQ(OutputNames(fixture.run.outputFolder), c.names) << c.frameLoading;
+    EXPECT_EQ(OutputNames(fixture.outputFolder), c.names) << c.frameLoading;
   }
   Fixture middle;
   middle.settings.icoFrameLoading = 2;
-  FileContext file = middle.Convert(four, "png", 0);
+  const Converted file = middle.Convert(four, "png", 0);
   EXPECT_EQ(Load(file.outputPath).width(), 32u);  // image 1 of 0..3
 
   Fixture single;
   single.Convert(IconOf({Sized(16)}), "png", 0);
-  EXPECT_EQ(OutputNames(single.run.outputFolder), std::vector<std::string>{"tray.png"});
+  EXPECT_EQ(OutputNames(single.outputFolder), std::vector<std::string>{"tray.png"});
 }
 
-TEST(ConvertFile, ChoosesTheMiddleAndLastImageByCount) {
-  EXPECT_EQ(ChooseImages(2, 4), std::vector<int>{1});
-  EXPECT_EQ(ChooseImages(2, 5), std::vector<int>{2});
-  EXPECT_EQ(ChooseImages(2, 1), std::vector<int>{0});
-  EXPECT_EQ(ChooseImages(3, 1), std::vector<int>{0});
-  EXPECT_EQ(ChooseImages(4, 1), std::vector<int>{0});
-  EXPECT_EQ(ChooseImages(4, 0), std::vector<int>{});
-  EXPECT_EQ(TaggedPath("/o/tray.png", 3, 2), "/o/tray[2].png");
-  EXPECT_EQ(TaggedPath("ab", 3, 1), "[1]ab");
+TEST(RenderFile, ChoosesTheMiddleAndLastImageByCount) {
+  EXPECT_EQ(ChooseImages(FrameLoading::Middle, 4, 0), std::vector<int>{1});
+  EXPECT_EQ(ChooseImages(FrameLoading::Middle, 5, 0), std::vector<int>{2});
+  EXPECT_EQ(ChooseImages(FrameLoading::Middle, 1, 0), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(FrameLoading::Last, 1, 0), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(FrameLoading::Random, 1, 0), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(FrameLoading::Random, 5, 3), std::vector<int>{3});
+  EXPECT_EQ(ChooseImages(FrameLoading::All, 0, 0), std::vector<int>{});
 }
 
-TEST(ConvertFile, IconsAreLimitedTo128PixelsASide) {
+TEST(RenderFile, IconsAreLimitedTo128PixelsASide) {
   for (auto [width, height, expected] : {std::tuple{256, 256, 128u}, {256, 64, 128u}, {128, 128, 128u}}) {
     ImageHandle source = testing::MakeImage(width, height, 32, Rgba{1, 2, 3, 255});
     const std::string icon = testing::IconBytes(
         {.entries = {{testing::PngEntryData(source), width % 256, height % 256, 32}}});
     Fixture fixture;
-    FileContext file = fixture.Convert(icon, "ico", 0);
+    const Converted file = fixture.Convert(icon, "ico", 0);
     ImageHandle written = Load(file.outputPath);
     EXPECT_EQ(written.width(), expected);
     EXPECT_EQ(written.height(), expected);
   }
 }
 
-TEST(ConvertFile, TransparentCornersTurnWhiteOnlyWhereTheFormatCannotKeepThem) {
+TEST(RenderFile, TransparentCornersTurnWhiteOnlyWhereTheFormatCannotKeepThem) {
   BitmapEntrySpec entry{.width = 32, .height = 32, .bpp = 32, .pixel = [](int x, int y) {
     return (x < 4 && y < 4) ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 255, 255};
   }};
   const std::string icon = IconOf({entry});
   for (std::string_view extension : {"jpg", "bmp", "png", "tga", "webp", "ico"}) {
     Fixture fixture;
-    FileContext file = fixture.Convert(icon, extension, 0);
+    const Converted file = fixture.Convert(icon, extension, 0);
     ImageHandle written = AsRgba(Load(file.outputPath));
     const Rgba corner = GetPixel(written.get(), 0, 0);
     if (Flattens(extension))
@@ -308,14 +329,14 @@ TEST(ConvertFile, TransparentCornersTurnWhiteOnlyWhereTheFormatCannotKeepThem) {
   }
 }
 
-TEST(ConvertFile, ExactPaletteBitmapsHoldOnlyTheColoursInUse) {
+TEST(RenderFile, ExactPaletteBitmapsHoldOnlyTheColoursInUse) {
   BitmapEntrySpec entry{.width = 16, .height = 16, .bpp = 8,
                        .pixel = [](int x, int) { return Rgba{static_cast<uint8_t>(x * 17), 0, 0, 255}; }};
   entry.palette = testing::GreyPalette(8);
   for (int i = 0; i < 16; ++i) entry.palette[i] = Rgba{static_cast<uint8_t>(i * 17), 0, 0, 255};
   Fixture fixture;
   fixture.settings.bmpColorTable = 1;
-  FileContext file = fixture.Convert(IconOf({entry}), "bmp", 8);
+  const Converted file = fixture.Convert(IconOf({entry}), "bmp", 8);
   const std::string bytes = testing::ReadFile(file.outputPath);
   const auto u32 = [&](size_t at) { return ReadU32(bytes, at); };
   ASSERT_GT(bytes.size(), 118u);
@@ -330,17 +351,17 @@ TEST(ConvertFile, ExactPaletteBitmapsHoldOnlyTheColoursInUse) {
   EXPECT_EQ(GetPixel(written.get(), 15, 0), (Rgba{255, 0, 0, 255}));
 }
 
-TEST(ConvertFile, DevilFormatsReplaceAReadOnlyFileAndDdsHasMipmaps) {
+TEST(RenderFile, DevilFormatsReplaceAReadOnlyFileAndDdsHasMipmaps) {
   for (std::string_view extension : {"dds", "psd", "pcx"}) {
     Fixture fixture;
-    const std::string target = fixture.run.outputFolder + "tray." + std::string(extension);
+    const std::string target = fixture.outputFolder + "tray." + std::string(extension);
     testing::WriteFile(target, "old");
     std::filesystem::permissions(target, std::filesystem::perms::owner_read);
-    FileContext file = fixture.Convert(IconOf({Sized(32)}), extension, 0);
+    const Converted file = fixture.Convert(IconOf({Sized(32)}), extension, 0);
     ImageHandle written = Load(file.outputPath);
     ASSERT_TRUE(written) << extension;
     EXPECT_EQ(written.width(), 32u);
-    EXPECT_EQ(OutputNames(fixture.run.outputFolder).size(), 1u) << extension;
+    EXPECT_EQ(OutputNames(fixture.outputFolder).size(), 1u) << extension;
     if (extension == "dds") {
       const std::string bytes = testing::ReadFile(file.outputPath);
       EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 6);  // 32, 16, 8, 4, 2, 1
@@ -348,19 +369,21 @@ TEST(ConvertFile, DevilFormatsReplaceAReadOnlyFileAndDdsHasMipmaps) {
   }
 }
 
-TEST(ConvertFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
+TEST(RenderFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
   Fixture fixture;
   // A folder stands where the output file would go: the file cannot be written.
-  std::filesystem::create_directories(fixture.run.outputFolder + "tray.png");
-  bool ok = true;
-  fixture.Convert(IconOf({Sized(16)}), "png", 0, &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(OutputNames(fixture.run.outputFolder), std::vector<std::string>{"tray.png"});
+  std::filesystem::create_directories(fixture.outputFolder + "tray.png");
+  Converted file = fixture.Convert(IconOf({Sized(16)}), "png", 0);
+  EXPECT_FALSE(file.ok);
+  EXPECT_EQ(file.reason, "cannot write " + fixture.outputFolder + "tray.png: Is a directory");
+  EXPECT_EQ(OutputNames(fixture.outputFolder), std::vector<std::string>{"tray.png"});
 
   Fixture vanished;
-  std::filesystem::remove_all(vanished.run.outputFolder);
-  vanished.Convert(IconOf({Sized(16)}), "png", 0, &ok);
-  EXPECT_FALSE(ok);
+  std::filesystem::remove_all(vanished.outputFolder);
+  file = vanished.Convert(IconOf({Sized(16)}), "png", 0);
+  EXPECT_FALSE(file.ok);
+  EXPECT_EQ(file.reason,
+            "cannot create a file in " + vanished.outputFolder + ": No such file or directory");
 }
 
 // Files may grow only to `bytes` while it lives, as on a disk that is full.
@@ -379,7 +402,7 @@ class FileSizeLimit {
   rlimit saved_{};
 };
 
-TEST(ConvertFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
+TEST(RenderFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
   // Noise, so that no format can compress the image below the limit.
   BitmapEntrySpec entry{.width = 64, .height = 64, .bpp = 8, .pixel = [](int x, int y) {
     const auto level = static_cast<uint8_t>((x * 7919 + y * 104729) % 251);
@@ -389,26 +412,52 @@ TEST(ConvertFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
        {std::tuple{"png", 0, false}, {"psd", 0, false}, {"pcx", 0, false}, {"bmp", 8, true}}) {
     Fixture fixture;
     fixture.settings.bmpColorTable = exactPalette ? 1 : 0;
-    const std::string target = fixture.run.outputFolder + "tray." + extension;
+    const std::string target = fixture.outputFolder + "tray." + extension;
     testing::WriteFile(target, "old");
-    bool ok = true;
     fixture.WriteInput(IconOf({entry}));
+    Converted file;
     {
       const FileSizeLimit full(1500);
-      fixture.ConvertInput(extension, depth, &ok);
+      file = fixture.ConvertInput(extension, depth);
     }
-    EXPECT_FALSE(ok) << extension;
+    EXPECT_FALSE(file.ok) << extension;
+    EXPECT_EQ(file.reason, "cannot write the file: File too large") << extension;
     EXPECT_EQ(testing::ReadFile(target), "old") << extension;
-    EXPECT_EQ(OutputNames(fixture.run.outputFolder).size(), 1u) << extension;
+    EXPECT_EQ(OutputNames(fixture.outputFolder).size(), 1u) << extension;
   }
 }
 
-TEST(ConvertFile, FilesThatAreNotIconsFail) {
+TEST(RenderFile, FilesThatAreNotIconsFailWithTheirReason) {
   Fixture fixture;
-  bool ok = true;
-  fixture.Convert("\x89PNG\r\n\x1A\n and more", "png", 0, &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(OutputNames(fixture.run.outputFolder).empty());
+  const Converted file = fixture.Convert("\x89PNG\r\n\x1A\n and more", "png", 0);
+  EXPECT_FALSE(file.ok);
+  EXPECT_EQ(file.reason, "not an icon file: its first bytes are not an icon header");
+  EXPECT_TRUE(OutputNames(fixture.outputFolder).empty());
+}
+
+TEST(RenderFile, AFailingMiddleImageFailsTheFileAndLeavesNothingOfIt) {
+  BitmapEntrySpec broken = Sized(32);
+  broken.compression = 1;
+  Fixture fixture;
+  const Converted file = fixture.Convert(IconOf({Sized(16), broken, Sized(48)}), "png", 0);
+  EXPECT_FALSE(file.ok);
+  EXPECT_EQ(file.reason, "image 2 of 3: compressed bitmap (compression 1)");
+  EXPECT_TRUE(OutputNames(fixture.outputFolder).empty());
+
+  // The other images alone convert.
+  fixture.settings.icoFrameLoading = 3;
+  EXPECT_TRUE(fixture.ConvertInput("png", 0).ok);
+  EXPECT_EQ(OutputNames(fixture.outputFolder), std::vector<std::string>{"tray.png"});
+}
+
+TEST(RenderFile, ASizeTheFormatCannotStoreFailsWithTheSize) {
+  Fixture fixture;
+  fixture.settings.doImageResize = 1;
+  fixture.settings.imageWidth = 17000;
+  fixture.settings.imageHeight = 4;
+  const Converted file = fixture.Convert(IconOf({Sized(16)}), "webp", 0);
+  EXPECT_FALSE(file.ok);
+  EXPECT_EQ(file.reason, "17000x4 pixels is larger than webp can store (16383 a side)");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// SIGINT, SIGTERM and SIGHUP during a console run: the first one asks the run to stop
+// at its next safe point, so that temporary files are removed and the summary is
+// printed; a second one ends the process at once.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/run_control.h"
+
+namespace tolvane {
+
+class StopSignals {
+ public:
+  // Blocks the three signals in the calling thread, and so in every thread it starts
+  // from now on, and watches for them on a thread of its own.
+  explicit StopSignals(RunControl& control);
+  // Stops watching and unblocks the signals.
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The first signal that arrived; 0 when none did.
+  int Caught() const { return caught_.load(); }
+
+ private:
+  void Watch();
+
+  RunControl& control_;
+  sigset_t signals_{};
+  sigset_t previousMask_{};
+  int signalFd_ = -1;
+  int wakeFd_ = -1;
+  std::atomic<int> caught_{0};
+  std::thread watcher_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,114 @@
+#include "engine/commit_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "engine/conversion_worker.h"
+#include "engine/output_naming.h"
+
+namespace tolvane {
+namespace {
+
+constexpr int64_t kShortestReportedDurationMs = 1000;
+
+std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
+}
+
+}  // namespace
+
+RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
+                           const std::vector<InputEntry>& inputs, RunObserver* observer)
+    : run_(run), plan_(plan), observer_(observer), total_(static_cast<int32_t>(inputs.size())) {
+  for (const InputEntry& input : inputs)
+    if (auto identity = IdentityOf(input.path)) inputs_.insert(*identity);
+  if (!plan.watermarkPicturePath.empty())
+    if (auto identity = IdentityOf(plan.watermarkPicturePath)) inputs_.insert(*identity);
+}
+
+bool RunCommitter::TakenByRun(const std::string& path,
+                              const std::vector<std::string>& chosen) const {
+  if (std::ranges::find(chosen, path) != chosen.end()) return true;
+  const auto identity = IdentityOf(path);
+  return identity && written_.contains(*identity);
+}
+
+bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
+                               FileOutcome& outcome, std::string& reason) {
+  FileContext context{.plan = plan_,
+                      .counters = run_.counters,
+                      .inputPath = file.job.entry.path,
+                      .subfolder = file.job.entry.subfolder};
+  const size_t extensionLength = plan_.output.outputExtension.size();
+  for (const RenderedImage& image : file.images) {
+    context.outputDepth = image.depth;
+    context.outputWidth = image.width;
+    context.outputHeight = image.height;
+    const std::string path = BuildOutputPath(context);
+    const std::string wanted =
+        file.tagged ? TaggedPath(path, extensionLength, image.number + 1) : path;
+    std::string name = wanted;
+    for (int number = 2; TakenByRun(name, names); ++number) name = NumberedPath(wanted, number);
+    if (name != wanted) outcome.renamed.push_back({wanted, name});
+    if (const auto identity = IdentityOf(name); identity && inputs_.contains(*identity)) {
+      reason = "its output " + name + " would replace a file this run reads";
+      return false;
+    }
+    names.push_back(name);
+    outcome.outputPath = file.tagged ? path : name;
+  }
+  return true;
+}
+
+bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
+                                 std::string& reason) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!file.images[i].file.MoveTo(names[i], reason)) return false;
+    if (const auto identity = IdentityOf(names[i])) written_.insert(*identity);
+  }
+  return true;
+}
+
+bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain) {
+  ++committed_;
+  const std::string inputPath = file.job.entry.path;
+  run_.control.Update([&](Progress& progress) {
+    progress.index = committed_;
+    progress.file = inputPath;
+    progress.lastDurationMs = lastDurationMs_;
+  });
+  if (file.usedCounters && file.job.convertedBefore != converted_) {
+    RenderJob job = file.job;
+    job.counters = run_.counters;
+    job.convertedBefore = converted_;
+    file = renderAgain(job);
+  }
+
+  FileOutcome outcome{
+      .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
+  std::string reason = file.failure;
+  std::vector<std::string> names;
+  outcome.converted = reason.empty() && ChooseNames(file, names, outcome, reason) &&
+                      MoveIntoPlace(file, names, reason);
+  const auto now = std::chrono::steady_clock::now();
+  if (outcome.converted) {
+    for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
+    ++converted_;
+    AdvanceCounters(run_.counters);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCommit_);
+    lastDurationMs_ = std::max<int64_t>(elapsed.count(), kShortestReportedDurationMs);
+  } else {
+    outcome.reason = reason;
+    outcome.renamed.clear();
+    run_.failures.push_back({inputPath, reason});
+    lastDurationMs_ = 0;
+  }
+  lastCommit_ = now;
+  if (observer_) observer_->FileDone(outcome);
+  return outcome.converted;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,200 @@
+#include "engine/render_file.h"
+
+#include <new>
+
+#include "engine/apply_color_correction.h"
+#include "engine/apply_dither.h"
+#include "engine/apply_flip.h"
+#include "engine/apply_frame.h"
+#include "engine/apply_greyscale.h"
+#include "engine/apply_resize.h"
+#include "engine/apply_rotation.h"
+#include "engine/apply_threshold.h"
+#include "engine/apply_watermark.h"
+#include "engine/conversion_worker.h"
+#include "engine/convert_depth.h"
+#include "engine/format_catalogue.h"
+#include "engine/icon_file.h"
+#include "engine/identify_file.h"
+#include "engine/output_naming.h"
+#include "engine/save_image.h"
+
+namespace tolvane {
+namespace {
+
+ImageHandle LimitToSquare(ImageHandle image, const OutputFormat& format) {
+  const unsigned limit = format.squareLimit;
+  if (!image || limit == 0 || (image.width() <= limit && image.height() <= limit)) return image;
+  FIBITMAP* rescaled = FreeImage_Rescale(image.get(), static_cast<int>(limit),
+                                         static_cast<int>(limit), FILTER_BICUBIC);
+  return Replaced(std::move(image), rescaled);
+}
+
+// Formats that cannot keep transparency get transparent images flattened onto white.
+ImageHandle FlattenOntoWhite(ImageHandle image, const OutputFormat& format) {
+  if (!image || format.keepsTransparency || !FreeImage_IsTransparent(image.get())) return image;
+  if (image.bpp() < 8 || image.bpp() > 32) {
+    FIBITMAP* converted = FreeImage_ConvertTo32Bits(image.get());
+    image = Replaced(std::move(image), converted);
+    if (!image) return image;
+  }
+  RGBQUAD white = {255, 255, 255, 0};
+  FIBITMAP* flattened = FreeImage_Composite(image.get(), FALSE, &white, nullptr);
+  return Replaced(std::move(image), flattened);
+}
+
+std::string SizeText(unsigned width, unsigned height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Runs one decoded image through the chain and writes it into a temporary file in
+// `folder`; nullopt with `why` when a step or the save fails.
+class ImageRender {
+ public:
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder)
+      : plan_(plan), job_(job), folder_(folder) {}
+
+  std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
+    const StepOptions& steps = plan_.steps;
+    const OutputFormat& format = *plan_.output.format;
+    FileContext file{.plan = plan_,
+                     .counters = job_.counters,
+                     .inputPath = job_.entry.path,
+                     .subfolder = job_.entry.subfolder};
+    file.sourceDepth = static_cast<int32_t>(image.bpp());
+
+    image = ApplyRotation(std::move(image), steps.rotation);
+    if (!image) return Failed("turning it failed", why);
+    image = ApplyResize(std::move(image), steps.resize, static_cast<int32_t>(image.width()),
+                        static_cast<int32_t>(image.height()));
+    if (!image) return Failed("resizing it failed", why);
+    image = LimitToSquare(std::move(image), format);
+    if (!image) return Failed("fitting it into the icon size failed", why);
+    const auto width = static_cast<int>(image.width());
+    const auto height = static_cast<int>(image.height());
+    if (format.maxSide != 0 && (image.width() > format.maxSide || image.height() > format.maxSide))
+      return Failed(SizeText(image.width(), image.height()) + " pixels is larger than " +
+                        plan_.output.outputExtension + " can store (" +
+                        std::to_string(format.maxSide) + " a side)",
+                    why);
+    // The watermark text may name the output size and depth, so they are known before
+    // the frame and watermark steps (neither changes them).
+    file.outputWidth = width;
+    file.outputHeight = height;
+    file.outputDepth = OutputDepthOf(file);
+    image = FlattenOntoWhite(std::move(image), format);
+    if (!image) return Failed("flattening its transparency onto white failed", why);
+    image = ApplyFlip(std::move(image), steps.flip);
+    image = ApplyColorCorrection(std::move(image), steps.colorCorrection);
+    if (!image) return Failed("correcting its colours failed", why);
+    image = ApplyGreyscale(std::move(image), steps.greyscale);
+    if (!image) return Failed("turning it grey failed", why);
+    image = ApplyThreshold(std::move(image), steps.threshold);
+    if (!image) return Failed("the threshold failed", why);
+    image = ApplyDither(std::move(image), steps.dither);
+    if (!image) return Failed("dithering it failed", why);
+    image = ApplyFrame(std::move(image), steps.frame, width, height);
+    if (!image) return Failed("framing it failed", why);
+    image = ApplyWatermark(std::move(image), file, width, height);
+    if (!image) return Failed("stamping the watermark failed", why);
+    image = ConvertDepth(std::move(image), file);
+    if (!image)
+      return Failed(plan_.output.outputExtension + " cannot store it at " +
+                        std::to_string(file.outputDepth) + " bits per pixel",
+                    why);
+
+    std::optional<TempFile> temp = TempFile::Create(folder_, job_.entry.path, why);
+    if (!temp) return std::nullopt;
+    if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
+    return RenderedImage{.number = number,
+                         .file = std::move(*temp),
+                         .width = width,
+                         .height = height,
+                         .depth = file.outputDepth};
+  }
+
+ private:
+  static std::nullopt_t Failed(std::string reason, std::string& why) {
+    why = std::move(reason);
+    return std::nullopt;
+  }
+
+  const ConversionPlan& plan_;
+  const RenderJob& job_;
+  const std::string& folder_;
+};
+
+void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* control) {
+  const InputEntry& entry = out.job.entry;
+  if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
+  if (plan.naming.keepSubfolders) EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
+  if (!plan.output.format) {
+    out.failure = "no output format";
+    return;
+  }
+  std::optional<IconFile> icon = IconFile::Open(entry.path, &out.failure);
+  if (!icon) return;
+  const int count = icon->ImageCount();
+  out.tagged = plan.frameLoading == FrameLoading::All && count > 1;
+  const std::vector<int> chosen = ChooseImages(
+      plan.frameLoading, count, PickBelow(out.job.counters.randomSeed, out.job.index, count));
+  int64_t pixels = 0;
+  for (int number : chosen) pixels += icon->PixelCount(number);
+  if (pixels > kMaxDecodedPixelsPerFile) {
+    out.failure = "its images hold " + std::to_string(pixels) + " pixels, more than the " +
+                  std::to_string(kMaxDecodedPixelsPerFile) + " one file may decode";
+    return;
+  }
+  out.usedCounters = plan.watermarkUsesCounters;
+
+  const std::string folder = OutputFolderOf(plan, entry.subfolder);
+  ImageRender render(plan, out.job, folder);
+  for (int number : chosen) {
+    if (control && !control->Running()) {
+      out.failure = "the run was stopped";
+      break;
+    }
+    std::string why;
+    std::optional<RenderedImage> image;
+    if (ImageHandle decoded = icon->DecodeImage(number, &why))
+      image = render.Render(std::move(decoded), number, why);
+    if (!image) {
+      out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
+                                    std::to_string(count) + ": " + why
+                              : why;
+      break;
+    }
+    out.images.push_back(std::move(*image));
+  }
+  if (!out.failure.empty()) out.images.clear();  // removes what was written of the file
+}
+
+}  // namespace
+
+std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
+  if (count <= 0) return {};
+  switch (frameLoading) {
+    case FrameLoading::First: return {0};
+    case FrameLoading::Middle: return {(count + 1) / 2 - 1};
+    case FrameLoading::Last: return {count - 1};
+    case FrameLoading::Random: return {pick};
+    case FrameLoading::All: break;
+  }
+  std::vector<int> all(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) all[static_cast<size_t>(i)] = i;
+  return all;
+}
+
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
+                        const RunControl* control) {
+  RenderedFile out{.job = job};
+  try {
+    Render(plan, out, control);
+  } catch (const std::bad_alloc&) {
+    out.images.clear();
+    out.failure = "not enough memory to convert it";
+  }
+  return out;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,63 @@
+// Rendering one input file: its chosen images decoded, run through the chain of image
+// steps and written into hidden temporary files next to where the outputs go. Touches
+// nothing that another file's render or the committer uses, so files render on as many
+// threads as the run has.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/conversion_plan.h"
+#include "engine/input_list.h"
+#include "engine/name_counters.h"
+#include "engine/run_control.h"
+#include "engine/temp_file.h"
+
+namespace tolvane {
+
+// The most pixels one file's chosen images may hold together: beyond it the file is
+// refused before any of them is decoded.
+inline constexpr int64_t kMaxDecodedPixelsPerFile = int64_t{64} << 20;
+
+struct RenderJob {
+  size_t index = 0;  // place in the input order, from 0
+  InputEntry entry{};
+  // The counters as they will stand at the file's turn if every file before it converts.
+  NameCounters counters{};
+  // Converted files that assumption counts between the run's start and this file.
+  int64_t convertedBefore = 0;
+};
+
+struct RenderedImage {
+  int number = 0;  // in the file, from 0
+  TempFile file;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 0;
+};
+
+struct RenderedFile {
+  RenderJob job{};
+  std::string fileFormat{};  // the input's real format, when the plan identifies inputs
+  bool tagged = false;     // every image of a multi-image file is written: names get tags
+  std::vector<RenderedImage> images{};
+  std::string failure{};     // why the file cannot be converted; empty when every image was written
+  // The watermark text named the counters: the render holds only when they still stand
+  // as the job assumed.
+  bool usedCounters = false;
+};
+
+// The image numbers (0-based) chosen among `count` images; `pick` is the one a random
+// choice takes.
+std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
+
+// Renders `job`. Every chosen image must render and be written for the file to count;
+// at the first that fails the file's failure says which image and why, and what was
+// written of the file is removed. Running out of memory fails the file the same way.
+// Between images it gives up when `control` is given and the run was cancelled.
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
+                        const RunControl* control = nullptr);
+
+}  // namespace tolvane

@@ -1,0 +1,109 @@
+#include "engine/render_pool.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+class Pool {
+ public:
+  Pool(size_t count, size_t window, RunControl& control,
+       const std::function<RenderedFile(size_t, int64_t)>& render)
+      : count_(count), window_(window), control_(control), render_(render), slots_(window) {}
+
+  // A pool thread: takes the next file while the window has room, renders it, and puts
+  // it into its slot.
+  void Work() {
+    while (control_.WaitWhilePaused()) {
+      size_t index = 0;
+      int64_t convertedBefore = 0;
+      {
+        std::unique_lock<std::mutex> guard(mutex_);
+        changed_.wait(
+            guard, [this] { return stopped_ || next_ >= count_ || next_ < committed_ + window_; });
+        if (stopped_ || next_ >= count_) return;
+        index = next_++;
+        convertedBefore = converted_ + static_cast<int64_t>(index - committed_);
+      }
+      RenderedFile file = render_(index, convertedBefore);
+      {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        slots_[index % window_] = std::move(file);
+      }
+      changed_.notify_all();
+    }
+    Stop();
+  }
+
+  // The committer: takes the files in order as their renders arrive.
+  void Commit(const std::function<bool(RenderedFile)>& commit) {
+    for (size_t index = 0; index < count_; ++index) {
+      std::optional<RenderedFile> file;
+      {
+        std::unique_lock<std::mutex> guard(mutex_);
+        changed_.wait(guard, [&] { return slots_[index % window_].has_value() || stopped_; });
+        if (!slots_[index % window_]) return;
+        file = std::move(slots_[index % window_]);
+        slots_[index % window_].reset();
+      }
+      if (!control_.WaitWhilePaused()) return;
+      const bool converted = commit(std::move(*file));
+      {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        committed_ = index + 1;
+        converted_ += converted ? 1 : 0;
+      }
+      changed_.notify_all();
+      if (!control_.Running()) return;
+    }
+  }
+
+  void Stop() {
+    {
+      const std::lock_guard<std::mutex> guard(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  const size_t count_;
+  const size_t window_;
+  RunControl& control_;
+  const std::function<RenderedFile(size_t, int64_t)>& render_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::optional<RenderedFile>> slots_;  // by index modulo the window
+  size_t next_ = 0;                                 // the next file to render
+  size_t committed_ = 0;                            // files committed
+  int64_t converted_ = 0;                           // of those, converted
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+void RenderInOrder(size_t count, int threads, size_t window, RunControl& control,
+                   const std::function<RenderedFile(size_t, int64_t)>& render,
+                   const std::function<bool(RenderedFile)>& commit) {
+  if (threads <= 1 || count <= 1) {
+    int64_t converted = 0;
+    for (size_t index = 0; index < count && control.WaitWhilePaused(); ++index)
+      converted += commit(render(index, converted)) ? 1 : 0;
+    return;
+  }
+  Pool pool(count, std::max<size_t>(window, 1), control, render);
+  std::vector<std::thread> workers;
+  const size_t started = std::min<size_t>(static_cast<size_t>(threads), count);
+  workers.reserve(started);
+  for (size_t i = 0; i < started; ++i) workers.emplace_back([&pool] { pool.Work(); });
+  pool.Commit(commit);
+  pool.Stop();
+  for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace tolvane
