@@ -1,6 +1,7 @@
 // Program entry: the process-wide state, the libraries, the single-instance guard and
 // the hand-over to the console face, which either does the work or passes it on to the
 // windowed face.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,9 @@ void ReportGuard(const InstanceGuard& guard) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails with EFBIG for that one file instead of the
+  // signal ending the whole process.
+  std::signal(SIGXFSZ, SIG_IGN);
   TuneAllocatorForImages();
   Settings settings;
   ConversionRun run;

@@ -1,8 +1,10 @@
 #include "engine/render_pool.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -90,17 +92,23 @@ class Pool {
 void RenderInOrder(size_t count, int threads, size_t window, RunControl& control,
                    const std::function<RenderedFile(size_t, int64_t)>& render,
                    const std::function<bool(RenderedFile)>& commit) {
-  if (threads <= 1 || count <= 1) {
+  const auto oneByOne = [&] {
     int64_t converted = 0;
     for (size_t index = 0; index < count && control.WaitWhilePaused(); ++index)
       converted += commit(render(index, converted)) ? 1 : 0;
-    return;
-  }
+  };
+  if (threads <= 1 || count <= 1) return oneByOne();
   Pool pool(count, std::max<size_t>(window, 1), control, render);
   std::vector<std::thread> workers;
-  const size_t started = std::min<size_t>(static_cast<size_t>(threads), count);
-  workers.reserve(started);
-  for (size_t i = 0; i < started; ++i) workers.emplace_back([&pool] { pool.Work(); });
+  const size_t wanted = std::min<size_t>(static_cast<size_t>(threads), count);
+  workers.reserve(wanted);
+  // Under a tight address-space or thread limit fewer threads start; with none, the
+  // files go one by one on this thread.
+  try {
+    while (workers.size() < wanted) workers.emplace_back([&pool] { pool.Work(); });
+  } catch (const std::system_error&) {
+  }
+  if (workers.empty()) return oneByOne();
   pool.Commit(commit);
   pool.Stop();
   for (std::thread& worker : workers) worker.join();
