@@ -1,7 +1,8 @@
 // The table that describes every persisted setting once: where the settings file
-// keeps it, its default, the keywords that name its codes, and the console option
-// that sets it together with the switch that option turns on. The settings file,
-// the console options, the profiles and the settings echo are all driven by it.
+// keeps it, its default and range, the keywords that name its codes, the console
+// option that sets it together with the switch that option turns on, and the control
+// that edits it in the preferences dialog. The settings file, the console options,
+// the profiles, the settings echo and the preferences dialog are all driven by it.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,42 @@ enum class DynamicDefault : uint8_t {
   FirstOutputFormat, // "bmp"
 };
 
+// The control that edits a setting in the preferences dialog. The dialog shows one
+// page per settings group, its rows in table order.
+enum class DialogControl : uint8_t {
+  None,          // not in the dialog
+  Language,      // the one text set, "English"
+  Theme,         // the available interface themes
+  InputFormat,   // the input kinds; the page's sub-panels follow it
+  OutputFormat,  // the output formats; the page's sub-panels follow it
+  BitDepth,      // "Auto" and the depths that the row's format allows
+  Choice,        // one item per code, in code order
+  Check,
+  Number,        // a field of digits with a unit box of `items`
+  Unit,          // the unit box of the Number row before it
+  Slider,        // slider and spin box over the row's range
+  Gamma,         // slider and spin box in hundredths of the row's range
+  Color,         // swatch button and the colour's text
+  ColorList,     // the colours of the setting `list`, with a colour picker
+  FontList,      // the names of the setting `list`, with a font picker
+  Text,
+  ImageFile,     // text with a picture picker
+  Date,
+};
+
+// How the preferences dialog shows a setting. Texts are keys of the interface text
+// group "Preferences"; other settings are named by their key in the same group.
+struct DialogRow {
+  DialogControl control = DialogControl::None;
+  std::string_view label{};
+  KeywordList items{};            // item texts, code n as item n; the units of a Number row
+  std::string_view panel{};       // the sub-panel holding the row: the item of the page's
+                                  // first row (or the extension of its format) that shows it
+  std::string_view list{};        // ColorList, FontList: the setting that holds the choices
+  std::string_view enabledBy{};   // the check box or choice that enables the row
+  int32_t enabledWhen = 1;        // the value of `enabledBy` that enables it
+};
+
 struct SettingDef {
   std::string_view group{};
   std::string_view key{};
@@ -52,6 +89,9 @@ struct SettingDef {
   int8_t flagValue = 1;                  // what a Flag option stores in the field
   int8_t Settings::*turnsOn = nullptr;   // switch that the option also sets
   int8_t switchValue = 1;                // the value that switch gets
+  double minimum = 0;                    // the valid range; both 0 for none
+  double maximum = 0;
+  DialogRow dialog{};
 };
 
 // Every persisted setting in settings-file order.

@@ -44,4 +44,19 @@ std::vector<FileFilter> ListFileFilters(LanguageTable& texts) {
   return {{texts.LookupText("Dialog", "Text Files"), {"*.txt", "*.lst"}}, AllFiles(texts)};
 }
 
+std::vector<FileFilter> WatermarkImageFilters(LanguageTable& texts) {
+  const std::vector<FileFilter> pictures = {
+      {"Portable Network Graphics", {"*.png"}},
+      {"Windows or OS/2 Bitmap", {"*.bmp", "*.rle", "*.dib"}},
+      {"JPEG File", {"*.jpg", "*.jpeg", "*.jpe", "*.jif"}},
+  };
+  FileFilter supported{texts.LookupText("Dialog", "All Supported Files"), {}};
+  for (const FileFilter& filter : pictures)
+    supported.patterns.insert(supported.patterns.end(), filter.patterns.begin(), filter.patterns.end());
+  std::vector<FileFilter> filters{std::move(supported)};
+  filters.insert(filters.end(), pictures.begin(), pictures.end());
+  filters.push_back(AllFiles(texts));
+  return filters;
+}
+
 }  // namespace tolvane

@@ -20,4 +20,9 @@ std::vector<FileFilter> InputFileFilters(LanguageTable& texts,
 // "Text Files" (*.txt, *.lst) and "All Files".
 std::vector<FileFilter> ListFileFilters(LanguageTable& texts);
 
+// The watermark pictures: "All Supported Files" with the patterns of the three
+// picture filters, then "Portable Network Graphics" (*.png), "Windows or OS/2 Bitmap"
+// (*.bmp, *.rle, *.dib) and "JPEG File" (*.jpg, *.jpeg, *.jpe, *.jif), then "All Files".
+std::vector<FileFilter> WatermarkImageFilters(LanguageTable& texts);
+
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -324,6 +325,12 @@ void MainWindow::RunCommand(Command command) {
     case Command::kHomepage:
       OpenDocument(ProductPageAddress());
       break;
+    case Command::kFormatOptions:
+      OpenPreferences(kOutputPage);
+      break;
+    case Command::kPreferences:
+      OpenPreferences(kGeneralPage);
+      break;
     case Command::kCustomConverter:
       ShowCustomConverter(this, texts_, services_);
       break;
@@ -333,11 +340,57 @@ void MainWindow::RunCommand(Command command) {
     case Command::kAbout:
       ShowAbout(this, texts_, images_, services_);
       break;
-    case Command::kFormatOptions:
-    case Command::kPreferences:
-      // The preferences dialog opens its own window; until it exists these commands
-      // do nothing.
-      break;
+  }
+}
+
+void MainWindow::OpenPreferences(int startPage) {
+  const ThemeList themes = ScanThemes(run_.programFolder);
+  QtPreferencePickers pickers;
+  std::optional<DisplaySize> display;
+  if (const QScreen* shown = screen())
+    display = DisplaySize{shown->geometry().width(), shown->geometry().height()};
+  const PreferencesContext context{
+      .settings = settings_,
+      .texts = texts_,
+      .images = images_,
+      .themes = themes,
+      .messages = services_.messages,
+      .fileDialogs = services_.fileDialogs,
+      .pickers = pickers,
+      .display = display,
+      .rebuild = [this](RebuildRequest request) { RebuildAfterPreferences(request); }};
+  tolvane::OpenPreferences(context, startPage, this);
+  activateWindow();
+}
+
+void MainWindow::RebuildAfterPreferences(RebuildRequest request) {
+  if (request != RebuildRequest::kNone) {
+    const bool theme = request == RebuildRequest::kTheme;
+    LoadTheme(images_, settings_, ScanThemes(run_.programFolder), run_.programFolder,
+              {.control = theme, .menu = theme, .toolbar = true});
+    if (theme) {
+      BuildMenus();
+      BuildFolderAndFormatButtons();
+      convertButton_->setIcon(images_.Icon(ImageSet::kControl, "Convert"));
+      const QIcon folderIcon = images_.Icon(ImageSet::kMenu, "FavFolder");
+      for (int i = 0; i < outputFolderBox_->count(); ++i) outputFolderBox_->setItemIcon(i, folderIcon);
+      const QIcon formatIcon = images_.Icon(ImageSet::kMenu, "New");
+      for (int i = 0; i < formatBox_->count(); ++i) formatBox_->setItemIcon(i, formatIcon);
+    }
+    BuildToolbar();
+    ApplyLayout();
+  }
+  SelectFormat(*formatBox_, settings_.outputFormat);
+  if (outputFolderBox_->count() != settings_.outFoldersNumber) {
+    // The refill keeps what the box shows: a history that was cut short or emptied
+    // must not put another folder in place of the one the user is working with.
+    const QString shown = outputFolderBox_->currentText();
+    FillOutputFolderBox();
+    if (settings_.recentOutFolders.empty()) {
+      outputFolderBox_->clear();
+      outputFolderBox_->addItem(QString());
+    }
+    outputFolderBox_->setEditText(shown);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "text/language_table.h"
 #include "ui/commands.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/theme_images.h"
 #include "ui/window_services.h"
 
@@ -41,9 +42,16 @@ class MainWindow : public QMainWindow {
   void FinishStartUp();
 
   // Runs one command of the command table. Copy, Delete and Select All act only while
-  // the input list has the keyboard focus; the commands that open the preferences do
-  // nothing here.
+  // the input list has the keyboard focus.
   void RunCommand(Command command);
+
+  // The preferences dialog, modal, on page `startPage`; returns when it has closed.
+  void OpenPreferences(int startPage);
+  // After OK or Defaults of the preferences: a new icon size rebuilds the toolbar, a
+  // new theme every picture, the menus, the toolbar and the small buttons. Then the
+  // format box shows the output format, and the output-folder box is refilled when
+  // its number of entries differs from `Out Folders Number`.
+  void RebuildAfterPreferences(RebuildRequest request);
 
   // One layout pass: places the controls by the layout rule for the current size.
   void ApplyLayout();

@@ -25,14 +25,22 @@ void FillFormatBox(QComboBox& box, const ThemeImages& images, const Settings& se
                    bool withDescriptions) {
   box.clear();
   const QIcon icon = images.Icon(ImageSet::kMenu, "New");
-  int selected = 0;
   int index = 0;
   for (const OutputFormat& format : OutputFormats()) {
     std::string text = AsciiUpper(format.extension);
     if (withDescriptions) text += " (" + std::string(format.description) + ")";
-    if (format.extension == settings.outputFormat) selected = index;
     box.addItem(icon, QString::fromStdString(text), index);
     ++index;
+  }
+  SelectFormat(box, settings.outputFormat);
+}
+
+void SelectFormat(QComboBox& box, const std::string& extension) {
+  const auto formats = OutputFormats();
+  int selected = 0;
+  for (int i = 0; i < box.count(); ++i) {
+    const size_t index = static_cast<size_t>(box.itemData(i).toInt());
+    if (index < formats.size() && formats[index].extension == extension) selected = i;
   }
   box.setCurrentIndex(selected);
 }

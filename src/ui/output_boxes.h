@@ -25,6 +25,10 @@ void FillOutputFolderBox(QComboBox& box, const ThemeImages& images, const Settin
 void FillFormatBox(QComboBox& box, const ThemeImages& images, const Settings& settings,
                    bool withDescriptions);
 
+// Selects the item of `extension` in a box filled by FillFormatBox, the first item
+// when no item has it.
+void SelectFormat(QComboBox& box, const std::string& extension);
+
 // The extension of the format selected in a box filled by FillFormatBox; empty when
 // nothing is selected.
 std::string SelectedFormatExtension(const QComboBox& box);

@@ -16,9 +16,10 @@
 #include <system_error>
 
 #include "cli/product_info.h"
+#include "engine/conversion_worker.h"
 #include "platform/file_io.h"
-#include "ui/main_window.h"
 #include "platform/path_text.h"
+#include "ui/main_window.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
 
@@ -42,13 +43,33 @@ std::string TargetFolder(const std::string& typed, const std::string& programFol
   return error ? std::string() : WithTrailingSlash(WithTrailingSlash(current) + typed);
 }
 
-void WaitForEvents(int milliseconds) {
+}  // namespace
+
+void LetEventsSettle(int milliseconds) {
   QEventLoop loop;
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
   loop.exec();
 }
 
-}  // namespace
+void ShowSampleWindow(MainWindow& window) {
+  Settings& settings = window.settings();
+  settings.x = 400;
+  settings.y = 400;
+  settings.width = 510;
+  settings.height = 330;
+  settings.isMaximized = 0;
+  window.move(settings.x, settings.y);
+  window.resize(settings.width, settings.height);
+  window.FinishStartUp();
+  window.activateWindow();
+  window.AppendRows(ScreenshotSampleRows(window.run().acceptedExtensions));
+  if (QTreeWidgetItem* row = window.inputList()->topLevelItem(kVisibleSampleRow))
+    window.inputList()->scrollToItem(row);
+  window.ShowOutputFolder(std::string(kSampleOutputFolder));
+  window.formatBox()->setFocus();
+  window.outputFolderBox()->setFocus();
+  window.convertButton()->setFocus();
+}
 
 std::vector<std::string> ScreenshotSampleRows(const std::vector<std::string>& acceptedExtensions) {
   std::mt19937 random{std::random_device{}()};
@@ -98,23 +119,10 @@ bool CaptureScreenshots(Settings& settings, ConversionRun& run, LanguageTable& t
   const std::string target = TargetFolder(folder, run.programFolder);
   if (target.empty() || !IsDirectory(target)) return false;
 
-  settings.x = 400;
-  settings.y = 400;
-  settings.width = 510;
-  settings.height = 330;
-  settings.isMaximized = 0;
   ProgramServices services;
   MainWindow window(settings, run, texts, images, services.services());
-  window.FinishStartUp();
-  window.activateWindow();
-  window.AppendRows(ScreenshotSampleRows(run.acceptedExtensions));
-  if (QTreeWidgetItem* row = window.inputList()->topLevelItem(kVisibleSampleRow))
-    window.inputList()->scrollToItem(row);
-  window.ShowOutputFolder(std::string(kSampleOutputFolder));
-  window.formatBox()->setFocus();
-  window.outputFolderBox()->setFocus();
-  window.convertButton()->setFocus();
-  WaitForEvents(kSettleMs);
+  ShowSampleWindow(window);
+  LetEventsSettle(kSettleMs);
   return SaveWindowScreenshots(window, target);
 }
 

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace tolvane {
 
+class MainWindow;
+
 // The seven sample rows under "/home/user/images/", each ending in "." and an
 // accepted input extension picked at random.
 std::vector<std::string> ScreenshotSampleRows(const std::vector<std::string>& acceptedExtensions);
@@ -30,5 +32,13 @@ bool SaveWindowScreenshots(QWidget& window, const std::string& folder);
 // not exist or a picture cannot be saved.
 bool CaptureScreenshots(Settings& settings, ConversionRun& run, LanguageTable& texts,
                         const std::string& folder);
+
+// The main window as the pictures show it: at 400, 400 in its default size, with the
+// seven sample rows, the output folder "/tmp/converted/" and the Convert button in
+// focus. Runs its start-up and shows it.
+void ShowSampleWindow(MainWindow& window);
+
+// Runs the event loop for `milliseconds`, so that windows finish drawing.
+void LetEventsSettle(int milliseconds);
 
 }  // namespace tolvane

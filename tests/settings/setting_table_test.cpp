@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/format_catalogue.h"
 #include "settings/color_text.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "settings/settings.h"
+#include "text/language_table.h"
+#include "text/string_util.h"
 
 namespace tolvane {
 namespace {
@@ -186,6 +189,47 @@ TEST(ApplyOptionValue, StoresTheValueAndTurnsOnTheOptionsSwitch) {
   EXPECT_EQ(settings.doFrame, 1);
   EXPECT_EQ(FindOption("--PROFILE"), nullptr);
   EXPECT_EQ(FindOption("--bmp-bpp"), nullptr);  // callers upper-case first
+}
+
+// The dialog columns name interface texts and other rows; a typo there would show
+// "%NO_STRING_ERROR%" or leave a row that nothing enables.
+TEST(SettingTable, DialogColumnsNameExistingTextsRowsRangesAndFormats) {
+  LanguageTable texts;
+  texts.LoadBuiltinTexts();
+  const auto rows = SettingTable();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SettingDef& def = rows[i];
+    const DialogRow& dialog = def.dialog;
+    const std::string where = std::string(def.group) + "/" + std::string(def.key);
+    if (dialog.control == DialogControl::None) continue;
+    if (dialog.control == DialogControl::Unit) {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(rows[i - 1].dialog.control, DialogControl::Number) << where;
+      EXPECT_EQ(rows[i - 1].dialog.items.size(), def.keywords.size()) << where;
+    } else {
+      EXPECT_NE(texts.LookupText("Preferences", dialog.label), kMissingText) << where;
+    }
+    for (std::string_view item : dialog.items)
+      EXPECT_NE(texts.LookupText("Preferences", item), kMissingText) << where << ": " << item;
+    if (dialog.control == DialogControl::Choice && !def.keywords.empty()) {
+      EXPECT_LE(dialog.items.size(), def.keywords.size()) << where;
+    }
+    if (dialog.control == DialogControl::Slider || dialog.control == DialogControl::Gamma) {
+      EXPECT_LT(def.minimum, def.maximum) << where;
+      EXPECT_GE(def.numberDefault, def.minimum) << where;
+      EXPECT_LE(def.numberDefault, def.maximum) << where;
+    }
+    if (dialog.control == DialogControl::BitDepth) {
+      EXPECT_NE(FindOutputFormat(AsciiLower(dialog.panel)), nullptr) << where;
+    }
+    for (std::string_view named : {dialog.list, dialog.enabledBy}) {
+      if (!named.empty()) {
+        EXPECT_NE(FindSetting(def.group, named), nullptr) << where << ": " << named;
+      }
+    }
+  }
+  EXPECT_EQ(FindSetting("Output", "JPG Quality")->minimum, 1);
+  EXPECT_EQ(FindSetting("Adjustment", "Image Gamma")->maximum, 9.99);
 }
 
 }  // namespace

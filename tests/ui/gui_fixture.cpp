@@ -57,6 +57,22 @@ std::string ScriptedFileDialogs::ChooseFolder(const std::string& title, const st
   return folder;
 }
 
+std::optional<Rgb> ScriptedPickers::PickColor(QWidget*, Rgb start) {
+  colorStarts.push_back(start);
+  if (colors.empty()) return std::nullopt;
+  const std::optional<Rgb> answer = colors.front();
+  colors.pop_front();
+  return answer;
+}
+
+std::optional<PickedFont> ScriptedPickers::PickFont(QWidget*, const PickedFont& start) {
+  fontStarts.push_back(start);
+  if (fonts.empty()) return std::nullopt;
+  const std::optional<PickedFont> answer = fonts.front();
+  fonts.pop_front();
+  return answer;
+}
+
 WindowFixture::WindowFixture()
     : services{.messages = messages,
                .fileDialogs = dialogs,

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
+#include "ui/preferences/preference_pickers.h"
 #include "ui/theme_images.h"
 #include "ui/window_services.h"
 
@@ -68,6 +70,19 @@ class ScriptedFileDialogs : public FileDialogs {
   std::string fileToOpen;
   std::string fileToSave;
   std::string folder;
+};
+
+// Records every colour and font asked for and returns the prepared answers in turn
+// (cancelled when none is left).
+class ScriptedPickers : public PreferencePickers {
+ public:
+  std::optional<Rgb> PickColor(QWidget* owner, Rgb start) override;
+  std::optional<PickedFont> PickFont(QWidget* owner, const PickedFont& start) override;
+
+  std::vector<Rgb> colorStarts;
+  std::vector<PickedFont> fontStarts;
+  std::deque<std::optional<Rgb>> colors;
+  std::deque<std::optional<PickedFont>> fonts;
 };
 
 // A main window over fresh windowed-face state: default settings, the run state with

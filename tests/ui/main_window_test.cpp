@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSlider>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -15,8 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "gui_fixture.h"
 #include "ui/folder_history.h"
+#include "ui/preferences/preference_page.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/web_targets.h"
 
 namespace tolvane {
@@ -144,10 +150,6 @@ TEST(MainWindowTest, EveryCommandReachesItsAction) {
                                       "mailto:support@orvandel.example?subject=Kestrova%202.4%20Feedback",
                                       "https://www.orvandel.example/tolvane/"}));
 
-  // Windows that are not there yet: nothing happens.
-  const size_t asked = fixture.dialogs.asked.size();
-  for (Command later : {Command::kFormatOptions, Command::kPreferences}) window.RunCommand(later);
-  EXPECT_EQ(fixture.dialogs.asked.size(), asked);
   EXPECT_TRUE(fixture.messages.shown.empty());
 
   // 0: start over.
@@ -286,6 +288,85 @@ TEST(MainWindowTest, OutputBoxesFollowTheUsersChoice) {
   emit formats->activated(9);
   EXPECT_EQ(fixture.settings.outputFormat, "jpg");
   EXPECT_EQ(window.SelectedFormat(), "jpg");
+}
+
+// Runs `act` on the preferences dialog once the command has opened it.
+void WithPreferences(std::function<void(PreferencesDialog&)> act) {
+  testing::WhenModal([act = std::move(act)](QWidget& shown) {
+    auto* dialog = qobject_cast<PreferencesDialog*>(&shown);
+    if (!dialog) return false;
+    act(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+    return true;
+  });
+}
+
+template <typename Widget>
+Widget* ControlOf(PreferencesDialog& dialog, int page, std::string_view key) {
+  return dialog.page(page).RowWidget(key)->findChild<Widget*>();
+}
+
+TEST(MainWindowTest, PreferencesOpenOnTheirPageAndTheWindowRebuildsWhatChanged) {
+  WindowFixture fixture;
+  const std::string pack = std::string(TOLVANE_SOURCE_DIR) + "/data/gfx/handdrawn.zip";
+  std::filesystem::create_directories(fixture.dir / "program/gfx");
+  std::filesystem::copy_file(pack, fixture.dir / "program/gfx/handdrawn.zip");
+  std::filesystem::copy_file(pack, fixture.dir / "program/gfx/plain.zip");
+  fixture.settings.recentOutFolders = "/a/\t/b/\t/c/";
+  fixture.Start();
+  MainWindow& window = fixture.window();
+
+  int page = -1;
+  WithPreferences([&](PreferencesDialog& dialog) {
+    page = dialog.CurrentPage();
+    EXPECT_TRUE(dialog.isModal());
+  });
+  window.RunCommand(Command::kPreferences);
+  EXPECT_EQ(page, 0);
+  WithPreferences([&](PreferencesDialog& dialog) { page = dialog.CurrentPage(); });
+  window.formatOptionsButton()->click();
+  EXPECT_EQ(page, 3);
+
+  // A new icon size rebuilds the toolbar only; the format box follows the dialog.
+  const QMenu* fileMenu = window.menuBar()->actions().front()->menu();
+  const QToolBar* toolBar = window.toolBar();
+  WithPreferences([&](PreferencesDialog& dialog) {
+    ControlOf<QComboBox>(dialog, 1, "UI Size")->setCurrentIndex(4);
+    ControlOf<QComboBox>(dialog, 3, "Format")->setCurrentIndex(15);  // PNG
+    ControlOf<QSlider>(dialog, 8, "Out Folders Number")->setValue(2);
+    dialog.okButton()->click();
+  });
+  window.RunCommand(Command::kPreferences);
+  EXPECT_NE(window.toolBar(), toolBar);
+  EXPECT_EQ(window.toolBar()->iconSize(), QSize(64, 64));
+  EXPECT_EQ(window.menuBar()->actions().front()->menu(), fileMenu);
+  EXPECT_EQ(window.formatBox()->currentText(), "PNG (Portable Network Graphics)");
+  EXPECT_EQ(window.SelectedFormat(), "png");
+  EXPECT_EQ(window.outputFolderBox()->count(), 2);
+  EXPECT_EQ(window.OutputFolderText(), "");  // the refill keeps what the box showed
+
+  // A new theme rebuilds the menus, the toolbar and the small buttons.
+  WithPreferences([&](PreferencesDialog& dialog) {
+    QComboBox* themes = ControlOf<QComboBox>(dialog, 1, "UI Theme");
+    themes->setCurrentIndex(themes->currentIndex() == 0 ? 1 : 0);
+    dialog.okButton()->click();
+  });
+  const QToolButton* formatButton = window.formatOptionsButton();
+  window.RunCommand(Command::kPreferences);
+  EXPECT_NE(window.menuBar()->actions().front()->menu(), fileMenu);
+  EXPECT_NE(window.formatOptionsButton(), formatButton);
+  EXPECT_EQ(window.toolBar()->iconSize(), QSize(64, 64));
+
+  // Defaults empty the history, and the box with it, but keep the folder in use.
+  window.ShowOutputFolder("/work/");
+  fixture.messages.answers = {true};
+  WithPreferences([&](PreferencesDialog& dialog) { dialog.defaultsButton()->click(); });
+  window.RunCommand(Command::kPreferences);
+  EXPECT_EQ(fixture.settings.recentOutFolders, "");
+  EXPECT_EQ(window.outputFolderBox()->count(), 1);
+  EXPECT_EQ(window.OutputFolderText(), "/work/");
+  EXPECT_EQ(window.toolBar()->iconSize(), QSize(32, 32));
+  EXPECT_EQ(window.SelectedFormat(), "bmp");
 }
 
 TEST(MainWindowTest, GeometryIsRecordedForTheNextStart) {

@@ -1,0 +1,199 @@
+#include "ui/preferences/preferences_dialog.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "settings/settings_file.h"
+#include "ui/preferences/preference_page.h"
+#include "ui/preferences/setting_binding.h"
+
+namespace tolvane {
+namespace {
+
+constexpr QSize kClientSize{600, 350};
+constexpr QRect kPageList{10, 10, 120, 295};
+constexpr QRect kTitleBand{140, 10, 450, 30};
+constexpr QRect kPageTitle{150, 17, 330, 20};
+constexpr QRect kPageArea{140, 50, 450, 255};
+constexpr QRect kDefaultsButton{10, 315, 80, 25};
+constexpr QRect kOkButton{420, 315, 80, 25};
+constexpr QRect kCancelButton{510, 315, 80, 25};
+constexpr int kButtonGap = 10;
+constexpr int kTitlePointSize = 10;
+
+QString DialogText(LanguageTable& texts, std::string_view key) {
+  return ToQString(texts.LookupText("Dialog", key));
+}
+
+// The request for the main window when the theme or the icon size changed; a new
+// theme reloads every picture, so it wins over a new size.
+RebuildRequest RequestFor(const std::string& oldTheme, int32_t oldSize, const Settings& now) {
+  if (now.uiTheme != oldTheme) return RebuildRequest::kTheme;
+  if (now.uiSize != oldSize) return RebuildRequest::kIconSize;
+  return RebuildRequest::kNone;
+}
+
+}  // namespace
+
+PreferencesDialog::PreferencesDialog(const PreferencesContext& context, int startPage,
+                                     QWidget* owner)
+    : QDialog(owner), context_(context) {
+  setObjectName(QStringLiteral("preferences"));
+  setWindowTitle(ToQString(context_.texts.LookupText("Preferences", "Title")));
+  setFixedSize(kClientSize);
+  bindingContext_ = std::make_unique<BindingContext>(BindingContext{
+      .settings = context_.settings,
+      .texts = context_.texts,
+      .images = context_.images,
+      .themes = context_.themes,
+      .fileDialogs = context_.fileDialogs,
+      .pickers = context_.pickers,
+      .owner = this});
+
+  BuildFrame();
+  for (std::string_view group : PreferencePageGroups()) {
+    pages_.push_back(std::make_unique<PreferencePage>(group, *bindingContext_, pageArea_));
+    pageArea_->addWidget(pages_.back()->widget());
+    pageList_->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{bindingContext_->Text(group)}));
+  }
+  BuildButtons();
+
+  for (const auto& page : pages_) page->Load(context_.settings);
+  connect(pageList_, &QTreeWidget::currentItemChanged, this,
+          [this] { ShowPage(pageList_->indexOfTopLevelItem(pageList_->currentItem())); });
+  ShowPage(startPage >= 0 && startPage < PageCount() ? startPage : kGeneralPage);
+
+  if (owner) {
+    QRect place(QPoint(), size());
+    place.moveCenter(owner->frameGeometry().center());
+    move(place.topLeft());
+  }
+}
+
+PreferencesDialog::~PreferencesDialog() = default;
+
+void PreferencesDialog::BuildFrame() {
+  pageList_ = new QTreeWidget(this);
+  pageList_->setGeometry(kPageList);
+  pageList_->setHeaderHidden(true);
+  pageList_->setRootIsDecorated(false);
+  pageList_->setIndentation(0);
+  // The chosen page stays marked while the focus is on the page's controls.
+  QPalette palette = pageList_->palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  pageList_->setPalette(palette);
+
+  auto* band = new QFrame(this);
+  band->setGeometry(kTitleBand);
+  band->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  band->setLineWidth(1);
+  band->setAutoFillBackground(true);
+  QPalette white = band->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  band->setPalette(white);
+
+  title_ = new QLabel(band);
+  title_->setGeometry(kPageTitle.translated(-kTitleBand.topLeft()));
+  QFont titleFont = QApplication::font();
+  titleFont.setPointSize(kTitlePointSize);
+  titleFont.setBold(true);
+  title_->setFont(titleFont);
+  QPalette titleText = title_->palette();
+  titleText.setColor(QPalette::WindowText, Qt::black);
+  title_->setPalette(titleText);
+
+  pageArea_ = new QStackedWidget(this);
+  pageArea_->setGeometry(kPageArea);
+
+  // Ctrl+Page Down and Ctrl+Page Up step through the pages from anywhere.
+  auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+  connect(next, &QShortcut::activated, this, [this] { ShowPage((CurrentPage() + 1) % PageCount()); });
+  auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+  connect(previous, &QShortcut::activated, this,
+          [this] { ShowPage((CurrentPage() + PageCount() - 1) % PageCount()); });
+}
+
+void PreferencesDialog::BuildButtons() {
+  const auto make = [this](std::string_view key, const QRect& place) {
+    auto* button = new QPushButton(DialogText(context_.texts, key), this);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+  };
+  defaultsButton_ = make("Defaults", kDefaultsButton);
+  okButton_ = make("OK", kOkButton);
+  cancelButton_ = make("Cancel", kCancelButton);
+  okButton_->setDefault(true);
+  // A caption wider than its button widens it; OK and Cancel keep their right edges.
+  defaultsButton_->resize(std::max(kDefaultsButton.width(), defaultsButton_->sizeHint().width()),
+                          kDefaultsButton.height());
+  const int cancelWidth = std::max(kCancelButton.width(), cancelButton_->sizeHint().width());
+  cancelButton_->setGeometry(kCancelButton.right() + 1 - cancelWidth, kCancelButton.y(),
+                             cancelWidth, kCancelButton.height());
+  const int okWidth = std::max(kOkButton.width(), okButton_->sizeHint().width());
+  okButton_->setGeometry(cancelButton_->x() - kButtonGap - okWidth, kOkButton.y(), okWidth,
+                         kOkButton.height());
+
+  connect(okButton_, &QPushButton::clicked, this, &PreferencesDialog::ApplyAndClose);
+  connect(defaultsButton_, &QPushButton::clicked, this, &PreferencesDialog::ResetAndClose);
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int PreferencesDialog::CurrentPage() const { return pageArea_->currentIndex(); }
+
+void PreferencesDialog::ShowPage(int index) {
+  if (index < 0 || index >= PageCount()) return;
+  pageArea_->setCurrentIndex(index);
+  QTreeWidgetItem* item = pageList_->topLevelItem(index);
+  if (pageList_->currentItem() != item) pageList_->setCurrentItem(item);
+  title_->setText(item->text(0));
+}
+
+void PreferencesDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  pageList_->setFocus();
+}
+
+void PreferencesDialog::ApplyAndClose() {
+  Settings& settings = context_.settings;
+  const std::string oldTheme = settings.uiTheme;
+  const int32_t oldSize = settings.uiSize;
+  for (const auto& page : pages_) page->Store(settings);
+  UpdateColorCorrectionFlag(settings);
+  SaveSettingsFile(settings);
+  Finish(RequestFor(oldTheme, oldSize, settings));
+}
+
+void PreferencesDialog::ResetAndClose() {
+  if (!AskYesNo(context_.messages, context_.texts, "Ask reset to defaults", "Reset to Defaults",
+                MessageIcon::kQuestion))
+    return;
+  Settings& settings = context_.settings;
+  // What the window shows comes from the settings in force, not from the boxes.
+  const std::string oldTheme = settings.uiTheme;
+  const int32_t oldSize = settings.uiSize;
+  ResetSettings(settings, /*consoleFace=*/false, context_.display);
+  SaveSettingsFile(settings);
+  Finish(RequestFor(oldTheme, oldSize, settings));
+}
+
+void PreferencesDialog::Finish(RebuildRequest request) {
+  if (context_.rebuild) context_.rebuild(request);
+  accept();
+}
+
+void OpenPreferences(const PreferencesContext& context, int startPage, QWidget* owner) {
+  PreferencesDialog dialog(context, startPage, owner);
+  dialog.exec();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,104 @@
+// The preferences dialog: a page list, a title band and one page of controls at a
+// time, with Defaults, OK and Cancel. It edits copies of the settings held in its
+// controls; OK and Defaults change the record, save the settings file and have the
+// main window rebuilt. Only the colour and font lists grow at once, when a picker adds
+// to them, and they keep what was added whichever way the dialog ends.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "settings/settings.h"
+#include "text/language_table.h"
+#include "ui/file_dialogs.h"
+#include "ui/message_boxes.h"
+#include "ui/preferences/preference_pickers.h"
+#include "ui/theme_images.h"
+#include "ui/theme_manager.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTreeWidget;
+
+namespace tolvane {
+
+struct BindingContext;
+class PreferencePage;
+
+// What the main window has to redo after the preferences changed.
+enum class RebuildRequest { kNone = 0, kTheme = 1, kIconSize = 2 };
+
+// The page indexes that the main window opens the dialog at.
+inline constexpr int kGeneralPage = 0;
+inline constexpr int kOutputPage = 3;
+
+struct PreferencesContext {
+  Settings& settings;
+  LanguageTable& texts;
+  const ThemeImages& images;
+  const ThemeList& themes;
+  MessageBoxes& messages;
+  FileDialogs& fileDialogs;
+  PreferencePickers& pickers;
+  std::optional<DisplaySize> display;  // where Defaults centres the main window
+  // Runs after OK or Defaults have saved the settings, while the dialog still exists.
+  std::function<void(RebuildRequest)> rebuild;
+};
+
+class PreferencesDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Builds the dialog hidden over `owner` (centred on it), fills it from the settings
+  // and selects `startPage` (0 General ... 8 Advanced; another number gives 0).
+  PreferencesDialog(const PreferencesContext& context, int startPage, QWidget* owner);
+  ~PreferencesDialog() override;
+
+  // OK: reads every control in table order, derives `Do Image Color Correction`,
+  // saves the settings file, asks for the rebuild that a new theme (before a new icon
+  // size) needs, and closes.
+  void ApplyAndClose();
+  // Defaults: asks first; on Yes resets every setting of the windowed face (the recent
+  // output folders included), saves, asks for the rebuild that the reset theme or
+  // icon size needs, and closes. On No the dialog stays.
+  void ResetAndClose();
+
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  int CurrentPage() const;
+  void ShowPage(int index);
+  PreferencePage& page(int index) { return *pages_.at(static_cast<size_t>(index)); }
+  QTreeWidget* pageList() const { return pageList_; }
+  QLabel* pageTitle() const { return title_; }
+  QPushButton* defaultsButton() const { return defaultsButton_; }
+  QPushButton* okButton() const { return okButton_; }
+  QPushButton* cancelButton() const { return cancelButton_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildFrame();
+  void BuildButtons();
+  void Finish(RebuildRequest request);
+
+  PreferencesContext context_;
+  std::unique_ptr<BindingContext> bindingContext_;
+  QTreeWidget* pageList_ = nullptr;
+  QLabel* title_ = nullptr;
+  QStackedWidget* pageArea_ = nullptr;
+  QPushButton* defaultsButton_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  std::vector<std::unique_ptr<PreferencePage>> pages_;
+};
+
+// The dialog as the main window opens it: modal, with Qt's colour and font choosers;
+// returns when it has closed.
+void OpenPreferences(const PreferencesContext& context, int startPage, QWidget* owner);
+
+}  // namespace tolvane
