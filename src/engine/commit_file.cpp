@@ -18,6 +18,25 @@ std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
   return std::pair{info.st_dev, info.st_ino};
 }
 
+// The output path the mask gives an image, without image-number tag.
+std::string MaskPath(const ConversionPlan& plan, const NameCounters& counters,
+                     const RenderedFile& file, const RenderedImage& image) {
+  return BuildOutputPath({.plan = plan,
+                          .counters = counters,
+                          .inputPath = file.job.entry.path,
+                          .subfolder = file.job.entry.subfolder,
+                          .outputDepth = image.depth,
+                          .outputWidth = image.width,
+                          .outputHeight = image.height});
+}
+
+// `path` with the image's number when the file writes every image.
+std::string WithTag(const ConversionPlan& plan, const RenderedFile& file,
+                    const RenderedImage& image, const std::string& path) {
+  return file.tagged ? TaggedPath(path, plan.output.outputExtension.size(), image.number + 1)
+                     : path;
+}
+
 }  // namespace
 
 RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
@@ -31,29 +50,33 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 
 bool RunCommitter::TakenByRun(const std::string& path,
                               const std::vector<std::string>& chosen) const {
-  if (std::ranges::find(chosen, path) != chosen.end()) return true;
+  if (std::ranges::find(chosen, path) != chosen.end() || writtenPaths_.contains(path))
+    return true;
   const auto identity = IdentityOf(path);
   return identity && written_.contains(*identity);
 }
 
+std::string RunCommitter::WantedPath(const ConversionPlan& plan, const NameCounters& counters,
+                                     const RenderedFile& file, const RenderedImage& image) {
+  return WithTag(plan, file, image, MaskPath(plan, counters, file, image));
+}
+
 bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
                                FileOutcome& outcome, std::string& reason) {
-  FileContext context{.plan = plan_,
-                      .counters = run_.counters,
-                      .inputPath = file.job.entry.path,
-                      .subfolder = file.job.entry.subfolder};
-  const size_t extensionLength = plan_.output.outputExtension.size();
   for (const RenderedImage& image : file.images) {
-    context.outputDepth = image.depth;
-    context.outputWidth = image.width;
-    context.outputHeight = image.height;
-    const std::string path = BuildOutputPath(context);
-    const std::string wanted =
-        file.tagged ? TaggedPath(path, extensionLength, image.number + 1) : path;
+    const std::string path = MaskPath(plan_, run_.counters, file, image);
+    const std::string wanted = WithTag(plan_, file, image, path);
     std::string name = wanted;
     for (int number = 2; TakenByRun(name, names); ++number) name = NumberedPath(wanted, number);
-    if (name != wanted) outcome.renamed.push_back({wanted, name});
-    if (const auto identity = IdentityOf(name); identity && inputs_.contains(*identity)) {
+    const auto identity = IdentityOf(name);
+    NamedOutput& output = outcome.outputs.emplace_back(NamedOutput{
+        .imageNumber = image.number + 1,
+        .path = name,
+        .wanted = name != wanted ? wanted : std::string(),
+        .replacesFile = identity.has_value()});
+    if (identity && inputs_.contains(*identity)) {
+      output.refused = true;
+      output.replacesFile = false;
       reason = "its output " + name + " would replace a file this run reads";
       return false;
     }
@@ -66,8 +89,9 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
 bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!file.images[i].file.MoveTo(names[i], reason)) return false;
+    if (!plan_.dryRun && !file.images[i].file.MoveTo(names[i], reason)) return false;
     if (const auto identity = IdentityOf(names[i])) written_.insert(*identity);
+    writtenPaths_.insert(names[i]);
   }
   return true;
 }
@@ -95,14 +119,14 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
                       MoveIntoPlace(file, names, reason);
   const auto now = std::chrono::steady_clock::now();
   if (outcome.converted) {
-    for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
+    if (!plan_.dryRun)
+      for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
     ++converted_;
     AdvanceCounters(run_.counters);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCommit_);
     lastDurationMs_ = std::max<int64_t>(elapsed.count(), kShortestReportedDurationMs);
   } else {
     outcome.reason = reason;
-    outcome.renamed.clear();
     run_.failures.push_back({inputPath, reason});
     lastDurationMs_ = 0;
   }

@@ -115,8 +115,12 @@ constexpr std::array<OutputFormat, 23> kOutputFormats = {{
      false, k565, false, false, 0, 0, NoFlags},
 }};
 
-constexpr std::array<std::string_view, 1> kInputKinds = {"ico"};
-constexpr std::array<InputFormat, 1> kInputCatalogue = {{{"ico", "ico", "Windows Icon"}}};
+// A cursor is an icon with a hot spot; it is read as one (see icon_file.h).
+constexpr std::array<std::string_view, 2> kInputKinds = {"ico", "cur"};
+constexpr std::array<InputFormat, 2> kInputCatalogue = {{
+    {"ico", "ico", "Windows Icon"},
+    {"cur", "cur", "Windows Cursor"},
+}};
 
 }  // namespace
 

@@ -60,7 +60,7 @@ struct InputFormat {
   std::string_view description;
 };
 
-// The enabled input kinds ("ico" alone).
+// The enabled input kinds: "ico" and "cur", both read as icons.
 std::span<const std::string_view> InputKinds();
 
 // The input catalogue: extension, kind and description of every readable input.

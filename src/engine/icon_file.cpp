@@ -16,6 +16,8 @@ namespace tolvane {
 namespace {
 
 constexpr size_t kHeaderBytes = 6;
+constexpr uint16_t kIconType = 1;
+constexpr uint16_t kCursorType = 2;
 constexpr size_t kDirectoryEntryBytes = 16;
 constexpr size_t kMaxEntries = 256;
 constexpr uint32_t kMaxSide = 1024;
@@ -318,7 +320,11 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
     if (reason) *reason = std::move(problem);
     return std::nullopt;
   };
-  if (file.size() < kHeaderBytes || ReadU16(file, 0) != 0 || ReadU16(file, 2) != 1)
+  // Cursors (type 2) are icons whose directory holds a hot spot where an icon's holds
+  // planes and depth; neither is read, so a cursor reads like an icon whatever its name.
+  const uint16_t type = file.size() >= kHeaderBytes ? ReadU16(file, 2) : 0;
+  if (file.size() < kHeaderBytes || ReadU16(file, 0) != 0 ||
+      (type != kIconType && type != kCursorType))
     return fail("not an icon file: its first bytes are not an icon header");
   const size_t count = ReadU16(file, 4);
   const size_t directoryEnd = kHeaderBytes + count * kDirectoryEntryBytes;
@@ -337,7 +343,7 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
   // unused room is never read.
   std::string& copy = state->cleanCopy;
   copy.assign(kHeaderBytes + count * kDirectoryEntryBytes, '\0');
-  PutU16(copy, 2, 1);
+  PutU16(copy, 2, kIconType);
   std::map<EntrySpan, int> checked;
   int kept = 0;
   bool needMaskAlpha = false;
@@ -384,17 +390,22 @@ int64_t IconFile::PixelCount(int index) const {
   return entry ? int64_t{entry->width} * entry->height : 0;
 }
 
+std::string IconFile::Problem(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return "no such image";
+  const int checkIndex = state_->checkOf[index];
+  const EntryCheck& check = state_->checks[checkIndex];
+  return check.entry && state_->pageOf[checkIndex] >= 0 ? std::string() : check.problem;
+}
+
 ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
   const auto fail = [reason](std::string problem) {
     if (reason) *reason = std::move(problem);
     return ImageHandle();
   };
-  if (index < 0 || index >= state_->directoryCount) return fail("no such image");
+  if (std::string problem = Problem(index); !problem.empty()) return fail(std::move(problem));
   const int checkIndex = state_->checkOf[index];
-  const EntryCheck& check = state_->checks[checkIndex];
+  const CheckedEntry& entry = *state_->checks[checkIndex].entry;
   const int page = state_->pageOf[checkIndex];
-  if (!check.entry || page < 0) return fail(check.problem);
-  const CheckedEntry& entry = *check.entry;
 
   ImageHandle image;
   if (entry.png) {

@@ -47,12 +47,20 @@ std::string SizeText(unsigned width, unsigned height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
+// Where a render's images go.
+enum class RenderTarget : uint8_t {
+  Files,   // temporary files next to the outputs, for the committer to move into place
+  Memory,  // kept as images after the chain
+  Names,   // nowhere: only what naming and the checks need (a dry run)
+};
+
 // Runs one decoded image through the chain and writes it into a temporary file in
 // `folder`; nullopt with `why` when a step or the save fails.
 class ImageRender {
  public:
-  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder)
-      : plan_(plan), job_(job), folder_(folder) {}
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder,
+              RenderTarget target)
+      : plan_(plan), job_(job), folder_(folder), target_(target) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -103,14 +111,15 @@ class ImageRender {
                         std::to_string(file.outputDepth) + " bits per pixel",
                     why);
 
+    RenderedImage rendered{
+        .number = number, .file = {}, .width = width, .height = height, .depth = file.outputDepth};
+    if (target_ == RenderTarget::Memory) rendered.image = std::move(image);
+    if (target_ != RenderTarget::Files) return rendered;
     std::optional<TempFile> temp = TempFile::Create(folder_, job_.entry.path, why);
     if (!temp) return std::nullopt;
     if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
-    return RenderedImage{.number = number,
-                         .file = std::move(*temp),
-                         .width = width,
-                         .height = height,
-                         .depth = file.outputDepth};
+    rendered.file = std::move(*temp);
+    return rendered;
   }
 
  private:
@@ -122,12 +131,23 @@ class ImageRender {
   const ConversionPlan& plan_;
   const RenderJob& job_;
   const std::string& folder_;
+  const RenderTarget target_;
 };
 
-void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* control) {
+// Whether a dry run must render an image to name it.
+bool NamingNeedsRender(const ConversionPlan& plan, const RenderJob& job) {
+  return NameDependsOnImage({.plan = plan,
+                             .counters = job.counters,
+                             .inputPath = job.entry.path,
+                             .subfolder = job.entry.subfolder});
+}
+
+void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* control,
+            RenderTarget target) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
-  if (plan.naming.keepSubfolders) EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
+  if (plan.naming.keepSubfolders && target == RenderTarget::Files)
+    EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
   if (!plan.output.format) {
     out.failure = "no output format";
     return;
@@ -145,10 +165,12 @@ void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* con
                   std::to_string(kMaxDecodedPixelsPerFile) + " one file may decode";
     return;
   }
-  out.usedCounters = plan.watermarkUsesCounters;
+  // Only written pixels carry the watermark that names the counters.
+  out.usedCounters = plan.watermarkUsesCounters && target == RenderTarget::Files;
+  const bool onlyChecks = target == RenderTarget::Names && !NamingNeedsRender(plan, out.job);
 
   const std::string folder = OutputFolderOf(plan, entry.subfolder);
-  ImageRender render(plan, out.job, folder);
+  ImageRender render(plan, out.job, folder, target);
   for (int number : chosen) {
     if (control && !control->Running()) {
       out.failure = "the run was stopped";
@@ -156,8 +178,12 @@ void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* con
     }
     std::string why;
     std::optional<RenderedImage> image;
-    if (ImageHandle decoded = icon->DecodeImage(number, &why))
+    if (onlyChecks) {
+      why = icon->Problem(number);
+      if (why.empty()) image = RenderedImage{.number = number, .file = {}};
+    } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
       image = render.Render(std::move(decoded), number, why);
+    }
     if (!image) {
       out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
                                     std::to_string(count) + ": " + why
@@ -185,16 +211,30 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
   return all;
 }
 
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
-                        const RunControl* control) {
+namespace {
+
+RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job,
+                      const RunControl* control, RenderTarget target) {
   RenderedFile out{.job = job};
   try {
-    Render(plan, out, control);
+    Render(plan, out, control, target);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory to convert it";
   }
   return out;
+}
+
+}  // namespace
+
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
+                        const RunControl* control) {
+  return RenderTo(plan, job, control, plan.dryRun ? RenderTarget::Names : RenderTarget::Files);
+}
+
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job,
+                                const RunControl* control) {
+  return RenderTo(plan, job, control, RenderTarget::Memory);
 }
 
 }  // namespace tolvane

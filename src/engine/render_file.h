@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/conversion_plan.h"
+#include "engine/image_handle.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
 #include "engine/run_control.h"
@@ -32,10 +33,11 @@ struct RenderJob {
 
 struct RenderedImage {
   int number = 0;  // in the file, from 0
-  TempFile file;
+  TempFile file;   // the written image; owns nothing for a render that writes nothing
   int32_t width = 0;
   int32_t height = 0;
   int32_t depth = 0;
+  ImageHandle image{};  // the image after the chain, when rendered into memory
 };
 
 struct RenderedFile {
@@ -57,7 +59,19 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
 // at the first that fails the file's failure says which image and why, and what was
 // written of the file is removed. Running out of memory fails the file the same way.
 // Between images it gives up when `control` is given and the run was cancelled.
+//
+// A dry-run plan writes nothing and decodes no more than a real run would: an image
+// whose output name does not depend on the chain's result is only checked by the icon
+// reader (its size, the pixel limit, a malformed entry), and one whose name does (a
+// mask with %width%, %height% or %bpp%) is decoded and run through the chain in memory.
+// So a file whose pixels fail to decode past those checks, or that a step cannot
+// process, shows as converted in a dry run unless its names needed the render.
 RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
                         const RunControl* control = nullptr);
+
+// Renders `job` like a run, and keeps each chosen image after the chain in memory
+// (RenderedImage::image) instead of writing it. Writes nothing, creates no folder.
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job,
+                                const RunControl* control = nullptr);
 
 }  // namespace tolvane
