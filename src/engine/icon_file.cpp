@@ -78,6 +78,16 @@ bool IsValidPngFormat(uint8_t depth, uint8_t colourType) {
   }
 }
 
+// Samples per pixel of a PNG colour type that IsValidPngFormat accepts.
+uint32_t PngChannels(uint8_t colourType) {
+  switch (colourType) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
+  }
+}
+
 // Length of a PNG stream up to the end of its IEND chunk, or all of `png` when the
 // chunks run past its end.
 size_t PngLength(std::string_view png) {
@@ -97,7 +107,8 @@ struct CheckedEntry {
   bool png = false;
   uint32_t width = 0;
   uint32_t height = 0;
-  uint32_t bitsPerPixel = 0;
+  uint32_t bitsPerPixel = 0;        // as the clean copy's directory gives it
+  uint32_t storedBitsPerPixel = 0;  // as the entry stores its pixels
   bool maskMarksTransparency = false;
   std::string maskRows;  // bottom-up, padded rows of the AND mask (bitmap entries)
   std::string data;      // the entry as the clean copy stores it
@@ -133,6 +144,7 @@ EntryCheck CheckPngEntry(std::string_view data) {
     return Failed("PNG image of depth " + std::to_string(depth) + " and colour type " +
                   std::to_string(colourType) + ", which PNG does not define");
   entry.bitsPerPixel = 32;
+  entry.storedBitsPerPixel = depth * PngChannels(colourType);
   entry.data = std::string(data.substr(0, PngLength(data)));
   return {std::move(entry), {}};
 }
@@ -164,7 +176,7 @@ EntryCheck CheckBitmapEntry(std::string_view data) {
   CheckedEntry entry;
   entry.width = static_cast<uint32_t>(width);
   entry.height = static_cast<uint32_t>(doubledHeight / 2);
-  entry.bitsPerPixel = bitsPerPixel;
+  entry.bitsPerPixel = entry.storedBitsPerPixel = bitsPerPixel;
   const size_t tableEntries = bitsPerPixel <= 8 ? size_t{1} << bitsPerPixel : 0;
   const size_t storedEntries =
       (coloursUsed > 0 && coloursUsed < tableEntries) ? coloursUsed : tableEntries;
@@ -388,6 +400,12 @@ int64_t IconFile::PixelCount(int index) const {
   if (index < 0 || index >= state_->directoryCount) return 0;
   const std::optional<CheckedEntry>& entry = state_->checks[state_->checkOf[index]].entry;
   return entry ? int64_t{entry->width} * entry->height : 0;
+}
+
+int32_t IconFile::StoredDepth(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return 0;
+  const std::optional<CheckedEntry>& entry = state_->checks[state_->checkOf[index]].entry;
+  return entry ? static_cast<int32_t>(entry->storedBitsPerPixel) : 0;
 }
 
 std::string IconFile::Problem(int index) const {

@@ -42,6 +42,10 @@ class IconFile {
   // Width × height of an entry as its checks read them; 0 for a malformed entry.
   int64_t PixelCount(int index) const;
 
+  // Bits per pixel as an entry stores them (for a PNG entry its bit depth times its
+  // samples per pixel); 0 for a malformed entry.
+  int32_t StoredDepth(int index) const;
+
   // Why an entry fails its checks; empty when it passed them. Nothing is decoded, so
   // this tells whether an image reads as far as anything short of decoding can.
   std::string Problem(int index) const;

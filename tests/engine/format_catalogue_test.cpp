@@ -67,6 +67,8 @@ TEST(FormatCatalogue, AcceptsExactExtensionsAndTheirDepths) {
   EXPECT_EQ(RebuildInputExtensions(), (std::vector<std::string>{"ico", "cur"}));
   EXPECT_EQ(InputCatalogue().front().description, "Windows Icon");
   EXPECT_EQ(InputCatalogue().back().description, "Windows Cursor");
+  EXPECT_EQ(ReadsAs("cur"), "ico");
+  EXPECT_EQ(ReadsAs("ico"), "ico");
 }
 
 }  // namespace

@@ -133,6 +133,8 @@ TEST(IconFile, ChecksTellWhichImagesReadWithoutDecoding) {
   EXPECT_EQ(icon->Problem(0), "");
   EXPECT_EQ(icon->Problem(1), "bitmap of 3 bits per pixel");
   EXPECT_EQ(icon->Problem(2), "no such image");
+  EXPECT_EQ(icon->StoredDepth(0), 32);
+  EXPECT_EQ(icon->StoredDepth(1), 0);
   std::string reason;
   EXPECT_FALSE(icon->DecodeImage(1, &reason));
   EXPECT_EQ(reason, icon->Problem(1));
@@ -220,6 +222,7 @@ TEST(IconFile, ImagesWithoutMaskedPixelsKeepTheirDepth) {
     ImageHandle image = icon->DecodeImage(0);
     ASSERT_TRUE(image) << bpp;
     EXPECT_EQ(image.bpp(), static_cast<unsigned>(bpp));
+    EXPECT_EQ(icon->StoredDepth(0), bpp);
     EXPECT_EQ(image.width(), 5u);
     EXPECT_EQ(image.height(), 3u);
     EXPECT_FALSE(FreeImage_IsTransparent(image.get()));
@@ -278,6 +281,7 @@ TEST(IconFile, PngEntriesDecodeAtTheirOwnDepth) {
       IconFile::FromBytes(IconBytes({.entries = {{png, 0, 20, 32}}}));
   ImageHandle image = icon->DecodeImage(0);
   ASSERT_TRUE(image);
+  EXPECT_EQ(icon->StoredDepth(0), 32);  // 8 bits of red, green, blue and alpha
   EXPECT_EQ(image.width(), 300u);
   EXPECT_EQ(GetPixel(image.get(), 299, 19), (Rgba{1, 2, 3, 128}));
 }

@@ -1,0 +1,94 @@
+#include "ui/preview_render.h"
+
+#include <cstring>
+#include <optional>
+
+#include "engine/commit_file.h"
+#include "engine/icon_file.h"
+
+namespace tolvane {
+namespace {
+
+// Pictures are kept no larger than the window shows them, so that an icon of many
+// large images costs little memory.
+constexpr int kLargestKeptSide = 256;
+
+QImage Kept(QImage picture) {
+  if (picture.width() <= kLargestKeptSide && picture.height() <= kLargestKeptSide) return picture;
+  return picture.scaled(kLargestKeptSide, kLargestKeptSide, Qt::KeepAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+// The images of the icon as it stores them; nullopt with the reason when it does not
+// open.
+std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
+                                                      const RunControl* control,
+                                                      std::string& reason) {
+  const std::optional<IconFile> icon = IconFile::Open(path, &reason);
+  if (!icon) return std::nullopt;
+  std::vector<PreviewImage> images(static_cast<size_t>(icon->ImageCount()));
+  for (int index = 0; index < icon->ImageCount(); ++index) {
+    if (control && !control->Running()) break;
+    PreviewImage& image = images[static_cast<size_t>(index)];
+    image.number = index + 1;
+    const ImageHandle decoded = icon->DecodeImage(index, &image.problem);
+    if (!decoded) continue;
+    image.source = Kept(ToQImage(decoded));
+    image.width = static_cast<int32_t>(decoded.width());
+    image.height = static_cast<int32_t>(decoded.height());
+    image.depth = icon->StoredDepth(index);
+    image.transparent = FreeImage_IsTransparent(decoded.get()) != 0;
+  }
+  return images;
+}
+
+}  // namespace
+
+QImage ToQImage(const ImageHandle& image) {
+  if (!image) return {};
+  ImageHandle standard;
+  FIBITMAP* bitmap = image.get();
+  if (FreeImage_GetImageType(bitmap) != FIT_BITMAP) {
+    standard = ImageHandle(FreeImage_ConvertToStandardType(bitmap, TRUE));
+    bitmap = standard.get();
+  }
+  const ImageHandle rgba(bitmap ? FreeImage_ConvertTo32Bits(bitmap) : nullptr);
+  if (!rgba) return {};
+  const int width = static_cast<int>(rgba.width());
+  const int height = static_cast<int>(rgba.height());
+  QImage out(width, height, QImage::Format_ARGB32);
+  if (out.isNull()) return {};
+  // FreeImage keeps rows bottom-up, each pixel as blue, green, red, alpha: on a
+  // little-endian machine the same bytes as QImage's ARGB32.
+  for (int y = 0; y < height; ++y)
+    std::memcpy(out.scanLine(y), FreeImage_GetScanLine(rgba.get(), height - 1 - y),
+                static_cast<size_t>(width) * 4);
+  return out;
+}
+
+FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
+                          const RunControl* control) {
+  FilePreview preview;
+  std::optional<std::vector<PreviewImage>> images =
+      SourceImages(job.entry.path, control, preview.failure);
+  if (!images) return preview;
+  RenderedFile rendered = RenderFileInMemory(plan, job, control);
+  if (!rendered.failure.empty()) {
+    preview.failure = rendered.failure;
+    return preview;
+  }
+  for (RenderedImage& image : rendered.images) {
+    if (image.number < 0 || static_cast<size_t>(image.number) >= images->size()) continue;
+    PreviewImage& shown = (*images)[static_cast<size_t>(image.number)];
+    shown.result = Kept(ToQImage(image.image));
+    image.image.reset();
+    shown.outputWidth = image.width;
+    shown.outputHeight = image.height;
+    shown.outputDepth = image.depth;
+    shown.outputPath = RunCommitter::WantedPath(plan, job.counters, rendered, image);
+  }
+  preview.images = std::move(*images);
+  return preview;
+}
+
+}  // namespace tolvane
