@@ -16,6 +16,7 @@
 #include "ui/app_data_folder.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
+#include "ui/termination_signals.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
 
@@ -62,6 +63,14 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
 
   ProgramServices services;
   MainWindow window(settings, run, texts, images, services.services());
+  // A session that ends closes the window as Exit does: a running worker stops after
+  // its current file, open dialogs end with the event loop, and the settings are
+  // saved below like after any other exit.
+  const TerminationSignals termination([&window, &run] {
+    RequestCancel(run);
+    window.close();
+    QCoreApplication::exit(0);
+  });
   window.FinishStartUp();
   StartPeriodicUpdateCheck(window);
   QApplication::exec();

@@ -16,9 +16,10 @@ bool CheckDisplay();
 
 // Start-up, event loop and shutdown of the windowed face: reads the settings file
 // (defaults when there is none), builds the text table, loads the interface pictures
-// and the theme, shows the main window and runs its event loop. Afterwards it records
-// the window's geometry, empties the folder history when it is not to be kept and
-// saves the settings file. Returns the exit code, 0.
+// and the theme, shows the main window and runs its event loop. SIGTERM and SIGHUP end
+// the loop as the Exit command does. Afterwards it records the window's geometry,
+// empties the folder history when it is not to be kept and saves the settings file.
+// Returns the exit code, 0.
 int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& run,
                     LanguageTable& texts);
 

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSlider>
 #include <QMimeData>
@@ -367,6 +369,25 @@ TEST(MainWindowTest, PreferencesOpenOnTheirPageAndTheWindowRebuildsWhatChanged) 
   EXPECT_EQ(window.OutputFolderText(), "/work/");
   EXPECT_EQ(window.toolBar()->iconSize(), QSize(32, 32));
   EXPECT_EQ(window.SelectedFormat(), "bmp");
+}
+
+TEST(MainWindowTest, NumbersTypedInThePreferencesReachTheChecksOfTheConversion) {
+  WindowFixture fixture;
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  fixture.AddFiles({fixture.WriteIcon("in/a.ico")});
+  WithPreferences([&](PreferencesDialog& dialog) {
+    ControlOf<QCheckBox>(dialog, 4, "Do Image Resize")->setChecked(true);
+    ControlOf<QLineEdit>(dialog, 4, "Image Width")->setText("");
+    ControlOf<QLineEdit>(dialog, 4, "Image Height")->setText("48");
+    dialog.okButton()->click();
+  });
+  window.RunCommand(Command::kPreferences);
+  EXPECT_EQ(fixture.settings.imageWidth, 0);
+  EXPECT_EQ(fixture.settings.imageHeight, 48);
+  window.RunCommand(Command::kConvert);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].text, "Invalid resize width value!");
 }
 
 TEST(MainWindowTest, GeometryIsRecordedForTheNextStart) {
