@@ -39,7 +39,7 @@ std::string UnicodeLower(std::string_view text) {
 std::string UnicodeTitle(std::string_view text) {
   if (text.empty()) return {};
   if (!IsValidUtf8(text)) return AsciiUpper(text.substr(0, 1)) + AsciiLower(text.substr(1));
-  const size_t firstLength = static_cast<size_t>(g_utf8_next_char(text.data()) - text.data());
+  const size_t firstLength = static_cast<size_t>(g_utf8_offset_to_pointer(text.data(), 1) - text.data());
   return MapValid(text.substr(0, firstLength), g_utf8_strup) +
          MapValid(text.substr(firstLength), g_utf8_strdown);
 }

@@ -1,5 +1,6 @@
-// The two ways program start enters the windowed face: the main window with its event
-// loop, and the screenshot mode.
+// The ways program start enters the windowed face: the main window with its event loop,
+// and the screenshot mode. They live in the window module, which the program loads only
+// when a window opens (app/window_module_loader.h), so that console runs never load Qt.
 #pragma once
 
 #include <string>
@@ -25,3 +26,10 @@ int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun&
                       LanguageTable& texts, const std::string& folder);
 
 }  // namespace tolvane
+
+// Every entry point above, as X(name). The window module publishes a table of them and
+// the program calls them through it: a new entry point is declared above and named
+// here, in one line.
+#define TOLVANE_WINDOW_ENTRY_POINTS(X) \
+  X(RunWindowedFace)                   \
+  X(RunScreenshotMode)
