@@ -13,6 +13,7 @@
 #include "platform/program_folder.h"
 #include "settings/settings_file.h"
 #include "ui/app_data_folder.h"
+#include "ui/desktop_integration.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
 #include "ui/theme_manager.h"
@@ -44,6 +45,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
     return kExitInvalid;
   }
   QApplication application(argc, argv);
+  ApplyDesktopIdentity();
   ResetRunState(run, ProgramFolder());
   run.modeMarker.clear();
 
@@ -59,6 +61,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
   ProgramServices services;
   MainWindow window(settings, run, texts, images, services.services());
   window.FinishStartUp();
+  OpenPathsWhenShown(window, PathsToOpen(argc, argv));
   QApplication::exec();
 
   window.RecordWindowState();
@@ -71,6 +74,7 @@ int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun&
                       LanguageTable& texts, const std::string& folder) {
   if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
+  ApplyDesktopIdentity();
   return CaptureScreenshots(settings, run, texts, folder) ? kExitSuccess : kExitInvalid;
 }
 
