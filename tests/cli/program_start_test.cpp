@@ -40,6 +40,16 @@ TEST(ProgramStartTest, ConsoleRunsLoadNeitherQtNorTheDrawingLibrariesUntilTheyDr
   EXPECT_EQ(drawing.find("libQt6"), std::string::npos);
 }
 
+TEST(ProgramStartTest, TheWindowModuleBesideTheProgramOpensTheScreenshotMode) {
+  ConsoleSandbox sandbox;
+  sandbox.Write("shots/.keep", "");
+  sandbox.extraEnvironment = {"QT_QPA_PLATFORM=offscreen"};
+  const testing::RunOutcome outcome = sandbox.Run({"-t", "shots"});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+  EXPECT_GT(std::filesystem::file_size(sandbox / "shots/tolvane1.jpg"), 1000u);
+  EXPECT_GT(std::filesystem::file_size(sandbox / "shots/tolvane1x.jpg"), 100u);
+}
+
 TEST(ProgramStartTest, WithoutItsDataAndWindowModuleTheConsoleStillConverts) {
   ConsoleSandbox sandbox;
   sandbox.WriteIcon("in/a.ico");
