@@ -24,7 +24,8 @@ std::string LoadedLibraries(const std::vector<std::string>& arguments) {
 }
 
 TEST(ProgramStartTest, ConsoleRunsLoadNeitherQtNorTheDrawingLibrariesUntilTheyDraw) {
-  const std::string unwanted[] = {"libQt6", "libcairo", "libpango", "libfontconfig", "libIL"};
+  // GLib maps the case of names beyond ASCII only.
+  const std::string unwanted[] = {"libQt6", "libcairo", "libpango", "libfontconfig", "libIL", "libglib"};
   for (const auto& arguments : {std::vector<std::string>{"--version"},
                                 std::vector<std::string>{"-i", "in/a.ico", "-c", "png", "-q"}}) {
     const std::string loaded = LoadedLibraries(arguments);
