@@ -15,8 +15,9 @@ std::string ManualPath(const std::string& programFolder) {
 void OpenUserManual(const std::string& programFolder, WindowServices& services, LanguageTable& texts) {
   const std::string manual = ManualPath(programFolder);
   const bool shown = ReadFileBytes(manual, 1) && services.openDocument && services.openDocument(manual);
-  if (!shown)
-    ShowWarning(services.messages, texts, FillPlaceholders(texts.LookupText("Msg", "Unable to open file"), manual));
+  if (shown) return;
+  const std::string text = FillPlaceholders(texts.LookupText("Msg", "Unable to open file"), manual);
+  ShowWarning(services.messages, texts, text);
 }
 
 std::string FeedbackMailLink() {
