@@ -318,7 +318,7 @@ void MainWindow::RunCommand(Command command) {
       StartConversion(*this);
       break;
     case Command::kManual:
-      OpenDocument(ManualPath(run_.programFolder));
+      OpenUserManual(run_.programFolder, services_, texts_);
       break;
     case Command::kFeedback:
       OpenDocument(FeedbackMailLink());

@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "settings/settings_file.h"
 #include "ui/app_data_folder.h"
+#include "ui/desktop_integration.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
 #include "ui/termination_signals.h"
@@ -49,6 +50,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
                     LanguageTable& texts) {
   if (!CheckDisplay()) return kExitInvalid;
   QApplication application(argc, argv);
+  ApplyDesktopIdentity();
   ResetRunState(run, ProgramFolder());
   run.modeMarker.clear();
 
@@ -73,6 +75,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
   });
   window.FinishStartUp();
   StartPeriodicUpdateCheck(window);
+  OpenPathsWhenShown(window, PathsToOpen(argc, argv));
   QApplication::exec();
 
   window.RecordWindowState();
@@ -85,6 +88,7 @@ int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun&
                       LanguageTable& texts, const std::string& folder) {
   if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
+  ApplyDesktopIdentity();
   return CaptureScreenshots(settings, run, texts, folder) ? kExitSuccess : kExitInvalid;
 }
 

@@ -1,5 +1,6 @@
-// The two ways program start enters the windowed face: the main window with its event
-// loop, and the screenshot mode.
+// The ways program start enters the windowed face: the main window with its event loop,
+// the screenshot mode and the uninstall window. They live in the window module, which the program loads only
+// when a window opens (app/window_module_loader.h), so that console runs never load Qt.
 #pragma once
 
 #include <string>
@@ -29,4 +30,18 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
 int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun& run,
                       LanguageTable& texts, const std::string& folder);
 
+// "-U", entered like the windowed face: without a display one line on standard error
+// and 2; otherwise the uninstall window with the texts that the console face built,
+// after which the program ends without reading or saving the settings file. Returns 0.
+int RunUninstallPage(int& argc, char** argv, Settings& settings, ConversionRun& run,
+                     LanguageTable& texts);
+
 }  // namespace tolvane
+
+// Every entry point above, as X(name). The window module publishes a table of them and
+// the program calls them through it: a new entry point is declared above and named
+// here, in one line.
+#define TOLVANE_WINDOW_ENTRY_POINTS(X) \
+  X(RunWindowedFace)                   \
+  X(RunScreenshotMode)                 \
+  X(RunUninstallPage)

@@ -201,6 +201,26 @@ TEST(MainWindowTest, MenuToolbarButtonsAndShortcutsRaiseTheirCommands) {
   EXPECT_FALSE(window.isVisible());
 }
 
+TEST(MainWindowTest, HelpSaysWhereTheManualBelongsWhenItCannotBeShown) {
+  WindowFixture fixture;
+  fixture.Start();
+  // A viewer that cannot be started: the manual's place is named.
+  fixture.desktopOpens = false;
+  fixture.window().RunCommand(Command::kManual);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].text,
+            "Unable to open the file: " + fixture.dir / "program/manual/tolvane.html!");
+
+  // No data beside the program: the manual belongs to the installed data folder.
+  std::filesystem::remove_all(fixture.dir / "program/manual");
+  fixture.window().RunCommand(Command::kManual);
+  ASSERT_EQ(fixture.messages.shown.size(), 2u);
+  EXPECT_EQ(fixture.messages.shown[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(fixture.messages.shown[1].text,
+            "Unable to open the file: " + fixture.dir / "share/tolvane/manual/tolvane.html!");
+  EXPECT_EQ(fixture.opened.size(), 1u);  // only the first try reached the desktop
+}
+
 TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocus) {
   WindowFixture fixture;
   MainWindow& window = fixture.window();
