@@ -137,18 +137,35 @@ Result Best(int rounds, const std::string& scratch, const std::vector<std::strin
   return result;
 }
 
+// Wall and processor time (of every thread of this process) of `work`.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+template <typename Work>
+Times Timed(Work work) {
+  const auto cpuNow = [] {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  };
+  const double cpu = cpuNow();
+  const auto begin = Clock::now();
+  work();
+  return {std::chrono::duration<double>(Clock::now() - begin).count(), cpuNow() - cpu};
+}
+
 // The engine on a one-file list, as the console runs it: plan, start, join.
-double EngineSeconds(const std::string& icon, const std::string& out) {
+void ConvertWithEngine(const std::string& icon, const std::string& out) {
   tolvane::Settings settings;
   tolvane::ResetSettings(settings, true);
+  settings.conversionJobs = 1;
   tolvane::ConversionRun run;
   tolvane::ResetRunState(run, "/");
   tolvane::AddInputFile(run, icon);
-  settings.conversionJobs = 1;
-  const auto begin = Clock::now();
   run.plan = tolvane::PlanConversion(settings, {.outputFolder = out, .outputExtension = "png"}).plan;
   tolvane::StartRun(run).join();
-  return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
 double Median(std::vector<double> values) {
@@ -211,19 +228,27 @@ int main(int argc, char** argv) {
     }
   }
 
-  // One file, many times; the median of each.
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
-  std::vector<double> engine, loop;
+  // One file, many times, each into an empty folder, the two taking turns; the medians.
+  std::vector<double> engineWall, engineCpu, loopWall, loopCpu;
+  const auto fresh = [&] {
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  };
   for (int i = 0; i < 200; ++i) {
-    engine.push_back(EngineSeconds(icons.front(), scratch));
-    const auto begin = Clock::now();
-    ConvertBare(icons.front(), scratch, "png", 0);
-    loop.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+    fresh();
+    const Times engine = Timed([&] { ConvertWithEngine(icons.front(), scratch); });
+    fresh();
+    const Times loop = Timed([&] { ConvertBare(icons.front(), scratch, "png", 0); });
+    engineWall.push_back(engine.wall);
+    engineCpu.push_back(engine.cpu);
+    loopWall.push_back(loop.wall);
+    loopCpu.push_back(loop.cpu);
   }
-  std::printf("one file to png, median of 200: engine --jobs=1 %.2f ms, bare loop %.2f ms, "
-              "ratio %.2f\n",
-              Median(engine) * 1e3, Median(loop) * 1e3, Median(engine) / Median(loop));
+  std::printf("one file (7 images) to png, median of 200: engine --jobs=1 %.2f ms wall %.2f ms "
+              "cpu, bare loop %.2f ms wall %.2f ms cpu, ratio %.2f wall %.2f cpu\n",
+              Median(engineWall) * 1e3, Median(engineCpu) * 1e3, Median(loopWall) * 1e3,
+              Median(loopCpu) * 1e3, Median(engineWall) / Median(loopWall),
+              Median(engineCpu) / Median(loopCpu));
   fs::remove_all(scratch);
   return 0;
 }

@@ -30,10 +30,10 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 }
 
 bool RunCommitter::TakenByRun(const std::string& path,
+                              const std::optional<FileIdentity>& identity,
                               const std::vector<std::string>& chosen) const {
-  if (std::ranges::find(chosen, path) != chosen.end()) return true;
-  const auto identity = IdentityOf(path);
-  return identity && written_.contains(*identity);
+  return std::ranges::find(chosen, path) != chosen.end() ||
+         (identity && written_.contains(*identity));
 }
 
 bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
@@ -51,9 +51,13 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
     const std::string wanted =
         file.tagged ? TaggedPath(path, extensionLength, image.number + 1) : path;
     std::string name = wanted;
-    for (int number = 2; TakenByRun(name, names); ++number) name = NumberedPath(wanted, number);
+    std::optional<FileIdentity> identity = IdentityOf(name);
+    for (int number = 2; TakenByRun(name, identity, names); ++number) {
+      name = NumberedPath(wanted, number);
+      identity = IdentityOf(name);
+    }
     if (name != wanted) outcome.renamed.push_back({wanted, name});
-    if (const auto identity = IdentityOf(name); identity && inputs_.contains(*identity)) {
+    if (identity && inputs_.contains(*identity)) {
       reason = "its output " + name + " would replace a file this run reads";
       return false;
     }
@@ -66,8 +70,9 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
 bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
+    const std::optional<FileIdentity> identity = file.images[i].file.Identity();
     if (!file.images[i].file.MoveTo(names[i], reason)) return false;
-    if (const auto identity = IdentityOf(names[i])) written_.insert(*identity);
+    if (identity) written_.insert(*identity);
   }
   return true;
 }

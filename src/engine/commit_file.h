@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -47,7 +48,8 @@ class RunCommitter {
   // a file the run reads.
   bool ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
                    FileOutcome& outcome, std::string& reason);
-  bool TakenByRun(const std::string& path, const std::vector<std::string>& chosen) const;
+  bool TakenByRun(const std::string& path, const std::optional<FileIdentity>& identity,
+                  const std::vector<std::string>& chosen) const;
   bool MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                      std::string& reason);
 

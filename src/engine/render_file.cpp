@@ -124,7 +124,7 @@ class ImageRender {
   const std::string& folder_;
 };
 
-void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* control) {
+void Render(const ConversionPlan& plan, RenderedFile& out) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
   if (plan.naming.keepSubfolders) EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
@@ -150,10 +150,6 @@ void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* con
   const std::string folder = OutputFolderOf(plan, entry.subfolder);
   ImageRender render(plan, out.job, folder);
   for (int number : chosen) {
-    if (control && !control->Running()) {
-      out.failure = "the run was stopped";
-      break;
-    }
     std::string why;
     std::optional<RenderedImage> image;
     if (ImageHandle decoded = icon->DecodeImage(number, &why))
@@ -185,11 +181,10 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
   return all;
 }
 
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
-                        const RunControl* control) {
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job) {
   RenderedFile out{.job = job};
   try {
-    Render(plan, out, control);
+    Render(plan, out);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory to convert it";

@@ -12,7 +12,6 @@
 #include "engine/conversion_plan.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
-#include "engine/run_control.h"
 #include "engine/temp_file.h"
 
 namespace tolvane {
@@ -56,8 +55,6 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
 // Renders `job`. Every chosen image must render and be written for the file to count;
 // at the first that fails the file's failure says which image and why, and what was
 // written of the file is removed. Running out of memory fails the file the same way.
-// Between images it gives up when `control` is given and the run was cancelled.
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
-                        const RunControl* control = nullptr);
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job);
 
 }  // namespace tolvane
