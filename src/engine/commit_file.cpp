@@ -49,11 +49,10 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 }
 
 bool RunCommitter::TakenByRun(const std::string& path,
+                              const std::optional<FileIdentity>& identity,
                               const std::vector<std::string>& chosen) const {
-  if (std::ranges::find(chosen, path) != chosen.end() || writtenPaths_.contains(path))
-    return true;
-  const auto identity = IdentityOf(path);
-  return identity && written_.contains(*identity);
+  return std::ranges::find(chosen, path) != chosen.end() || writtenPaths_.contains(path) ||
+         (identity && written_.contains(*identity));
 }
 
 std::string RunCommitter::WantedPath(const ConversionPlan& plan, const NameCounters& counters,
@@ -67,8 +66,11 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
     const std::string path = MaskPath(plan_, run_.counters, file, image);
     const std::string wanted = WithTag(plan_, file, image, path);
     std::string name = wanted;
-    for (int number = 2; TakenByRun(name, names); ++number) name = NumberedPath(wanted, number);
-    const auto identity = IdentityOf(name);
+    std::optional<FileIdentity> identity = IdentityOf(name);
+    for (int number = 2; TakenByRun(name, identity, names); ++number) {
+      name = NumberedPath(wanted, number);
+      identity = IdentityOf(name);
+    }
     NamedOutput& output = outcome.outputs.emplace_back(NamedOutput{
         .imageNumber = image.number + 1,
         .path = name,
@@ -89,8 +91,12 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
 bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
+    // A dry run moves nothing: the name stands for the output, and the identity of a
+    // file it would replace for anything else that names that file.
+    const std::optional<FileIdentity> identity =
+        plan_.dryRun ? IdentityOf(names[i]) : file.images[i].file.Identity();
     if (!plan_.dryRun && !file.images[i].file.MoveTo(names[i], reason)) return false;
-    if (const auto identity = IdentityOf(names[i])) written_.insert(*identity);
+    if (identity) written_.insert(*identity);
     writtenPaths_.insert(names[i]);
   }
   return true;

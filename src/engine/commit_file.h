@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -54,7 +55,8 @@ class RunCommitter {
   // reason when one would replace a file the run reads.
   bool ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
                    FileOutcome& outcome, std::string& reason);
-  bool TakenByRun(const std::string& path, const std::vector<std::string>& chosen) const;
+  bool TakenByRun(const std::string& path, const std::optional<FileIdentity>& identity,
+                  const std::vector<std::string>& chosen) const;
   // Moves the images to their names (a dry run moves nothing) and records the names as
   // taken by the run.
   bool MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,

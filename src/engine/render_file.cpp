@@ -142,8 +142,7 @@ bool NamingNeedsRender(const ConversionPlan& plan, const RenderJob& job) {
                              .subfolder = job.entry.subfolder});
 }
 
-void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* control,
-            RenderTarget target) {
+void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
   if (plan.naming.keepSubfolders && target == RenderTarget::Files)
@@ -172,10 +171,6 @@ void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* con
   const std::string folder = OutputFolderOf(plan, entry.subfolder);
   ImageRender render(plan, out.job, folder, target);
   for (int number : chosen) {
-    if (control && !control->Running()) {
-      out.failure = "the run was stopped";
-      break;
-    }
     std::string why;
     std::optional<RenderedImage> image;
     if (onlyChecks) {
@@ -213,11 +208,10 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
 
 namespace {
 
-RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job,
-                      const RunControl* control, RenderTarget target) {
+RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job, RenderTarget target) {
   RenderedFile out{.job = job};
   try {
-    Render(plan, out, control, target);
+    Render(plan, out, target);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory to convert it";
@@ -227,14 +221,12 @@ RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job,
 
 }  // namespace
 
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
-                        const RunControl* control) {
-  return RenderTo(plan, job, control, plan.dryRun ? RenderTarget::Names : RenderTarget::Files);
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job) {
+  return RenderTo(plan, job, plan.dryRun ? RenderTarget::Names : RenderTarget::Files);
 }
 
-RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job,
-                                const RunControl* control) {
-  return RenderTo(plan, job, control, RenderTarget::Memory);
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job) {
+  return RenderTo(plan, job, RenderTarget::Memory);
 }
 
 }  // namespace tolvane

@@ -13,7 +13,6 @@
 #include "engine/image_handle.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
-#include "engine/run_control.h"
 #include "engine/temp_file.h"
 
 namespace tolvane {
@@ -58,7 +57,6 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
 // Renders `job`. Every chosen image must render and be written for the file to count;
 // at the first that fails the file's failure says which image and why, and what was
 // written of the file is removed. Running out of memory fails the file the same way.
-// Between images it gives up when `control` is given and the run was cancelled.
 //
 // A dry-run plan writes nothing and decodes no more than a real run would: an image
 // whose output name does not depend on the chain's result is only checked by the icon
@@ -66,12 +64,10 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
 // mask with %width%, %height% or %bpp%) is decoded and run through the chain in memory.
 // So a file whose pixels fail to decode past those checks, or that a step cannot
 // process, shows as converted in a dry run unless its names needed the render.
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
-                        const RunControl* control = nullptr);
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job);
 
 // Renders `job` like a run, and keeps each chosen image after the chain in memory
 // (RenderedImage::image) instead of writing it. Writes nothing, creates no folder.
-RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job,
-                                const RunControl* control = nullptr);
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job);
 
 }  // namespace tolvane

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <sys/types.h>
 
 namespace tolvane {
 
@@ -26,6 +29,8 @@ class TempFile {
   ~TempFile();  // removes the file unless it was moved to its final name
 
   const std::string& path() const { return path_; }
+  // The file's device and inode, which stay its own after the move to its name.
+  std::optional<std::pair<dev_t, ino_t>> Identity() const { return identity_; }
 
   // The open descriptor, handed over: the caller closes it. -1 once taken.
   int TakeDescriptor();
@@ -35,11 +40,12 @@ class TempFile {
   bool MoveTo(const std::string& finalPath, std::string& reason);
 
  private:
-  TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TempFile(std::string path, int fd);
   void Discard();
 
   std::string path_;
   int fd_ = -1;
+  std::optional<std::pair<dev_t, ino_t>> identity_;
 };
 
 }  // namespace tolvane

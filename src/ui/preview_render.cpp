@@ -71,8 +71,8 @@ FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
   FilePreview preview;
   std::optional<std::vector<PreviewImage>> images =
       SourceImages(job.entry.path, control, preview.failure);
-  if (!images) return preview;
-  RenderedFile rendered = RenderFileInMemory(plan, job, control);
+  if (!images || (control && !control->Running())) return preview;
+  RenderedFile rendered = RenderFileInMemory(plan, job);
   if (!rendered.failure.empty()) {
     preview.failure = rendered.failure;
     return preview;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render_file.h"
+#include "engine/run_control.h"
 
 namespace tolvane {
 
@@ -39,9 +40,10 @@ struct FilePreview {
   std::vector<PreviewImage> images{};
 };
 
-// Renders the preview of `job` with `plan`. Gives up between images when `control` is
-// cancelled. A file the run would not convert (unreadable, malformed, an image the
-// chain cannot process) gives its failure and no images.
+// Renders the preview of `job` with `plan`. A file the run would not convert
+// (unreadable, malformed, an image the chain cannot process) gives its failure and no
+// images. When `control` is cancelled it gives up between the icon's images and before
+// the file's conversion, and what it gives is incomplete.
 FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
                           const RunControl* control = nullptr);
 
