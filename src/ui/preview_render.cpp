@@ -1,5 +1,7 @@
 #include "ui/preview_render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -42,13 +44,37 @@ std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
   return images;
 }
 
+// Floating-point pixels (the 96-bit outputs) with every sample clamped to 0..1.
+QImage FloatImage(FIBITMAP* bitmap, bool withAlpha) {
+  const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+  const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+  const int samples = withAlpha ? 4 : 3;
+  const auto level = [](float sample) {
+    return static_cast<int>(std::lround(std::clamp(sample, 0.0f, 1.0f) * 255.0f));
+  };
+  QImage out(width, height, QImage::Format_ARGB32);
+  if (out.isNull()) return {};
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(bitmap, height - 1 - y));
+    auto* pixels = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const float* pixel = row + static_cast<ptrdiff_t>(x) * samples;
+      pixels[x] = qRgba(level(pixel[0]), level(pixel[1]), level(pixel[2]),
+                        withAlpha ? level(pixel[3]) : 255);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 QImage ToQImage(const ImageHandle& image) {
   if (!image) return {};
-  ImageHandle standard;
   FIBITMAP* bitmap = image.get();
-  if (FreeImage_GetImageType(bitmap) != FIT_BITMAP) {
+  const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+  if (type == FIT_RGBF || type == FIT_RGBAF) return FloatImage(bitmap, type == FIT_RGBAF);
+  ImageHandle standard;
+  if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
     standard = ImageHandle(FreeImage_ConvertToStandardType(bitmap, TRUE));
     bitmap = standard.get();
   }

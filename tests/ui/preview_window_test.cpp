@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "gui_fixture.h"
+#include "engine/format_catalogue.h"
 #include "support/icon_writer.h"
 
 namespace tolvane {
@@ -131,6 +133,67 @@ TEST_F(PreviewWindowTest, ShowsTheNewResultWhenThePreferencesChange) {
   EXPECT_GT(flattened.red(), 240);
   EXPECT_GT(flattened.blue(), 240);
   EXPECT_EQ(preview.Pictures()[1].second, nullptr);
+}
+
+// Every output format's result shows, the deep ones (48 and 96 bits) included.
+TEST_F(PreviewWindowTest, EveryOutputFormatShowsItsResult) {
+  PreviewWindow& preview = OpenPreview("tray.ico", TwoImageIcon());
+  for (const OutputFormat& format : OutputFormats()) {
+    fixture_.settings.outputFormat = std::string(format.extension);
+    fixture_.window().RebuildAfterPreferences(RebuildRequest::kNone);
+    ASSERT_TRUE(testing::WaitUntil([&] { return !preview.Rendering(); }));
+    const FilePreview& shown = preview.Shown();
+    ASSERT_EQ(shown.failure, "") << format.extension;
+    const PreviewImage& first = shown.images.at(0);
+    ASSERT_FALSE(first.result.isNull()) << format.extension;
+    // The opaque right half stays red wherever the format keeps colour.
+    const QColor right = first.result.pixelColor(12, 8);
+    if (AllowedDepths(format).back() > 8 && !format.greyAtEightBits) {
+      EXPECT_GT(right.red(), 200) << format.extension;
+      EXPECT_LT(right.green(), 60) << format.extension;
+    }
+  }
+}
+
+TEST(PreviewRender, ReadsEveryKindOfImageTopRowFirst) {
+  testing::EnsureGuiApplication();
+  const struct {
+    FREE_IMAGE_TYPE type;
+    int bpp;
+  } kinds[] = {{FIT_BITMAP, 8}, {FIT_BITMAP, 24}, {FIT_BITMAP, 32}, {FIT_RGB16, 48},
+               {FIT_RGBA16, 64}, {FIT_RGBF, 96}, {FIT_RGBAF, 128}};
+  for (const auto& kind : kinds) {
+    // Two rows: the top one white, the bottom one black (FreeImage keeps rows bottom-up).
+    ImageHandle image(FreeImage_AllocateT(kind.type, 3, 2, kind.bpp));
+    ASSERT_TRUE(image);
+    if (kind.bpp == 8) {
+      RGBQUAD* palette = FreeImage_GetPalette(image.get());
+      for (int i = 0; i < 256; ++i)
+        palette[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+    }
+    BYTE* top = FreeImage_GetScanLine(image.get(), 1);
+    const unsigned pitch = FreeImage_GetLine(image.get());
+    if (kind.type == FIT_RGBF || kind.type == FIT_RGBAF) {
+      auto* samples = reinterpret_cast<float*>(top);
+      for (unsigned i = 0; i < pitch / sizeof(float); ++i) samples[i] = 1.5f;  // clamped to 1
+    } else {
+      std::memset(top, 0xFF, pitch);
+    }
+    if (kind.type == FIT_RGBAF || kind.type == FIT_RGBA16 || kind.bpp == 32) {
+      BYTE* bottom = FreeImage_GetScanLine(image.get(), 0);
+      if (kind.type == FIT_RGBAF) {
+        for (int x = 0; x < 3; ++x) reinterpret_cast<float*>(bottom)[x * 4 + 3] = 1.0f;
+      } else if (kind.type == FIT_RGBA16) {
+        for (int x = 0; x < 3; ++x) reinterpret_cast<uint16_t*>(bottom)[x * 4 + 3] = 0xFFFF;
+      } else {
+        for (int x = 0; x < 3; ++x) bottom[x * 4 + FI_RGBA_ALPHA] = 0xFF;
+      }
+    }
+    const QImage shown = ToQImage(image);
+    ASSERT_EQ(shown.size(), QSize(3, 2)) << kind.bpp;
+    EXPECT_EQ(shown.pixelColor(1, 0), QColor(255, 255, 255)) << kind.bpp;
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(0, 0, 0)) << kind.bpp;
+  }
 }
 
 TEST_F(PreviewWindowTest, AMalformedIconShowsTheReasonInsteadOfPictures) {
