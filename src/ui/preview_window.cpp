@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +76,8 @@ PreviewWindow::PreviewWindow(MainWindow& main) : QWidget(&main, Qt::Window), mai
   layout->addWidget(scroll_, 1);
   layout->addStretch();
   message_->hide();
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 PreviewWindow::~PreviewWindow() { StopRender(); }

@@ -4,6 +4,7 @@
 #include "ui/preview_window.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,9 @@ TEST_F(PreviewWindowTest, ShowsEachImageBesideItsConversionOverACheckerboard) {
 
 TEST_F(PreviewWindowTest, ShowsTheNewResultWhenThePreferencesChange) {
   PreviewWindow& preview = OpenPreview("tray.ico", TwoImageIcon());
+  // A change while the preview still renders the one before: the last one shows.
+  fixture_.settings.outputFormat = "bmp";
+  fixture_.window().RebuildAfterPreferences(RebuildRequest::kNone);
   fixture_.settings.outputFormat = "jpg";
   fixture_.settings.doImageResize = 1;
   fixture_.settings.imageWidth = fixture_.settings.imageHeight = 200;
@@ -204,6 +208,10 @@ TEST_F(PreviewWindowTest, AMalformedIconShowsTheReasonInsteadOfPictures) {
   EXPECT_EQ(preview.Message().toStdString(),
             "This file is not converted: bitmap of 7 bits per pixel");
   EXPECT_TRUE(preview.Pictures().empty());
+  preview.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+  QTest::keyClick(&preview, Qt::Key_Escape);
+  EXPECT_FALSE(preview.isVisible());
 }
 
 }  // namespace
