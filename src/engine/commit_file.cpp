@@ -1,7 +1,5 @@
 #include "engine/commit_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine/conversion_worker.h"
@@ -11,31 +9,6 @@ namespace tolvane {
 namespace {
 
 constexpr int64_t kShortestReportedDurationMs = 1000;
-
-std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::nullopt;
-  return std::pair{info.st_dev, info.st_ino};
-}
-
-// The output path the mask gives an image, without image-number tag.
-std::string MaskPath(const ConversionPlan& plan, const NameCounters& counters,
-                     const RenderedFile& file, const RenderedImage& image) {
-  return BuildOutputPath({.plan = plan,
-                          .counters = counters,
-                          .inputPath = file.job.entry.path,
-                          .subfolder = file.job.entry.subfolder,
-                          .outputDepth = image.depth,
-                          .outputWidth = image.width,
-                          .outputHeight = image.height});
-}
-
-// `path` with the image's number when the file writes every image.
-std::string WithTag(const ConversionPlan& plan, const RenderedFile& file,
-                    const RenderedImage& image, const std::string& path) {
-  return file.tagged ? TaggedPath(path, plan.output.outputExtension.size(), image.number + 1)
-                     : path;
-}
 
 }  // namespace
 
@@ -51,22 +24,27 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 bool RunCommitter::TakenByRun(const std::string& path,
                               const std::optional<FileIdentity>& identity,
                               const std::vector<std::string>& chosen) const {
-  return std::ranges::find(chosen, path) != chosen.end() || writtenPaths_.contains(path) ||
+  return std::ranges::find(chosen, path) != chosen.end() || writtenNames_.contains(path) ||
          (identity && written_.contains(*identity));
-}
-
-std::string RunCommitter::WantedPath(const ConversionPlan& plan, const NameCounters& counters,
-                                     const RenderedFile& file, const RenderedImage& image) {
-  return WithTag(plan, file, image, MaskPath(plan, counters, file, image));
 }
 
 bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
                                FileOutcome& outcome, std::string& reason) {
+  FileContext context{.plan = plan_,
+                      .counters = run_.counters,
+                      .inputPath = file.job.entry.path,
+                      .subfolder = file.job.entry.subfolder};
+  // The render named the images under the counters it assumed.
+  const bool namesHold = file.job.convertedBefore == converted_;
   for (const RenderedImage& image : file.images) {
-    const std::string path = MaskPath(plan_, run_.counters, file, image);
-    const std::string wanted = WithTag(plan_, file, image, path);
+    context.outputDepth = image.depth;
+    context.outputWidth = image.width;
+    context.outputHeight = image.height;
+    const std::string path = namesHold ? image.outputPath : BuildOutputPath(context);
+    const std::string wanted =
+        namesHold ? image.wanted : ImagePath(context, path, file.tagged, image.number);
     std::string name = wanted;
-    std::optional<FileIdentity> identity = IdentityOf(name);
+    std::optional<FileIdentity> identity = namesHold ? image.existing : IdentityOf(name);
     for (int number = 2; TakenByRun(name, identity, names); ++number) {
       name = NumberedPath(wanted, number);
       identity = IdentityOf(name);
@@ -97,7 +75,7 @@ bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::stri
         plan_.dryRun ? IdentityOf(names[i]) : file.images[i].file.Identity();
     if (!plan_.dryRun && !file.images[i].file.MoveTo(names[i], reason)) return false;
     if (identity) written_.insert(*identity);
-    writtenPaths_.insert(names[i]);
+    writtenNames_.insert(names[i]);
   }
   return true;
 }

@@ -12,10 +12,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "engine/conversion_run.h"
 #include "engine/render_file.h"
@@ -41,16 +40,9 @@ class RunCommitter {
   // dry run: would be).
   bool CommitFile(RenderedFile file, const RenderAgain& renderAgain);
 
-  // The name the mask gives `image` of `file` with the counters at `counters`, before
-  // any same-run collision is settled.
-  static std::string WantedPath(const ConversionPlan& plan, const NameCounters& counters,
-                                const RenderedFile& file, const RenderedImage& image);
-
   int32_t Converted() const { return converted_; }
 
  private:
-  using FileIdentity = std::pair<dev_t, ino_t>;
-
   // The final names of the file's images, each also in `outcome`; false with the
   // reason when one would replace a file the run reads.
   bool ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
@@ -67,10 +59,8 @@ class RunCommitter {
   RunObserver* observer_;
   const int32_t total_;
   std::set<FileIdentity> inputs_;   // files the run reads
-  // Outputs of this run, by identity and by name: a dry run, which writes nothing,
-  // knows its outputs by name and by the identity of any file they would replace.
-  std::set<FileIdentity> written_;
-  std::set<std::string> writtenPaths_;
+  std::set<FileIdentity> written_;  // outputs of this run
+  std::unordered_set<std::string> writtenNames_;
   int32_t committed_ = 0;
   int32_t converted_ = 0;
   int64_t lastDurationMs_ = 0;

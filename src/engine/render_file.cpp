@@ -54,13 +54,30 @@ enum class RenderTarget : uint8_t {
   Names,   // nowhere: only what naming and the checks need (a dry run)
 };
 
+// Image `number` of the file named under the job's counters, on the render's thread, so
+// that the committer need not; it names the image again only when the job's counters
+// turn out not to hold.
+RenderedImage Named(const FileContext& file, bool tagged, int number) {
+  std::string outputPath = BuildOutputPath(file);
+  std::string wanted = ImagePath(file, outputPath, tagged, number);
+  const std::optional<FileIdentity> existing = IdentityOf(wanted);
+  return {.number = number,
+          .file = {},
+          .width = file.outputWidth,
+          .height = file.outputHeight,
+          .depth = file.outputDepth,
+          .outputPath = std::move(outputPath),
+          .wanted = std::move(wanted),
+          .existing = existing};
+}
+
 // Runs one decoded image through the chain and writes it into a temporary file in
 // `folder`; nullopt with `why` when a step or the save fails.
 class ImageRender {
  public:
   ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder,
-              RenderTarget target)
-      : plan_(plan), job_(job), folder_(folder), target_(target) {}
+              bool tagged, RenderTarget target)
+      : plan_(plan), job_(job), folder_(folder), tagged_(tagged), target_(target) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -111,8 +128,7 @@ class ImageRender {
                         std::to_string(file.outputDepth) + " bits per pixel",
                     why);
 
-    RenderedImage rendered{
-        .number = number, .file = {}, .width = width, .height = height, .depth = file.outputDepth};
+    RenderedImage rendered = Named(file, tagged_, number);
     if (target_ == RenderTarget::Memory) rendered.image = std::move(image);
     if (target_ != RenderTarget::Files) return rendered;
     std::optional<TempFile> temp = TempFile::Create(folder_, job_.entry.path, why);
@@ -131,16 +147,9 @@ class ImageRender {
   const ConversionPlan& plan_;
   const RenderJob& job_;
   const std::string& folder_;
+  const bool tagged_;
   const RenderTarget target_;
 };
-
-// Whether a dry run must render an image to name it.
-bool NamingNeedsRender(const ConversionPlan& plan, const RenderJob& job) {
-  return NameDependsOnImage({.plan = plan,
-                             .counters = job.counters,
-                             .inputPath = job.entry.path,
-                             .subfolder = job.entry.subfolder});
-}
 
 void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) {
   const InputEntry& entry = out.job.entry;
@@ -166,16 +175,21 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) 
   }
   // Only written pixels carry the watermark that names the counters.
   out.usedCounters = plan.watermarkUsesCounters && target == RenderTarget::Files;
-  const bool onlyChecks = target == RenderTarget::Names && !NamingNeedsRender(plan, out.job);
+  // A dry run renders an image only when its name depends on the result.
+  const FileContext unrendered{.plan = plan,
+                               .counters = out.job.counters,
+                               .inputPath = entry.path,
+                               .subfolder = entry.subfolder};
+  const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
 
   const std::string folder = OutputFolderOf(plan, entry.subfolder);
-  ImageRender render(plan, out.job, folder, target);
+  ImageRender render(plan, out.job, folder, out.tagged, target);
   for (int number : chosen) {
     std::string why;
     std::optional<RenderedImage> image;
     if (onlyChecks) {
       why = icon->Problem(number);
-      if (why.empty()) image = RenderedImage{.number = number, .file = {}};
+      if (why.empty()) image = Named(unrendered, out.tagged, number);
     } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
       image = render.Render(std::move(decoded), number, why);
     }

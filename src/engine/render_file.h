@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/conversion_plan.h"
+#include "engine/file_identity.h"
 #include "engine/image_handle.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
@@ -36,6 +37,11 @@ struct RenderedImage {
   int32_t width = 0;
   int32_t height = 0;
   int32_t depth = 0;
+  // Its output under the job's counters: the path from the mask, the path it is written
+  // to (with its image-number tag), and what was at that path when it was rendered.
+  std::string outputPath{};
+  std::string wanted{};
+  std::optional<FileIdentity> existing{};
   ImageHandle image{};  // the image after the chain, when rendered into memory
 };
 

@@ -7,9 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include <sys/types.h>
+#include "engine/file_identity.h"
 
 namespace tolvane {
 
@@ -30,7 +29,7 @@ class TempFile {
 
   const std::string& path() const { return path_; }
   // The file's device and inode, which stay its own after the move to its name.
-  std::optional<std::pair<dev_t, ino_t>> Identity() const { return identity_; }
+  std::optional<FileIdentity> Identity() const { return identity_; }
 
   // The open descriptor, handed over: the caller closes it. -1 once taken.
   int TakeDescriptor();
@@ -45,7 +44,7 @@ class TempFile {
 
   std::string path_;
   int fd_ = -1;
-  std::optional<std::pair<dev_t, ino_t>> identity_;
+  std::optional<FileIdentity> identity_;
 };
 
 }  // namespace tolvane

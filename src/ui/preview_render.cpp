@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/commit_file.h"
 #include "engine/icon_file.h"
 
 namespace tolvane {
@@ -111,7 +110,7 @@ FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
     shown.outputWidth = image.width;
     shown.outputHeight = image.height;
     shown.outputDepth = image.depth;
-    shown.outputPath = RunCommitter::WantedPath(plan, job.counters, rendered, image);
+    shown.outputPath = image.wanted;
   }
   preview.images = std::move(*images);
   return preview;
