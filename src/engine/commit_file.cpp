@@ -49,8 +49,14 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
       name = NumberedPath(wanted, number);
       identity = IdentityOf(name);
     }
-    if (name != wanted) outcome.renamed.push_back({wanted, name});
+    NamedOutput& output = outcome.outputs.emplace_back(NamedOutput{
+        .imageNumber = image.number + 1,
+        .path = name,
+        .wanted = name != wanted ? wanted : std::string(),
+        .replacesFile = identity.has_value()});
     if (identity && inputs_.contains(*identity)) {
+      output.refused = true;
+      output.replacesFile = false;
       reason = "its output " + name + " would replace a file this run reads";
       return false;
     }
@@ -63,8 +69,11 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
 bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::optional<FileIdentity> identity = file.images[i].file.Identity();
-    if (!file.images[i].file.MoveTo(names[i], reason)) return false;
+    // A dry run moves nothing: the name stands for the output, and the identity of a
+    // file it would replace for anything else that names that file.
+    const std::optional<FileIdentity> identity =
+        plan_.dryRun ? IdentityOf(names[i]) : file.images[i].file.Identity();
+    if (!plan_.dryRun && !file.images[i].file.MoveTo(names[i], reason)) return false;
     if (identity) written_.insert(*identity);
     writtenNames_.insert(names[i]);
   }
@@ -94,14 +103,14 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
                       MoveIntoPlace(file, names, reason);
   const auto now = std::chrono::steady_clock::now();
   if (outcome.converted) {
-    for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
+    if (!plan_.dryRun)
+      for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
     ++converted_;
     AdvanceCounters(run_.counters);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCommit_);
     lastDurationMs_ = std::max<int64_t>(elapsed.count(), kShortestReportedDurationMs);
   } else {
     outcome.reason = reason;
-    outcome.renamed.clear();
     run_.failures.push_back({inputPath, reason});
     lastDurationMs_ = 0;
   }

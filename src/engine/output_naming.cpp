@@ -94,6 +94,17 @@ std::string ExpandMask(const FileContext& context) {
   return name;
 }
 
+bool NameDependsOnImage(const FileContext& context) {
+  // Two images that differ in every property the chain decides: their names differ
+  // exactly when a token takes one of them. A clock that ticks between the two only
+  // costs a render.
+  FileContext one = context;
+  one.outputWidth = one.outputHeight = one.outputDepth = 1;
+  FileContext other = context;
+  other.outputWidth = other.outputHeight = other.outputDepth = 2;
+  return ExpandMask(one) != ExpandMask(other);
+}
+
 std::string WatermarkText(const FileContext& context) {
   const std::string& setting = context.plan.steps.watermark.text;
   if (std::ranges::count(setting, '%') <= 1) return setting;

@@ -19,6 +19,11 @@ namespace tolvane {
 // after that "." ("tray.ico" gives "tray", "my tray" stays "my tray").
 std::string FileNameWithoutExtension(std::string_view path);
 
+// Whether the output name of the file's images depends on what the chain makes of them
+// (the mask names the output size or depth, or the input's name brings such a token
+// in). A dry run renders an image only when it does.
+bool NameDependsOnImage(const FileContext& context);
+
 // The output file name (without folder) of the current image: the `Filename Mask`
 // lower-cased (its literal text comes out in lower case), or "%filename%.%ext%" when
 // empty, with each token present replaced in order. A token value may itself bring in

@@ -20,6 +20,7 @@ class TempFile {
   static std::optional<TempFile> Create(const std::string& folder, std::string_view inputPath,
                                         std::string& reason);
 
+  TempFile() = default;  // owns nothing: an image a render kept in memory or only named
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&& other) noexcept;
   TempFile(const TempFile&) = delete;
