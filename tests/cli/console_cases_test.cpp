@@ -35,6 +35,7 @@ struct ConsoleCase {
   Fixture shared{};
   Fixture own{};
   std::vector<std::string> arguments{};
+  std::vector<std::string> environment{};  // "NAME=VALUE" added to the sandbox's
   std::string expectedOutput{};
   std::string expectedErrors{};
   std::optional<int> exitCode{};
@@ -107,6 +108,7 @@ std::string Slug(std::string_view text) {
 bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c,
                   Fixture& fixture) {
   if (key == "run") c.arguments = Words(value);
+  else if (key == "env") std::ranges::move(Words(value), std::back_inserter(c.environment));
   else if (key == "out") c.expectedOutput += value + "\n";
   else if (key == "out-file") c.expectedOutput += ReadFile(kCasesFolder + value);
   else if (key == "err") c.expectedErrors += value + "\n";
@@ -188,7 +190,7 @@ TEST_P(ConsoleCases, RunsAsWritten) {
   const ConsoleCase& c = GetParam();
   ASSERT_EQ(c.problem, "");
   ASSERT_TRUE(c.exitCode.has_value()) << c.where << ": the case has no exit code";
-  const ConsoleSandbox sandbox;
+  ConsoleSandbox sandbox;
   Prepare(sandbox, c.shared);
   Prepare(sandbox, c.own);
   const std::vector<std::string> before = TreeOf(sandbox.work());
@@ -196,6 +198,8 @@ TEST_P(ConsoleCases, RunsAsWritten) {
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments)
     arguments.push_back(WithWorkFolder(argument, sandbox.work()));
+  for (const std::string& variable : c.environment)
+    sandbox.extraEnvironment.push_back(WithWorkFolder(variable, sandbox.work()));
   const RunOutcome outcome = sandbox.Run(arguments, c.stdoutPath);
 
   if (c.stdoutPath.empty()) {
