@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <random>
 
 #include "cli/console_output.h"
 #include "cli/console_pause.h"
@@ -33,9 +32,7 @@ void PrintBanner(std::FILE* out) {
 }
 
 void PrintHelp(const ConsoleContext& console) {
-  std::mt19937 random{std::random_device{}()};
-  for (const std::string& line :
-       HelpText(console.programName, console.run.acceptedExtensions, random))
+  for (const std::string& line : HelpText(console.programName, console.run.acceptedExtensions))
     PrintLine(console.out, line);
 }
 
@@ -78,7 +75,7 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
   if (!console.run.consoleFlag) return {.next = NextStep::StartWindow};
 
   if (!options.quiet) PrintBanner(console.out);
-  int exitCode = RunConsoleConversion(console, options.quiet);
+  int exitCode = RunConsoleConversion(console, options.quiet, options.dryRun);
   // A run that a signal stopped was asked to end: it does not wait for a key too.
   if (options.pause && !IsSignalExitCode(exitCode)) {
     PrintLine(console.out, "Press any key to exit.");

@@ -30,14 +30,15 @@ void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
     PrintLine(out_, "Processing: " + outcome.inputPath);
     PrintLine(out_, "File Format: " + outcome.fileFormat);
   }
-  for (const RenamedOutput& renamed : outcome.renamed) {
-    progress_.Above([&] {
-      PrintWarning(err_, EscapeForTerminal(renamed.wanted, 4096) +
-                             " was written earlier in this run; saved as " +
-                             EscapeForTerminal(renamed.written, 4096));
-    });
-  }
   if (outcome.converted) {
+    for (const NamedOutput& output : outcome.outputs) {
+      if (output.wanted.empty()) continue;
+      progress_.Above([&] {
+        PrintWarning(err_, EscapeForTerminal(output.wanted, 4096) +
+                               " was written earlier in this run; saved as " +
+                               EscapeForTerminal(output.path, 4096));
+      });
+    }
     if (debug_) PrintLine(out_, "[OK] Saving As: " + outcome.outputPath);
     return;
   }

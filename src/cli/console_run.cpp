@@ -6,6 +6,7 @@
 
 #include "cli/console_output.h"
 #include "cli/console_paths.h"
+#include "cli/dry_run_lines.h"
 #include "cli/exit_codes.h"
 #include "cli/progress_line.h"
 #include "cli/setting_checks.h"
@@ -23,11 +24,12 @@ constexpr std::chrono::milliseconds kProgressInterval{250};
 
 class ConsoleRun {
  public:
-  ConsoleRun(ConsoleContext& console, bool quiet)
+  ConsoleRun(ConsoleContext& console, bool quiet, bool dryRun)
       : console_(console),
         settings_(console.settings),
         run_(console.run),
         quiet_(quiet),
+        dryRun_(dryRun),
         debug_(console.run.modeMarker == "DEBUG"),
         report_(console.out, quiet, debug_),
         signals_(run_.control) {}
@@ -107,7 +109,7 @@ class ConsoleRun {
     const PlanOutcome outcome = PlanConversion(
         settings_,
         {.outputFolder = run_.description.outputFolder, .outputExtension = extension,
-         .inputKind = run_.inputKind, .identifyInputs = debug_},
+         .inputKind = run_.inputKind, .identifyInputs = debug_, .dryRun = dryRun_},
         [this](std::string_view label, std::string_view value) { report_.Echo(label, value); });
     if (!outcome.plan) return report_.Fail(ConsoleErrorLine(outcome.problem, extension));
     run_.plan = outcome.plan;
@@ -139,13 +141,15 @@ class ConsoleRun {
     return ReadProgress(run_).doneCount;
   }
 
-  // Converts the input list; the number of files converted. The progress line is
-  // drawn while the worker runs and cleared before anything else is printed.
+  // Converts the input list, or in a dry run lists what converting would write; the
+  // number of files converted. The progress line is drawn while the worker runs and
+  // cleared before anything else is printed.
   int32_t Convert(int32_t imported) {
     const bool terminal = isatty(fileno(console_.err)) != 0;
     ProgressLine progress(console_.err, terminal && !quiet_ && !debug_, imported);
     ConsoleRunLines lines(console_.out, console_.err, debug_, progress);
-    std::thread worker = StartRun(run_, &lines);
+    DryRunLines listing(console_.out, debug_, progress);
+    std::thread worker = StartRun(run_, dryRun_ ? static_cast<RunObserver*>(&listing) : &lines);
     KeepStopRequest();
     while (!run_.control.WaitUntilFinished(kProgressInterval)) progress.Show(ReadProgress(run_));
     worker.join();
@@ -175,6 +179,7 @@ class ConsoleRun {
   Settings& settings_;
   ConversionRun& run_;
   const bool quiet_;
+  const bool dryRun_;
   const bool debug_;
   ConsoleReport report_;
   StopSignals signals_;
@@ -182,8 +187,8 @@ class ConsoleRun {
 
 }  // namespace
 
-int RunConsoleConversion(ConsoleContext& console, bool quiet) {
-  return ConsoleRun(console, quiet).Run();
+int RunConsoleConversion(ConsoleContext& console, bool quiet, bool dryRun) {
+  return ConsoleRun(console, quiet, dryRun).Run();
 }
 
 }  // namespace tolvane

@@ -34,6 +34,11 @@ struct ConsoleContext {
 // was converted, kExitIncomplete when fewer were (or none was imported), kExitInvalid
 // when a check failed before anything was imported, and 128 + the signal's number
 // when a signal stopped the run.
-int RunConsoleConversion(ConsoleContext& console, bool quiet);
+//
+// A dry run (`dryRun`) plans, imports and walks the input list through naming and the
+// checks the same way, and writes nothing: instead of the per-file lines it prints one
+// line per output on standard output (DryRunLines), even when quiet. Its status lines,
+// summary and exit code are those the real run would give.
+int RunConsoleConversion(ConsoleContext& console, bool quiet, bool dryRun = false);
 
 }  // namespace tolvane

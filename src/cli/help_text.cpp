@@ -16,7 +16,7 @@ struct HelpLine {
   Fill fill = Fill::None;
 };
 
-constexpr std::array<HelpLine, 39> kHelpLines = {{
+constexpr std::array<HelpLine, 40> kHelpLines = {{
     {" "},
     {"Usage: %s1% -i <filename> [options]"},
     {" "},
@@ -48,6 +48,7 @@ constexpr std::array<HelpLine, 39> kHelpLines = {{
     {"  --greyscale               Greyscale output image"},
     {"  --profile=FILE            Set configuration file with required settings"},
     {"  --jobs=NUM                Convert NUM files at once, 0 = one per core (default)"},
+    {"  --dry-run                 List the files a run would write, and write nothing"},
     {"    ...                     Refer documentation for all available options"},
     {" "},
     {"Other options:"},
@@ -61,18 +62,14 @@ constexpr std::array<HelpLine, 39> kHelpLines = {{
 }  // namespace
 
 std::vector<std::string> HelpText(std::string_view programName,
-                                  std::span<const std::string> inputExtensions,
-                                  std::mt19937& random) {
-  auto randomInputExtension = [&]() -> std::string_view {
-    if (inputExtensions.empty()) return {};
-    std::uniform_int_distribution<size_t> pick(0, inputExtensions.size() - 1);
-    return inputExtensions[pick(random)];
-  };
+                                  std::span<const std::string> inputExtensions) {
+  const std::string_view inputExtension =
+      inputExtensions.empty() ? std::string_view() : std::string_view(inputExtensions.front());
   std::vector<std::string> lines;
   lines.reserve(kHelpLines.size());
   for (const HelpLine& line : kHelpLines) {
     std::string_view second;
-    if (line.fill == Fill::InputExtension) second = randomInputExtension();
+    if (line.fill == Fill::InputExtension) second = inputExtension;
     if (line.fill == Fill::FirstOutputFormat) second = OutputFormats().front().extension;
     lines.push_back(FillPlaceholders(line.text, programName, second));
   }

@@ -1,7 +1,6 @@
 // The console's help text.
 #pragma once
 
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,9 +9,9 @@
 namespace tolvane {
 
 // The lines of the help text for a program file named `programName`. The example lines
-// name an input extension drawn from `inputExtensions` with `random`, anew for each line.
+// name the first of `inputExtensions`, the program's own kind of input, so that the
+// text is the same every time.
 std::vector<std::string> HelpText(std::string_view programName,
-                                  std::span<const std::string> inputExtensions,
-                                  std::mt19937& random);
+                                  std::span<const std::string> inputExtensions);
 
 }  // namespace tolvane

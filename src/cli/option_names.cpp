@@ -15,7 +15,7 @@ struct NamedOption {
   ConsoleOption option;
 };
 
-constexpr std::array<NamedOption, 29> kConsoleOptions = {{
+constexpr std::array<NamedOption, 30> kConsoleOptions = {{
     {"-I", ConsoleOption::Input},
     {"--INPUT", ConsoleOption::Input},
     {"-O", ConsoleOption::Output},
@@ -28,6 +28,7 @@ constexpr std::array<NamedOption, 29> kConsoleOptions = {{
     {"--QUIET", ConsoleOption::Quiet},
     {"-P", ConsoleOption::Pause},
     {"--PAUSE", ConsoleOption::Pause},
+    {"--DRY-RUN", ConsoleOption::DryRun},
     {"--PROFILE", ConsoleOption::Profile},
     {"-H", ConsoleOption::Help},
     {"-?", ConsoleOption::Help},

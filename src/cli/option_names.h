@@ -16,6 +16,7 @@ enum class ConsoleOption : uint8_t {
   Debug,        // "-d", "--debug": flags
   Quiet,        // "-q", "--quiet"
   Pause,        // "-p", "--pause"
+  DryRun,       // "--dry-run": lists what a run would write, writes nothing
   Profile,      // "--profile": applies a profile file
   Help,         // "-h", "-?", "--help": one-shot commands wherever they stand
   Version,      // "-v", "--version"

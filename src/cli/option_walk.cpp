@@ -72,6 +72,9 @@ class OptionWalker {
       case ConsoleOption::Pause:
         if (Applying()) options_.pause = true;
         return WarnAboutSwitchValue(AsciiLower(name), index);
+      case ConsoleOption::DryRun:
+        if (Applying()) options_.dryRun = true;
+        return WarnAboutSwitchValue(AsciiLower(name), index);
       case ConsoleOption::Profile:
         if (const std::optional<std::string> value = LongValue(index, /*joins=*/true, next))
           ApplyProfile(*value);

@@ -42,6 +42,7 @@ std::string StripEnclosingQuotes(std::string_view value);
 struct ConsoleOptions {
   bool quiet = false;
   bool pause = false;
+  bool dryRun = false;  // list what the run would write instead of writing it
   std::string error;  // the first syntax error or unusable profile; empty when none
   // What was read but not taken as written (unknown options, keywords and colours,
   // values given to switches, loose arguments), in the order met, for PrintWarning.

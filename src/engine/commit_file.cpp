@@ -1,7 +1,5 @@
 #include "engine/commit_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine/conversion_worker.h"
@@ -11,12 +9,6 @@ namespace tolvane {
 namespace {
 
 constexpr int64_t kShortestReportedDurationMs = 1000;
-
-std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::nullopt;
-  return std::pair{info.st_dev, info.st_ino};
-}
 
 }  // namespace
 
@@ -32,7 +24,7 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 bool RunCommitter::TakenByRun(const std::string& path,
                               const std::optional<FileIdentity>& identity,
                               const std::vector<std::string>& chosen) const {
-  return std::ranges::find(chosen, path) != chosen.end() ||
+  return std::ranges::find(chosen, path) != chosen.end() || writtenNames_.contains(path) ||
          (identity && written_.contains(*identity));
 }
 
@@ -42,22 +34,29 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
                       .counters = run_.counters,
                       .inputPath = file.job.entry.path,
                       .subfolder = file.job.entry.subfolder};
-  const size_t extensionLength = plan_.output.outputExtension.size();
+  // The render named the images under the counters it assumed.
+  const bool namesHold = file.job.convertedBefore == converted_;
   for (const RenderedImage& image : file.images) {
     context.outputDepth = image.depth;
     context.outputWidth = image.width;
     context.outputHeight = image.height;
-    const std::string path = BuildOutputPath(context);
+    const std::string path = namesHold ? image.outputPath : BuildOutputPath(context);
     const std::string wanted =
-        file.tagged ? TaggedPath(path, extensionLength, image.number + 1) : path;
+        namesHold ? image.wanted : ImagePath(context, path, file.tagged, image.number);
     std::string name = wanted;
-    std::optional<FileIdentity> identity = IdentityOf(name);
+    std::optional<FileIdentity> identity = namesHold ? image.existing : IdentityOf(name);
     for (int number = 2; TakenByRun(name, identity, names); ++number) {
       name = NumberedPath(wanted, number);
       identity = IdentityOf(name);
     }
-    if (name != wanted) outcome.renamed.push_back({wanted, name});
+    NamedOutput& output = outcome.outputs.emplace_back(NamedOutput{
+        .imageNumber = image.number + 1,
+        .path = name,
+        .wanted = name != wanted ? wanted : std::string(),
+        .replacesFile = identity.has_value()});
     if (identity && inputs_.contains(*identity)) {
+      output.refused = true;
+      output.replacesFile = false;
       reason = "its output " + name + " would replace a file this run reads";
       return false;
     }
@@ -70,9 +69,13 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
 bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::optional<FileIdentity> identity = file.images[i].file.Identity();
-    if (!file.images[i].file.MoveTo(names[i], reason)) return false;
+    // A dry run moves nothing: the name stands for the output, and the identity of a
+    // file it would replace for anything else that names that file.
+    const std::optional<FileIdentity> identity =
+        plan_.dryRun ? IdentityOf(names[i]) : file.images[i].file.Identity();
+    if (!plan_.dryRun && !file.images[i].file.MoveTo(names[i], reason)) return false;
     if (identity) written_.insert(*identity);
+    writtenNames_.insert(names[i]);
   }
   return true;
 }
@@ -100,14 +103,14 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
                       MoveIntoPlace(file, names, reason);
   const auto now = std::chrono::steady_clock::now();
   if (outcome.converted) {
-    for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
+    if (!plan_.dryRun)
+      for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
     ++converted_;
     AdvanceCounters(run_.counters);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCommit_);
     lastDurationMs_ = std::max<int64_t>(elapsed.count(), kShortestReportedDurationMs);
   } else {
     outcome.reason = reason;
-    outcome.renamed.clear();
     run_.failures.push_back({inputPath, reason});
     lastDurationMs_ = 0;
   }

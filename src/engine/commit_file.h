@@ -2,7 +2,8 @@
 // counters as they stand at the file's turn, the temporary files moved to their names,
 // the time stamps set, the counters moved on, and the progress and reports published.
 // Everything a run's outcome depends on happens here, on one thread, so the outcome is
-// the same however many threads rendered.
+// the same however many threads rendered. A dry run goes the same way, naming and
+// checking every output, and moves nothing and sets no time stamp.
 #pragma once
 
 #include <chrono>
@@ -11,10 +12,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "engine/conversion_run.h"
 #include "engine/render_file.h"
@@ -36,20 +36,21 @@ class RunCommitter {
   // and each reaches its name; a name that an earlier output of the run already took
   // gets "-2", "-3", ... (with a warning), and an output that would replace a file the
   // run reads fails the file. A render drawn with counters that have since changed (an
-  // earlier file failed) is made again first. True when the file was converted.
+  // earlier file failed) is made again first. True when the file was converted (in a
+  // dry run: would be).
   bool CommitFile(RenderedFile file, const RenderAgain& renderAgain);
 
   int32_t Converted() const { return converted_; }
 
  private:
-  using FileIdentity = std::pair<dev_t, ino_t>;
-
-  // The final names of the file's images; false with the reason when one would replace
-  // a file the run reads.
+  // The final names of the file's images, each also in `outcome`; false with the
+  // reason when one would replace a file the run reads.
   bool ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
                    FileOutcome& outcome, std::string& reason);
   bool TakenByRun(const std::string& path, const std::optional<FileIdentity>& identity,
                   const std::vector<std::string>& chosen) const;
+  // Moves the images to their names (a dry run moves nothing) and records the names as
+  // taken by the run.
   bool MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                      std::string& reason);
 
@@ -59,6 +60,7 @@ class RunCommitter {
   const int32_t total_;
   std::set<FileIdentity> inputs_;   // files the run reads
   std::set<FileIdentity> written_;  // outputs of this run
+  std::unordered_set<std::string> writtenNames_;
   int32_t committed_ = 0;
   int32_t converted_ = 0;
   int64_t lastDurationMs_ = 0;

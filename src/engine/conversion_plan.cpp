@@ -220,6 +220,7 @@ class Planner {
     if (watermark.kind == WatermarkKind::Picture) plan.watermarkPicturePath = s_.image;
     plan.jobs = RenderThreads(s_.conversionJobs);
     plan.identifyInputs = request_.identifyInputs;
+    plan.dryRun = request_.dryRun;
   }
 
   const Settings& s_;

@@ -61,6 +61,8 @@ struct ConversionPlan {
   std::string watermarkPicturePath;  // a file the run reads; empty without a picture
   int32_t jobs = 1;                  // files rendered at once
   bool identifyInputs = false;       // name each input's real format (the debug lines)
+  // Name and check every output as the run would, and write nothing (see RenderFile).
+  bool dryRun = false;
 };
 
 // What the face asks for besides the settings.
@@ -69,6 +71,7 @@ struct PlanRequest {
   std::string outputExtension;  // as typed or chosen
   std::string inputKind = "ico";
   bool identifyInputs = false;
+  bool dryRun = false;
 };
 
 // The first check that failed.

@@ -60,6 +60,7 @@ void ConversionWorker(ConversionRun& run, RunObserver* observer) {
         },
         [&](RenderedFile file) { return committer.CommitFile(std::move(file), render); });
     converted = committer.Converted();
+    if (plan->dryRun) run.counters = start;  // nothing was converted
   }
   run.control.Update([converted](Progress& progress) { progress.doneCount = converted; });
   run.control.Finish();

@@ -115,8 +115,12 @@ constexpr std::array<OutputFormat, 23> kOutputFormats = {{
      false, k565, false, false, 0, 0, NoFlags},
 }};
 
-constexpr std::array<std::string_view, 1> kInputKinds = {"ico"};
-constexpr std::array<InputFormat, 1> kInputCatalogue = {{{"ico", "ico", "Windows Icon"}}};
+// A cursor is an icon with a hot spot; it is read as one (see icon_file.h).
+constexpr std::array<std::string_view, 2> kInputKinds = {"ico", "cur"};
+constexpr std::array<InputFormat, 2> kInputCatalogue = {{
+    {"ico", "ico", "Windows Icon", "ico"},
+    {"cur", "cur", "Windows Cursor", "ico"},
+}};
 
 }  // namespace
 
@@ -157,6 +161,11 @@ int32_t SaveFlagsFor(std::string_view extension, const Settings& settings) {
 std::span<const std::string_view> InputKinds() { return kInputKinds; }
 
 std::span<const InputFormat> InputCatalogue() { return kInputCatalogue; }
+
+std::string_view ReadsAs(std::string_view kind) {
+  const auto row = std::ranges::find(kInputCatalogue, kind, &InputFormat::kind);
+  return row == kInputCatalogue.end() ? kind : row->readsAs;
+}
 
 std::vector<std::string> RebuildInputExtensions() {
   std::vector<std::string> extensions;

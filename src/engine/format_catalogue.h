@@ -58,13 +58,18 @@ struct InputFormat {
   std::string_view extension;
   std::string_view kind;
   std::string_view description;
+  std::string_view readsAs;  // the kind whose reader, settings and preferences it shares
 };
 
-// The enabled input kinds ("ico" alone).
+// The enabled input kinds: "ico" and "cur", both read as icons.
 std::span<const std::string_view> InputKinds();
 
 // The input catalogue: extension, kind and description of every readable input.
 std::span<const InputFormat> InputCatalogue();
+
+// The kind whose reader and settings an input kind shares ("ico" for "cur"); the kind
+// itself when the catalogue does not know it.
+std::string_view ReadsAs(std::string_view kind);
 
 // The accepted input extensions: every catalogue extension whose kind is enabled,
 // in catalogue order.

@@ -16,6 +16,8 @@ namespace tolvane {
 namespace {
 
 constexpr size_t kHeaderBytes = 6;
+constexpr uint16_t kIconType = 1;
+constexpr uint16_t kCursorType = 2;
 constexpr size_t kDirectoryEntryBytes = 16;
 constexpr size_t kMaxEntries = 256;
 constexpr uint32_t kMaxSide = 1024;
@@ -76,6 +78,16 @@ bool IsValidPngFormat(uint8_t depth, uint8_t colourType) {
   }
 }
 
+// Samples per pixel of a PNG colour type that IsValidPngFormat accepts.
+uint32_t PngChannels(uint8_t colourType) {
+  switch (colourType) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
+  }
+}
+
 // Length of a PNG stream up to the end of its IEND chunk, or all of `png` when the
 // chunks run past its end.
 size_t PngLength(std::string_view png) {
@@ -95,7 +107,8 @@ struct CheckedEntry {
   bool png = false;
   uint32_t width = 0;
   uint32_t height = 0;
-  uint32_t bitsPerPixel = 0;
+  uint32_t bitsPerPixel = 0;        // as the clean copy's directory gives it
+  uint32_t storedBitsPerPixel = 0;  // as the entry stores its pixels
   bool maskMarksTransparency = false;
   std::string maskRows;  // bottom-up, padded rows of the AND mask (bitmap entries)
   std::string data;      // the entry as the clean copy stores it
@@ -131,6 +144,7 @@ EntryCheck CheckPngEntry(std::string_view data) {
     return Failed("PNG image of depth " + std::to_string(depth) + " and colour type " +
                   std::to_string(colourType) + ", which PNG does not define");
   entry.bitsPerPixel = 32;
+  entry.storedBitsPerPixel = depth * PngChannels(colourType);
   entry.data = std::string(data.substr(0, PngLength(data)));
   return {std::move(entry), {}};
 }
@@ -162,7 +176,7 @@ EntryCheck CheckBitmapEntry(std::string_view data) {
   CheckedEntry entry;
   entry.width = static_cast<uint32_t>(width);
   entry.height = static_cast<uint32_t>(doubledHeight / 2);
-  entry.bitsPerPixel = bitsPerPixel;
+  entry.bitsPerPixel = entry.storedBitsPerPixel = bitsPerPixel;
   const size_t tableEntries = bitsPerPixel <= 8 ? size_t{1} << bitsPerPixel : 0;
   const size_t storedEntries =
       (coloursUsed > 0 && coloursUsed < tableEntries) ? coloursUsed : tableEntries;
@@ -318,7 +332,11 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
     if (reason) *reason = std::move(problem);
     return std::nullopt;
   };
-  if (file.size() < kHeaderBytes || ReadU16(file, 0) != 0 || ReadU16(file, 2) != 1)
+  // Cursors (type 2) are icons whose directory holds a hot spot where an icon's holds
+  // planes and depth; neither is read, so a cursor reads like an icon whatever its name.
+  const uint16_t type = file.size() >= kHeaderBytes ? ReadU16(file, 2) : 0;
+  if (file.size() < kHeaderBytes || ReadU16(file, 0) != 0 ||
+      (type != kIconType && type != kCursorType))
     return fail("not an icon file: its first bytes are not an icon header");
   const size_t count = ReadU16(file, 4);
   const size_t directoryEnd = kHeaderBytes + count * kDirectoryEntryBytes;
@@ -337,7 +355,7 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
   // unused room is never read.
   std::string& copy = state->cleanCopy;
   copy.assign(kHeaderBytes + count * kDirectoryEntryBytes, '\0');
-  PutU16(copy, 2, 1);
+  PutU16(copy, 2, kIconType);
   std::map<EntrySpan, int> checked;
   int kept = 0;
   bool needMaskAlpha = false;
@@ -384,17 +402,28 @@ int64_t IconFile::PixelCount(int index) const {
   return entry ? int64_t{entry->width} * entry->height : 0;
 }
 
+int32_t IconFile::StoredDepth(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return 0;
+  const std::optional<CheckedEntry>& entry = state_->checks[state_->checkOf[index]].entry;
+  return entry ? static_cast<int32_t>(entry->storedBitsPerPixel) : 0;
+}
+
+std::string IconFile::Problem(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return "no such image";
+  const int checkIndex = state_->checkOf[index];
+  const EntryCheck& check = state_->checks[checkIndex];
+  return check.entry && state_->pageOf[checkIndex] >= 0 ? std::string() : check.problem;
+}
+
 ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
   const auto fail = [reason](std::string problem) {
     if (reason) *reason = std::move(problem);
     return ImageHandle();
   };
-  if (index < 0 || index >= state_->directoryCount) return fail("no such image");
+  if (std::string problem = Problem(index); !problem.empty()) return fail(std::move(problem));
   const int checkIndex = state_->checkOf[index];
-  const EntryCheck& check = state_->checks[checkIndex];
+  const CheckedEntry& entry = *state_->checks[checkIndex].entry;
   const int page = state_->pageOf[checkIndex];
-  if (!check.entry || page < 0) return fail(check.problem);
-  const CheckedEntry& entry = *check.entry;
 
   ImageHandle image;
   if (entry.png) {

@@ -1,4 +1,6 @@
-// An icon file, read once into memory and checked before any of it is decoded.
+// An icon file, read once into memory and checked before any of it is decoded. A
+// cursor is an icon with a hot spot in its directory; it reads the same, hot spot
+// ignored.
 //
 // Icon files come from anywhere and FreeImage's icon reader trusts their headers, so
 // nothing reaches it unchecked: the file is read whole (up to a size limit), its
@@ -25,7 +27,8 @@ class IconFile {
   static constexpr size_t kMaxFileBytes = 64u << 20;
 
   // Reads and checks a file; nullopt when it cannot be read or its header or
-  // directory is not that of an icon, with the reason in `reason` when one is given.
+  // directory is not that of an icon or a cursor, with the reason in `reason` when one
+  // is given.
   static std::optional<IconFile> Open(const std::string& path, std::string* reason = nullptr);
   static std::optional<IconFile> FromBytes(std::string_view bytes, std::string* reason = nullptr);
 
@@ -38,6 +41,14 @@ class IconFile {
 
   // Width × height of an entry as its checks read them; 0 for a malformed entry.
   int64_t PixelCount(int index) const;
+
+  // Bits per pixel as an entry stores them (for a PNG entry its bit depth times its
+  // samples per pixel); 0 for a malformed entry.
+  int32_t StoredDepth(int index) const;
+
+  // Why an entry fails its checks; empty when it passed them. Nothing is decoded, so
+  // this tells whether an image reads as far as anything short of decoding can.
+  std::string Problem(int index) const;
 
   // Decodes one image. An image below 32 bits whose mask marks no pixel transparent
   // comes at its own depth; one whose mask marks any pixel comes as 32 bits with the

@@ -30,6 +30,7 @@ using namespace std::string_view_literals;
 // one, so a more specific form (CR2 within TIFF) follows the general one.
 constexpr Signature kSignatures[] = {
     {{{0, "\x00\x00\x01\x00"sv}}, "ICO"},
+    {{{0, "\x00\x00\x02\x00"sv}}, "CUR"},
     {{{0, "\x00\x00\x01\xB3"sv}}, "MPEG"},
     {{{0, "\x00\x00\x01\xBA"sv}}, "MPG/VOB"},
     {{{0, "\x1A\x45\xDF\xA3"sv}}, "MKV/MKA/WEBM"},

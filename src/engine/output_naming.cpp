@@ -94,6 +94,17 @@ std::string ExpandMask(const FileContext& context) {
   return name;
 }
 
+bool NameDependsOnImage(const FileContext& context) {
+  // Two images that differ in every property the chain decides: their names differ
+  // exactly when a token takes one of them. A clock that ticks between the two only
+  // costs a render.
+  FileContext one = context;
+  one.outputWidth = one.outputHeight = one.outputDepth = 1;
+  FileContext other = context;
+  other.outputWidth = other.outputHeight = other.outputDepth = 2;
+  return ExpandMask(one) != ExpandMask(other);
+}
+
 std::string WatermarkText(const FileContext& context) {
   const std::string& setting = context.plan.steps.watermark.text;
   if (std::ranges::count(setting, '%') <= 1) return setting;
@@ -118,6 +129,12 @@ std::string TaggedPath(const std::string& path, size_t extensionLength, int numb
   const size_t tail = std::min(path.size(), extensionLength + 1);
   return path.substr(0, path.size() - tail) + "[" + std::to_string(number) + "]" +
          path.substr(path.size() - tail);
+}
+
+std::string ImagePath(const FileContext& context, const std::string& outputPath, bool tagged,
+                      int number) {
+  if (!tagged) return outputPath;
+  return TaggedPath(outputPath, context.plan.output.outputExtension.size(), number + 1);
 }
 
 std::string NumberedPath(const std::string& path, int number) {

@@ -19,6 +19,11 @@ namespace tolvane {
 // after that "." ("tray.ico" gives "tray", "my tray" stays "my tray").
 std::string FileNameWithoutExtension(std::string_view path);
 
+// Whether the output name of the file's images depends on what the chain makes of them
+// (the mask names the output size or depth, or the input's name brings such a token
+// in). A dry run renders an image only when it does.
+bool NameDependsOnImage(const FileContext& context);
+
 // The output file name (without folder) of the current image: the `Filename Mask`
 // lower-cased (its literal text comes out in lower case), or "%filename%.%ext%" when
 // empty, with each token present replaced in order. A token value may itself bring in
@@ -41,6 +46,11 @@ std::string BuildOutputPath(const FileContext& context);
 // `path` with "[number]" inserted before its last `extensionLength` + 1 characters: the
 // name of one image of a file whose every image is written.
 std::string TaggedPath(const std::string& path, size_t extensionLength, int number);
+
+// The path image `number` (from 0) of the file is written to: BuildOutputPath, tagged
+// when `tagged`.
+std::string ImagePath(const FileContext& context, const std::string& outputPath, bool tagged,
+                      int number);
 
 // `path` with "-number" before the extension of its file name ("a/x.png" gives
 // "a/x-2.png"); at the end of a name without one. Keeps outputs of one run apart.

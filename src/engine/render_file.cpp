@@ -47,12 +47,37 @@ std::string SizeText(unsigned width, unsigned height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
+// Where a render's images go.
+enum class RenderTarget : uint8_t {
+  Files,   // temporary files next to the outputs, for the committer to move into place
+  Memory,  // kept as images after the chain
+  Names,   // nowhere: only what naming and the checks need (a dry run)
+};
+
+// Image `number` of the file named under the job's counters, on the render's thread, so
+// that the committer need not; it names the image again only when the job's counters
+// turn out not to hold.
+RenderedImage Named(const FileContext& file, bool tagged, int number) {
+  std::string outputPath = BuildOutputPath(file);
+  std::string wanted = ImagePath(file, outputPath, tagged, number);
+  const std::optional<FileIdentity> existing = IdentityOf(wanted);
+  return {.number = number,
+          .file = {},
+          .width = file.outputWidth,
+          .height = file.outputHeight,
+          .depth = file.outputDepth,
+          .outputPath = std::move(outputPath),
+          .wanted = std::move(wanted),
+          .existing = existing};
+}
+
 // Runs one decoded image through the chain and writes it into a temporary file in
 // `folder`; nullopt with `why` when a step or the save fails.
 class ImageRender {
  public:
-  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder)
-      : plan_(plan), job_(job), folder_(folder) {}
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder,
+              bool tagged, RenderTarget target)
+      : plan_(plan), job_(job), folder_(folder), tagged_(tagged), target_(target) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -103,14 +128,14 @@ class ImageRender {
                         std::to_string(file.outputDepth) + " bits per pixel",
                     why);
 
+    RenderedImage rendered = Named(file, tagged_, number);
+    if (target_ == RenderTarget::Memory) rendered.image = std::move(image);
+    if (target_ != RenderTarget::Files) return rendered;
     std::optional<TempFile> temp = TempFile::Create(folder_, job_.entry.path, why);
     if (!temp) return std::nullopt;
     if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
-    return RenderedImage{.number = number,
-                         .file = std::move(*temp),
-                         .width = width,
-                         .height = height,
-                         .depth = file.outputDepth};
+    rendered.file = std::move(*temp);
+    return rendered;
   }
 
  private:
@@ -122,12 +147,15 @@ class ImageRender {
   const ConversionPlan& plan_;
   const RenderJob& job_;
   const std::string& folder_;
+  const bool tagged_;
+  const RenderTarget target_;
 };
 
-void Render(const ConversionPlan& plan, RenderedFile& out) {
+void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
-  if (plan.naming.keepSubfolders) EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
+  if (plan.naming.keepSubfolders && target == RenderTarget::Files)
+    EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
   if (!plan.output.format) {
     out.failure = "no output format";
     return;
@@ -145,15 +173,26 @@ void Render(const ConversionPlan& plan, RenderedFile& out) {
                   std::to_string(kMaxDecodedPixelsPerFile) + " one file may decode";
     return;
   }
-  out.usedCounters = plan.watermarkUsesCounters;
+  // Only written pixels carry the watermark that names the counters.
+  out.usedCounters = plan.watermarkUsesCounters && target == RenderTarget::Files;
+  // A dry run renders an image only when its name depends on the result.
+  const FileContext unrendered{.plan = plan,
+                               .counters = out.job.counters,
+                               .inputPath = entry.path,
+                               .subfolder = entry.subfolder};
+  const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
 
   const std::string folder = OutputFolderOf(plan, entry.subfolder);
-  ImageRender render(plan, out.job, folder);
+  ImageRender render(plan, out.job, folder, out.tagged, target);
   for (int number : chosen) {
     std::string why;
     std::optional<RenderedImage> image;
-    if (ImageHandle decoded = icon->DecodeImage(number, &why))
+    if (onlyChecks) {
+      why = icon->Problem(number);
+      if (why.empty()) image = Named(unrendered, out.tagged, number);
+    } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
       image = render.Render(std::move(decoded), number, why);
+    }
     if (!image) {
       out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
                                     std::to_string(count) + ": " + why
@@ -181,15 +220,27 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
   return all;
 }
 
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job) {
+namespace {
+
+RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job, RenderTarget target) {
   RenderedFile out{.job = job};
   try {
-    Render(plan, out);
+    Render(plan, out, target);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory to convert it";
   }
   return out;
+}
+
+}  // namespace
+
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job) {
+  return RenderTo(plan, job, plan.dryRun ? RenderTarget::Names : RenderTarget::Files);
+}
+
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job) {
+  return RenderTo(plan, job, RenderTarget::Memory);
 }
 
 }  // namespace tolvane

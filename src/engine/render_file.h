@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/conversion_plan.h"
+#include "engine/file_identity.h"
+#include "engine/image_handle.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
 #include "engine/temp_file.h"
@@ -31,10 +33,16 @@ struct RenderJob {
 
 struct RenderedImage {
   int number = 0;  // in the file, from 0
-  TempFile file;
+  TempFile file;   // the written image; owns nothing for a render that writes nothing
   int32_t width = 0;
   int32_t height = 0;
   int32_t depth = 0;
+  // Its output under the job's counters: the path from the mask, the path it is written
+  // to (with its image-number tag), and what was at that path when it was rendered.
+  std::string outputPath{};
+  std::string wanted{};
+  std::optional<FileIdentity> existing{};
+  ImageHandle image{};  // the image after the chain, when rendered into memory
 };
 
 struct RenderedFile {
@@ -55,6 +63,17 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
 // Renders `job`. Every chosen image must render and be written for the file to count;
 // at the first that fails the file's failure says which image and why, and what was
 // written of the file is removed. Running out of memory fails the file the same way.
+//
+// A dry-run plan writes nothing and decodes no more than a real run would: an image
+// whose output name does not depend on the chain's result is only checked by the icon
+// reader (its size, the pixel limit, a malformed entry), and one whose name does (a
+// mask with %width%, %height% or %bpp%) is decoded and run through the chain in memory.
+// So a file whose pixels fail to decode past those checks, or that a step cannot
+// process, shows as converted in a dry run unless its names needed the render.
 RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job);
+
+// Renders `job` like a run, and keeps each chosen image after the chain in memory
+// (RenderedImage::image) instead of writing it. Writes nothing, creates no folder.
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job);
 
 }  // namespace tolvane

@@ -8,10 +8,13 @@
 
 namespace tolvane {
 
-// An output that took another name because an earlier output of the run had its own.
-struct RenamedOutput {
-  std::string wanted{};
-  std::string written{};
+// One output of a file as the committer named it: written, or in a dry run only named.
+struct NamedOutput {
+  int imageNumber = 0;   // in the input file, from 1
+  std::string path{};    // the name it gets
+  std::string wanted{};  // the mask's name when an earlier output of the run took it; else empty
+  bool replacesFile = false;  // a file that is not of this run has the name and is replaced
+  bool refused = false;  // it would replace a file the run reads: the file is not converted
 };
 
 struct FileOutcome {
@@ -22,7 +25,8 @@ struct FileOutcome {
   bool converted = false;
   std::string outputPath{};   // the output (without image-number tag) of a converted file
   std::string reason{};       // why a file was not converted
-  std::vector<RenamedOutput> renamed{};
+  // The outputs named, in image order; for a refused file up to the refused one.
+  std::vector<NamedOutput> outputs{};
 };
 
 class RunObserver {

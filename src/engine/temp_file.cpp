@@ -47,7 +47,7 @@ std::optional<TempFile> TempFile::Create(const std::string& folder, std::string_
 
 TempFile::TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
   struct stat info {};
-  if (fstat(fd_, &info) == 0) identity_ = std::pair{info.st_dev, info.st_ino};
+  if (fstat(fd_, &info) == 0) identity_ = FileIdentity{info.st_dev, info.st_ino};
 }
 
 TempFile::TempFile(TempFile&& other) noexcept

@@ -7,9 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include <sys/types.h>
+#include "engine/file_identity.h"
 
 namespace tolvane {
 
@@ -21,6 +20,7 @@ class TempFile {
   static std::optional<TempFile> Create(const std::string& folder, std::string_view inputPath,
                                         std::string& reason);
 
+  TempFile() = default;  // owns nothing: an image a render kept in memory or only named
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&& other) noexcept;
   TempFile(const TempFile&) = delete;
@@ -29,7 +29,7 @@ class TempFile {
 
   const std::string& path() const { return path_; }
   // The file's device and inode, which stay its own after the move to its name.
-  std::optional<std::pair<dev_t, ino_t>> Identity() const { return identity_; }
+  std::optional<FileIdentity> Identity() const { return identity_; }
 
   // The open descriptor, handed over: the caller closes it. -1 once taken.
   int TakeDescriptor();
@@ -44,7 +44,7 @@ class TempFile {
 
   std::string path_;
   int fd_ = -1;
-  std::optional<std::pair<dev_t, ino_t>> identity_;
+  std::optional<FileIdentity> identity_;
 };
 
 }  // namespace tolvane

@@ -23,6 +23,7 @@ enum class Command : int {
   kHomepage = 22,
   kCheckUpdates = 23,
   kAbout = 24,
+  kPreview = 25,  // the preview window for the selected row
 };
 
 }  // namespace tolvane

@@ -33,7 +33,8 @@ bool IsWatermarkProblem(PlanProblem problem) {
          problem == PlanProblem::WatermarkFont;
 }
 
-// The warning of a failed check of the plan.
+}  // namespace
+
 std::string PlanMessage(PlanProblem problem, const Settings& settings, const std::string& extension,
                         LanguageTable& texts) {
   const auto invalidSetting = [&](std::string key) {
@@ -58,6 +59,8 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
   }
   return {};
 }
+
+namespace {
 
 // "PATH: REASON" for each failed file.
 std::string FailureDetails(const std::vector<FileFailure>& failures) {

@@ -2,9 +2,18 @@
 // conversion progress dialog and reports the files that failed.
 #pragma once
 
+#include <string>
+
+#include "engine/conversion_plan.h"
+#include "text/language_table.h"
+
 namespace tolvane {
 
 class MainWindow;
+
+// The warning of a failed check of the plan of a run into `extension`.
+std::string PlanMessage(PlanProblem problem, const Settings& settings, const std::string& extension,
+                        LanguageTable& texts);
 
 // Takes the output folder from the output-folder box's text (blanks trimmed) and the
 // format from the format box, then checks in order: an empty input list, an empty

@@ -34,12 +34,12 @@
 #include "ui/input_rows.h"
 #include "ui/main_layout.h"
 #include "ui/output_boxes.h"
+#include "ui/preview_window.h"
 #include "platform/path_text.h"
 #include "ui/theme_manager.h"
 #include "ui/web_targets.h"
 
 namespace tolvane {
-namespace {
 
 struct MenuEntry {
   std::string_view key;       // group "Menu"
@@ -48,6 +48,8 @@ struct MenuEntry {
   std::string_view icon;      // menu image set
   bool separatorAfter;
 };
+
+namespace {
 
 constexpr MenuEntry kFileMenu[] = {
     {"New", "Ctrl+N", Command::kNew, "New", true},
@@ -62,8 +64,11 @@ constexpr MenuEntry kEditMenu[] = {
     {"Delete", "Ctrl+Del", Command::kDelete, "Delete", true},
     {"Select All", "Ctrl+A", Command::kSelectAll, "SelectAll", false},
 };
+// Also the first entry of the list's pop-up menu, before the Edit menu's entries.
+constexpr MenuEntry kPreviewEntry = {"Preview", "", Command::kPreview, "OutFormat", true};
 constexpr MenuEntry kConverterMenu[] = {
-    {"Convert", "F5", Command::kConvert, "Convert", true},
+    {"Convert", "F5", Command::kConvert, "Convert", false},
+    kPreviewEntry,
     {"Custom Converter", "", Command::kCustomConverter, "CustomConverter", true},
     {"Preferences", "", Command::kPreferences, "Preferences", false},
 };
@@ -147,24 +152,21 @@ void MainWindow::BuildMenus() {
   for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete old;
   for (const MenuSpec& menuSpec : kMenus) {
     QMenu* menu = menuBar()->addMenu(Qs(Text("Menu", menuSpec.key)));
-    for (const MenuEntry& entry : menuSpec.entries) {
-      std::string caption = Text("Menu", entry.key);
-      if (!entry.shortcut.empty()) caption += "\t" + std::string(entry.shortcut);
-      QAction* action = menu->addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));
-      const Command command = entry.command;
-      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-      if (entry.separatorAfter) menu->addSeparator();
-    }
+    for (const MenuEntry& entry : menuSpec.entries) AddMenuEntry(*menu, entry);
   }
   delete listPopup_;
   listPopup_ = new QMenu(this);
-  for (const MenuEntry& entry : kEditMenu) {
-    const std::string caption = Text("Menu", entry.key) + "\t" + std::string(entry.shortcut);
-    QAction* action = listPopup_->addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));
-    const Command command = entry.command;
-    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-    if (entry.separatorAfter) listPopup_->addSeparator();
-  }
+  AddMenuEntry(*listPopup_, kPreviewEntry);
+  for (const MenuEntry& entry : kEditMenu) AddMenuEntry(*listPopup_, entry);
+}
+
+void MainWindow::AddMenuEntry(QMenu& menu, const MenuEntry& entry) {
+  std::string caption = Text("Menu", entry.key);
+  if (!entry.shortcut.empty()) caption += "\t" + std::string(entry.shortcut);
+  QAction* action = menu.addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));
+  const Command command = entry.command;
+  connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  if (entry.separatorAfter) menu.addSeparator();
 }
 
 void MainWindow::BuildToolbar() {
@@ -242,6 +244,7 @@ void MainWindow::BuildControls() {
   outputFolderBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
   connect(outputFolderBox_, &QComboBox::activated, this, [this](int index) {
     run_.description.outputFolder = QFile::encodeName(outputFolderBox_->itemText(index)).toStdString();
+    RefreshPreview();
   });
 
   outputFormatLabel_ = new QLabel(Qs(Text("General", "Output Format")), container_);
@@ -252,6 +255,7 @@ void MainWindow::BuildControls() {
   connect(formatBox_, &QComboBox::activated, this, [this] {
     const std::string extension = SelectedFormatExtension(*formatBox_);
     if (!extension.empty()) settings_.outputFormat = extension;
+    RefreshPreview();
   });
 
   convertButton_ = new QPushButton(container_);
@@ -341,7 +345,29 @@ void MainWindow::RunCommand(Command command) {
     case Command::kAbout:
       ShowAbout(this, texts_, images_, services_);
       break;
+    case Command::kPreview:
+      OpenPreview();
+      break;
   }
+}
+
+void MainWindow::OpenPreview() {
+  QList<QTreeWidgetItem*> rows = inputList_->selectedItems();
+  QTreeWidgetItem* row = rows.isEmpty() ? inputList_->currentItem() : rows.front();
+  for (QTreeWidgetItem* selected : rows)
+    if (inputList_->indexOfTopLevelItem(selected) < inputList_->indexOfTopLevelItem(row))
+      row = selected;
+  if (!row) return;
+  const std::string path = RowPath(*row);
+  InputEntry entry{path, ""};
+  for (const InputEntry& listed : run_.inputList.EntriesFrom())
+    if (listed.path == path) entry = listed;
+  if (!preview_) preview_ = new PreviewWindow(*this);
+  preview_->ShowFile(entry, static_cast<size_t>(inputList_->indexOfTopLevelItem(row)));
+}
+
+void MainWindow::RefreshPreview() {
+  if (preview_ && preview_->isVisible()) preview_->Refresh();
 }
 
 void MainWindow::OpenPreferences(int startPage) {
@@ -393,6 +419,7 @@ void MainWindow::RebuildAfterPreferences(RebuildRequest request) {
     }
     outputFolderBox_->setEditText(shown);
   }
+  RefreshPreview();
 }
 
 void MainWindow::OpenDocument(const std::string& target) {
@@ -520,6 +547,7 @@ void MainWindow::SelectOutputFolder() {
     AddFolderToHistory(settings_, folder);
     run_.description.outputFolder = folder;
     FillOutputFolderBox();
+    RefreshPreview();
   }
   ApplyLayout();
 }

@@ -26,6 +26,9 @@ class QTreeWidget;
 
 namespace tolvane {
 
+class PreviewWindow;
+struct MenuEntry;
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -99,6 +102,8 @@ class MainWindow : public QMainWindow {
   QWidget* container() const { return container_; }
   QToolButton* outputFolderButton() const { return outputFolderButton_; }
   QToolButton* formatOptionsButton() const { return formatOptionsButton_; }
+  // The preview window, once the Preview command has opened it.
+  PreviewWindow* preview() const { return preview_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +113,7 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
+  void AddMenuEntry(QMenu& menu, const MenuEntry& entry);
   void BuildToolbar();
   void BuildFolderAndFormatButtons();
   void BuildControls();
@@ -118,6 +124,10 @@ class MainWindow : public QMainWindow {
   void StartOver();
   void SelectOutputFolder();
   void OpenAddInputChooser();
+  // The preview of the first selected row (the current row when none is selected).
+  void OpenPreview();
+  // Renders an open preview again after a change of settings, output folder or format.
+  void RefreshPreview();
   void OpenDocument(const std::string& target);
   std::string Text(std::string_view group, std::string_view key);
 
@@ -139,6 +149,7 @@ class MainWindow : public QMainWindow {
   QPushButton* convertButton_ = nullptr;
   QLabel* statusField_ = nullptr;
   QMenu* listPopup_ = nullptr;
+  PreviewWindow* preview_ = nullptr;  // a child window, made on first use
 
   size_t shownEntries_ = 0;  // input-list entries that have a row
   bool listShortcutsBound_ = false;

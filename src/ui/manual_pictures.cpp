@@ -1,5 +1,6 @@
 #include "ui/manual_pictures.h"
 
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 #include "engine/format_catalogue.h"
 #include "platform/file_io.h"
 #include "text/string_util.h"
+#include "platform/path_text.h"
 #include "ui/main_window.h"
 #include "ui/preferences/preference_page.h"
 #include "ui/preferences/preferences_dialog.h"
+#include "ui/preview_sample.h"
+#include "ui/preview_window.h"
 #include "ui/screenshot_mode.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
@@ -35,6 +39,14 @@ class ManualStage {
   }
 
   MainWindow& window() { return *window_; }
+
+  // The preview window of a sample icon, rendered.
+  QWidget& SamplePreview() {
+    if (PreviewWindow* preview = ShowSamplePreview(*window_, WithTrailingSlash(
+                                                                 sampleFolder_.path().toStdString())))
+      return *preview;
+    return *window_;
+  }
 
   // The preferences dialog on `page`, opened over the main window the first time.
   PreferencesDialog& Preferences(int page) {
@@ -65,6 +77,7 @@ class ManualStage {
   QtPreferencePickers pickers_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<PreferencesDialog> preferences_;
+  QTemporaryDir sampleFolder_;
 };
 
 namespace {
@@ -128,6 +141,8 @@ std::vector<ManualPicture> ManualPictures() {
     for (const auto& [name, choice] : SubPanels(groups[page]))
       pictures.push_back({"preferences-" + name, ChoiceOnPage(page, choice)});
   }
+  pictures.push_back(
+      {"preview", [](ManualStage& stage) -> QWidget& { return stage.SamplePreview(); }});
   return pictures;
 }
 

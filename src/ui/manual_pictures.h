@@ -22,8 +22,8 @@ struct ManualPicture {
 // The pictures in the manual's order: "main-window"; per preferences page
 // "preferences-<page>" as it opens with default settings, followed by its sub-panels
 // ("preferences-output-bmp" ... for each output format, "preferences-frame-solid",
-// "preferences-watermark-text", "preferences-watermark-image"). A new picture is one
-// more entry of this list.
+// "preferences-watermark-text", "preferences-watermark-image"), then "preview": the
+// preview window of a sample icon. A new picture is one more entry of this list.
 std::vector<ManualPicture> ManualPictures();
 
 // Saves every picture as a PNG file into `folder` (ending in "/"), with the default

@@ -145,10 +145,15 @@ TEST_F(ConsoleRun, FilesThatFailAreCountedAndGiveExitCodeOne) {
 }
 
 TEST_F(ConsoleRun, DebugPrintsTheWorkersLinesPerFile) {
-  const RunOutcome outcome = sandbox_.Run({"-d", "-i", "in/a.ico", "-o", "out", "-c", "ppm"});
+  RunOutcome outcome = sandbox_.Run({"-d", "-i", "in/a.ico", "-o", "out", "-c", "ppm"});
   EXPECT_EQ(Between(outcome.lines, "Converting...", "Conversion complete"),
             (Lines{"Converting...", "Processing: in/a.ico", "File Format: ICO",
                    "[OK] Saving As: " + sandbox_.work() + "out/a.ppm"}));
+  sandbox_.Write("in/arrow.cur", CursorOf({BitmapEntrySpec{}}, 5, 7));
+  outcome = sandbox_.Run({"-d", "-i", "in/arrow.cur", "-o", "out", "-c", "ppm"});
+  EXPECT_EQ(Between(outcome.lines, "Converting...", "Conversion complete"),
+            (Lines{"Converting...", "Processing: in/arrow.cur", "File Format: CUR",
+                   "[OK] Saving As: " + sandbox_.work() + "out/arrow.ppm"}));
 }
 
 struct FormatEcho {

@@ -1,8 +1,9 @@
-// Converts the shared corpus of real icon files, where it exists beside the project:
-// every well-formed icon gives one PNG per image with the image's own pixels, every
-// malformed one fails on its own without stopping the batch.
+// Converts the shared corpus of real icon and cursor files, where it exists beside the
+// project: every well-formed one gives one PNG per image with the image's own pixels,
+// every malformed one fails on its own without stopping the batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,7 @@ struct ManifestRow {
   std::string file;
   std::vector<std::pair<int, int>> sizes;  // per image, in directory order
   bool malformed = false;
+  std::string notes;
 };
 
 std::vector<ManifestRow> ReadManifest() {
@@ -37,7 +39,7 @@ std::vector<ManifestRow> ReadManifest() {
     std::stringstream split(line);
     for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
     if (cells.size() < 8) continue;
-    ManifestRow row{cells[0], {}, cells[7] == "y"};
+    ManifestRow row{cells[0], {}, cells[7] == "y", cells.size() > 8 ? cells[8] : ""};
     std::stringstream images(cells[5]);
     for (std::string image; images >> image;) {
       int width = 0, height = 0;
@@ -143,14 +145,10 @@ class CorpusTest : public ::testing::Test {
       GTEST_SKIP() << "skipped: no icon corpus at " << kCorpus;
     ResetSettings(settings_, true);
   }
-  Settings settings_;
-  testing::TempDir dir_;
-};
 
-TEST_F(CorpusTest, WellFormedIconsConvertImageByImageAndMalformedOnesFail) {
-  for (const ManifestRow& row : ReadManifest()) {
-    if (!row.file.ends_with(".ico")) continue;
-    SCOPED_TRACE(row.file);
+  // Converts one file of the corpus to PNG: a well-formed one gives one PNG per image
+  // with the image's own pixels, a malformed one fails. Returns the failure.
+  std::string ConvertAndCompare(const ManifestRow& row) {
     const std::string folder = dir_ / (row.file + "/");
     std::filesystem::create_directories(folder);
     const std::shared_ptr<const ConversionPlan> plan =
@@ -160,17 +158,55 @@ TEST_F(CorpusTest, WellFormedIconsConvertImageByImageAndMalformedOnesFail) {
     if (row.malformed) {
       EXPECT_FALSE(file.failure.empty());
       EXPECT_TRUE(file.images.empty());
-      continue;
+      return file.failure;
     }
-    ASSERT_EQ(file.failure, "");
-    ASSERT_EQ(file.images.size(), row.sizes.size());
+    EXPECT_EQ(file.failure, "");
+    EXPECT_EQ(file.images.size(), row.sizes.size());
+    if (file.images.size() != row.sizes.size()) return file.failure;
     const std::string bytes = testing::ReadFile(input.path);
     for (size_t i = 0; i < row.sizes.size(); ++i) {
       const Pixels source = ReadEntry(bytes, static_cast<int>(i));
       EXPECT_EQ(source.width, row.sizes[i].first);
       EXPECT_EQ(Mismatch(file.images[i].file.path(), source), "") << "image " << i + 1;
     }
+    return file.failure;
   }
+
+  Settings settings_;
+  testing::TempDir dir_;
+};
+
+TEST_F(CorpusTest, WellFormedIconsConvertImageByImageAndMalformedOnesFail) {
+  for (const ManifestRow& row : ReadManifest()) {
+    if (!row.file.ends_with(".ico")) continue;
+    SCOPED_TRACE(row.file);
+    ConvertAndCompare(row);
+  }
+}
+
+// What the reader says for each fault that the manifest notes of a malformed cursor.
+constexpr std::pair<std::string_view, std::string_view> kCursorFaults[] = {
+    {"directory lists 0 images", "the icon directory lists 0 images"},
+    {"is smaller than its BMP header", "bitmap header cut short"},
+};
+
+TEST_F(CorpusTest, CursorsReadLikeIconsAndMalformedOnesFailWithTheirReason) {
+  int wellFormed = 0;
+  int malformed = 0;
+  for (const ManifestRow& row : ReadManifest()) {
+    if (!row.file.ends_with(".cur")) continue;
+    SCOPED_TRACE(row.file);
+    const std::string failure = ConvertAndCompare(row);
+    (row.malformed ? malformed : wellFormed) += 1;
+    if (!row.malformed) continue;
+    const auto fault = std::ranges::find_if(kCursorFaults, [&](const auto& known) {
+      return row.notes.find(known.first) != std::string::npos;
+    });
+    ASSERT_NE(fault, std::end(kCursorFaults)) << "no reason known for: " << row.notes;
+    EXPECT_NE(failure.find(fault->second), std::string::npos) << failure;
+  }
+  EXPECT_EQ(wellFormed, 10);
+  EXPECT_EQ(malformed, 3);
 }
 
 TEST_F(CorpusTest, OneBatchOverTheWholeCorpusCountsEveryFile) {
@@ -179,10 +215,11 @@ TEST_F(CorpusTest, OneBatchOverTheWholeCorpusCountsEveryFile) {
   run.baseFolder = kCorpus + "/";
   StartImport(run, FolderImportWorker).join();
   size_t wellFormed = 0;
-  size_t icons = 0;
+  size_t inputs = 0;
   for (const ManifestRow& row : ReadManifest())
-    if (row.file.ends_with(".ico")) ++icons, wellFormed += row.malformed ? 0 : 1;
-  EXPECT_EQ(run.inputList.Size(), icons);  // cursors are refused by their extension
+    if (row.file.ends_with(".ico") || row.file.ends_with(".cur"))
+      ++inputs, wellFormed += row.malformed ? 0 : 1;
+  EXPECT_EQ(run.inputList.Size(), inputs);  // icons and cursors
   run.plan = PlanConversion(settings_, {.outputFolder = dir_.path(), .outputExtension = "png"}).plan;
   StartRun(run).join();
   EXPECT_EQ(static_cast<size_t>(ReadProgress(run).doneCount), wellFormed);

@@ -52,7 +52,7 @@ std::vector<BrokenCase> BrokenFiles() {
   };
   cases.push_back({"shorter than a header", std::string("\0\0\1", 3)});
   cases.push_back({"reserved field set", icon([](IconSpec& s) { s.reserved = 1; })});
-  cases.push_back({"cursor", icon([](IconSpec& s) { s.type = 2; })});
+  cases.push_back({"type 3", icon([](IconSpec& s) { s.type = 3; })});
   cases.push_back({"no entries", icon([](IconSpec& s) { s.count = 0; })});
   cases.push_back({"count 65535", icon([](IconSpec& s) { s.count = 65535; })});
   cases.push_back({"directory shorter than its count", icon([](IconSpec& s) { s.count = 4; s.truncateTo = 40; })});
@@ -104,6 +104,7 @@ TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
   for (const BrokenCase& c : BrokenFiles()) reasons[c.name] = RefusalOf(c.bytes);
   const std::string notAnIcon = "not an icon file: its first bytes are not an icon header";
   EXPECT_EQ(reasons["reserved field set"], notAnIcon);
+  EXPECT_EQ(reasons["type 3"], notAnIcon);
   EXPECT_EQ(reasons["a PNG file named .ico"], notAnIcon);
   EXPECT_EQ(reasons["count 65535"], "the icon directory lists 65535 images (1 to 256 are read)");
   EXPECT_EQ(reasons["directory shorter than its count"],
@@ -121,6 +122,66 @@ TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
   EXPECT_EQ(reasons["PNG entry of palette depth 3"],
             "PNG image of 0x16 pixels (an icon image has 1 to 1024 a side)");
   for (const auto& [name, reason] : reasons) EXPECT_FALSE(reason.empty()) << name;
+}
+
+TEST(IconFile, ChecksTellWhichImagesReadWithoutDecoding) {
+  BitmapEntrySpec bad;
+  bad.headerBpp = 3;
+  const std::optional<IconFile> icon = IconFile::FromBytes(
+      IconBytes({.entries = {{BitmapEntryData(BitmapEntrySpec{})}, {BitmapEntryData(bad)}}}));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->Problem(0), "");
+  EXPECT_EQ(icon->Problem(1), "bitmap of 3 bits per pixel");
+  EXPECT_EQ(icon->Problem(2), "no such image");
+  EXPECT_EQ(icon->StoredDepth(0), 32);
+  EXPECT_EQ(icon->StoredDepth(1), 0);
+  std::string reason;
+  EXPECT_FALSE(icon->DecodeImage(1, &reason));
+  EXPECT_EQ(reason, icon->Problem(1));
+}
+
+// A cursor is read as the icon of the same images: same pixels, same depth, same
+// transparency, whatever its hot spot says and whatever its name.
+TEST(IconFile, CursorsOfEveryDepthReadLikeIcons) {
+  const auto pattern = [](int x, int y) {
+    return Rgba{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30), 200,
+                static_cast<uint8_t>(x == 1 ? 0 : 255)};
+  };
+  testing::TempDir dir;
+  for (int bpp : {1, 4, 8, 32}) {
+    const BitmapEntrySpec plain{.width = 8, .height = 6, .bpp = bpp, .pixel = pattern};
+    BitmapEntrySpec masked = plain;
+    masked.masked = [](int x, int y) { return x == y; };
+    // Hot spots inside, on the corner and far outside the image.
+    for (auto [hotX, hotY] : {std::pair{3, 2}, std::pair{0, 0}, std::pair{60000, 500}}) {
+      SCOPED_TRACE(std::to_string(bpp) + " bits, hot spot " + std::to_string(hotX) + "," +
+                   std::to_string(hotY));
+      testing::WriteFile(dir / "cursor.ico",
+                         testing::CursorOf({plain, masked}, static_cast<uint16_t>(hotX),
+                                           static_cast<uint16_t>(hotY)));
+      const std::optional<IconFile> cursor = IconFile::Open(dir / "cursor.ico");
+      const std::optional<IconFile> icon = IconFile::FromBytes(IconOf({plain, masked}));
+      ASSERT_TRUE(cursor);
+      ASSERT_EQ(cursor->ImageCount(), 2);
+      for (int index : {0, 1}) {
+        const ImageHandle fromCursor = cursor->DecodeImage(index);
+        const ImageHandle fromIcon = icon->DecodeImage(index);
+        ASSERT_TRUE(fromCursor);
+        EXPECT_TRUE(testing::SamePixels(fromCursor.get(), fromIcon.get())) << index;
+        EXPECT_EQ(FreeImage_IsTransparent(fromCursor.get()),
+                  FreeImage_IsTransparent(fromIcon.get()));
+      }
+      if (bpp == 32) {
+        EXPECT_EQ(GetPixel(cursor->DecodeImage(0).get(), 4, 5), pattern(4, 5));
+      }
+      // Below 32 bits the mask makes the diagonal transparent; at 32 bits the alpha
+      // channel decides.
+      const ImageHandle maskedImage = cursor->DecodeImage(1);
+      EXPECT_EQ(maskedImage.bpp(), 32u);
+      EXPECT_EQ(GetPixel(maskedImage.get(), 2, 2).alpha, bpp == 32 ? 255 : 0);
+      EXPECT_EQ(GetPixel(maskedImage.get(), 1, 3).alpha, bpp == 32 ? 0 : 255);
+    }
+  }
 }
 
 TEST(IconFile, EntriesThatShareTheirBytesAreCheckedAndKeptOnce) {
@@ -161,6 +222,7 @@ TEST(IconFile, ImagesWithoutMaskedPixelsKeepTheirDepth) {
     ImageHandle image = icon->DecodeImage(0);
     ASSERT_TRUE(image) << bpp;
     EXPECT_EQ(image.bpp(), static_cast<unsigned>(bpp));
+    EXPECT_EQ(icon->StoredDepth(0), bpp);
     EXPECT_EQ(image.width(), 5u);
     EXPECT_EQ(image.height(), 3u);
     EXPECT_FALSE(FreeImage_IsTransparent(image.get()));
@@ -219,6 +281,7 @@ TEST(IconFile, PngEntriesDecodeAtTheirOwnDepth) {
       IconFile::FromBytes(IconBytes({.entries = {{png, 0, 20, 32}}}));
   ImageHandle image = icon->DecodeImage(0);
   ASSERT_TRUE(image);
+  EXPECT_EQ(icon->StoredDepth(0), 32);  // 8 bits of red, green, blue and alpha
   EXPECT_EQ(image.width(), 300u);
   EXPECT_EQ(GetPixel(image.get(), 299, 19), (Rgba{1, 2, 3, 128}));
 }

@@ -22,7 +22,8 @@ TEST(IdentifyFileTest, NamesFormatsFromTheirFirstBytes) {
     std::string expected;
   } rows[] = {
       {"icon", "\0\0\1\0\1\0\x20\x20\0\0\1\0\x20\0"s, "ICO"},
-      {"cursor", "\0\0\2\0\1\0\x20\x20\0\0"s, kNone},
+      {"cursor", "\0\0\2\0\1\0\x20\x20\0\0"s, "CUR"},
+      {"icon header of type 3", "\0\0\3\0\1\0\x20\x20\0\0"s, kNone},
       {"png", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "PNG"},
       {"exe", "MZ\x90\0\3\0"s, "EXE/DLL (MZ/PE/NE)"},
       {"bmp of three bytes", "BM\6", "BMP"},

@@ -36,25 +36,29 @@ class InputImportTest : public ::testing::Test {
   ConversionRun run_;
 };
 
-TEST_F(InputImportTest, AddInputFileAdmitsIconsOnceByExactPath) {
+TEST_F(InputImportTest, AddInputFileAdmitsIconsAndCursorsOnceByExactPath) {
   EXPECT_TRUE(AddInputFile(run_, Icon("a.ico")));
   EXPECT_FALSE(AddInputFile(run_, dir_ / "a.ico"));
   EXPECT_TRUE(AddInputFile(run_, Icon("A.ICO")));
+  EXPECT_TRUE(AddInputFile(run_, Icon("arrow.Cur")));
   EXPECT_FALSE(AddInputFile(run_, Icon("empty.ico", "")));
   EXPECT_FALSE(AddInputFile(run_, Icon("b.png")));
+  EXPECT_FALSE(AddInputFile(run_, Icon("c.ani")));
   EXPECT_FALSE(AddInputFile(run_, Icon("ico")));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.ico|", "A.ICO|"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.ico|", "A.ICO|", "arrow.Cur|"}));
   EXPECT_TRUE(run_.inputList.Remove(dir_ / "a.ico"));
   EXPECT_TRUE(AddInputFile(run_, dir_ / "a.ico"));
 }
 
 TEST_F(InputImportTest, FolderImportKeepsSubfoldersRelativeToTheBaseFolder) {
   Icon("in/a/b/x.ico");
+  Icon("in/a/b/z.cur");
   Icon("in/y.ico");
   Icon("in/a/notes.txt");
   run_.baseFolder = dir_ / "in/";
-  EXPECT_EQ(Import(FolderImportWorker), 2);
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"in/a/b/x.ico|a/b/", "in/y.ico|"}));
+  EXPECT_EQ(Import(FolderImportWorker), 3);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"in/a/b/x.ico|a/b/", "in/a/b/z.cur|a/b/",
+                                                "in/y.ico|"}));
 }
 
 TEST_F(InputImportTest, AStoppedFolderImportEndsBeforeTheNextTopLevelEntry) {
@@ -74,14 +78,17 @@ TEST_F(InputImportTest, ScanningSurvivesLinksThatLoopBackUp) {
 
 TEST_F(InputImportTest, ListImportSkipsBlankMissingAndOverlongLines) {
   Icon("list/one.ico");
+  Icon("list/hand.cur");
   Icon("tree/deep/two.ico");
+  Icon("tree/deep/three.cur");
   const std::string list = "\xEF\xBB\xBF  " + (dir_ / "list/one.ico") + "  \r\n\r\n" +
                            (dir_ / "missing.ico") + "\n" + std::string(100000, 'x') + "\n" +
-                           (dir_ / "tree") + "\n" + (dir_ / "list/one.ico");
+                           (dir_ / "tree") + "\n" + (dir_ / "list/one.ico") + "\n" +
+                           (dir_ / "list/hand.cur");
   run_.currentInputPath = Icon("files.lst", list);
-  EXPECT_EQ(Import(ListImportWorker), 2);
-  EXPECT_EQ(ReadProgress(run_).index, 3);
-  EXPECT_EQ(CountLines(run_.currentInputPath), 5);
+  EXPECT_EQ(Import(ListImportWorker), 4);
+  EXPECT_EQ(ReadProgress(run_).index, 4);
+  EXPECT_EQ(CountLines(run_.currentInputPath), 6);
 }
 
 TEST_F(InputImportTest, BinaryGarbageAndMissingListsImportNothing) {

@@ -140,8 +140,8 @@ std::string IconBytes(const IconSpec& layout) {
     file.push_back(static_cast<char>(entry.height & 0xFF));
     file.push_back(0);
     file.push_back(0);
-    AppendU16(file, 1);
-    AppendU16(file, static_cast<uint32_t>(entry.bpp));
+    AppendU16(file, layout.type == kCursorType ? entry.hotSpotX : 1);
+    AppendU16(file, layout.type == kCursorType ? entry.hotSpotY : static_cast<uint32_t>(entry.bpp));
     AppendU32(file, entry.declaredBytes.value_or(static_cast<uint32_t>(entry.data.size())));
     AppendU32(file, entry.offset.value_or(static_cast<uint32_t>(at)));
     at += entry.data.size();
@@ -151,10 +151,29 @@ std::string IconBytes(const IconSpec& layout) {
   return file;
 }
 
-std::string IconOf(const std::vector<BitmapEntrySpec>& images) {
+namespace {
+
+IconSpec LayoutOf(const std::vector<BitmapEntrySpec>& images) {
   IconSpec layout;
   for (const BitmapEntrySpec& image : images)
     layout.entries.push_back({BitmapEntryData(image), image.width, image.height, image.bpp});
+  return layout;
+}
+
+}  // namespace
+
+std::string IconOf(const std::vector<BitmapEntrySpec>& images) {
+  return IconBytes(LayoutOf(images));
+}
+
+std::string CursorOf(const std::vector<BitmapEntrySpec>& images, uint16_t hotSpotX,
+                     uint16_t hotSpotY) {
+  IconSpec layout = LayoutOf(images);
+  layout.type = kCursorType;
+  for (IconEntry& entry : layout.entries) {
+    entry.hotSpotX = hotSpotX;
+    entry.hotSpotY = hotSpotY;
+  }
   return IconBytes(layout);
 }
 

@@ -49,12 +49,18 @@ struct IconEntry {
   int bpp = 32;
   std::optional<uint32_t> declaredBytes{};  // default: the data's size
   std::optional<uint32_t> offset{};       // default: where the data is placed
+  // A cursor's hot spot, written where an icon's directory holds planes and depth.
+  uint16_t hotSpotX = 0;
+  uint16_t hotSpotY = 0;
 };
+
+inline constexpr uint16_t kIconType = 1;
+inline constexpr uint16_t kCursorType = 2;
 
 struct IconSpec {
   std::vector<IconEntry> entries{};
   uint16_t reserved = 0;
-  uint16_t type = 1;
+  uint16_t type = kIconType;  // kCursorType writes each entry's hot spot
   std::optional<uint16_t> count{};// default: the number of entries
   std::optional<size_t> truncateTo{};
 };
@@ -63,6 +69,11 @@ std::string IconBytes(const IconSpec& layout);
 
 // A well-formed icon with one bitmap entry per entry.
 std::string IconOf(const std::vector<BitmapEntrySpec>& images);
+
+// The same as a cursor, every image with the hot spot (`hotSpotX`, `hotSpotY`), which
+// may lie outside the image.
+std::string CursorOf(const std::vector<BitmapEntrySpec>& images, uint16_t hotSpotX = 0,
+                     uint16_t hotSpotY = 0);
 
 // An icon of `count` directory entries that all point at the bytes of one entry.
 std::string IconSharingOneEntry(const std::string& data, int count, int side, int bpp);

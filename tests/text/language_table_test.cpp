@@ -11,14 +11,14 @@ class LanguageTableTest : public ::testing::Test {
   LanguageTable table;
 };
 
-TEST_F(LanguageTableTest, HoldsEightGroupsOf333EntriesAndRebuildsTheSame) {
-  EXPECT_EQ(table.GroupCount(), 8u);
-  EXPECT_EQ(table.EntryCount(), 333u);
+TEST_F(LanguageTableTest, HoldsNineGroupsOf347EntriesAndRebuildsTheSame) {
+  EXPECT_EQ(table.GroupCount(), 9u);
+  EXPECT_EQ(table.EntryCount(), 347u);
 
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
   table.LoadBuiltinTexts();
-  EXPECT_EQ(table.GroupCount(), 8u);
-  EXPECT_EQ(table.EntryCount(), 333u);
+  EXPECT_EQ(table.GroupCount(), 9u);
+  EXPECT_EQ(table.EntryCount(), 347u);
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
 }
 

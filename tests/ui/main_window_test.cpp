@@ -61,14 +61,16 @@ TEST(MainWindowTest, MenusShowCaptionsShortcutLabelsIconsAndSeparators) {
   EXPECT_EQ(ActionTexts(*edit), (std::vector<std::string>{"Copy\tCtrl+C", "Delete\tCtrl+Del", "-",
                                                           "Select All\tCtrl+A"}));
   EXPECT_EQ(ActionTexts(*converter),
-            (std::vector<std::string>{"Convert\tF5", "-", "Find a File Converter...", "-",
-                                      "Preferences..."}));
+            (std::vector<std::string>{"Convert\tF5", "Preview", "-", "Find a File Converter...",
+                                      "-", "Preferences..."}));
   EXPECT_EQ(ActionTexts(*help),
             (std::vector<std::string>{"User Manual...\tF1", "-", "Send Feedback",
                                       "Visit the Program's Homepage", "Check For a New Version",
                                       "-", "About..."}));
-  EXPECT_EQ(ActionTexts(*window.listPopup()), ActionTexts(*edit));
-  for (QMenu* menu : {file, edit, converter, help})
+  std::vector<std::string> popup = ActionTexts(*edit);
+  popup.insert(popup.begin(), {"Preview", "-"});
+  EXPECT_EQ(ActionTexts(*window.listPopup()), popup);
+  for (QMenu* menu : {file, edit, converter, help, window.listPopup()})
     for (const QAction* action : menu->actions()) {
       if (!action->isSeparator()) {
         EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();

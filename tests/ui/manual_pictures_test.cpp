@@ -20,7 +20,8 @@ TEST(ManualPicturesTest, ShowTheWindowEveryPageAndEverySubPanel) {
                                 "preferences-output-xpm", "preferences-frame-solid",
                                 "preferences-watermark-text", "preferences-watermark-image"})
     EXPECT_NE(std::ranges::find(names, name), names.end()) << name;
-  EXPECT_EQ(names.size(), 1u + 9u + 23u + 3u);
+  EXPECT_EQ(names.back(), "preview");
+  EXPECT_EQ(names.size(), 1u + 9u + 23u + 3u + 1u);
 }
 
 TEST(ManualPicturesTest, SavesEachPictureAsAPng) {
@@ -32,6 +33,7 @@ TEST(ManualPicturesTest, SavesEachPictureAsAPng) {
   EXPECT_EQ(QImage(QString::fromStdString(dir / "preferences-output-tiff.png")).size(), QSize(600, 350));
   EXPECT_EQ(QImage(QString::fromStdString(dir / "preferences-watermark-image.png")).size(),
             QSize(600, 350));
+  EXPECT_EQ(QImage(QString::fromStdString(dir / "preview.png")).size(), QSize(560, 520));
 }
 
 }  // namespace

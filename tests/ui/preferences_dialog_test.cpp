@@ -612,6 +612,11 @@ TEST(PreferencesDialogTest, DependentRowsFollowTheirSwitchesAndSubPanelsTheirCho
   EXPECT_FALSE(shown("Output", "BMP BPP"));
   EXPECT_FALSE(shown("Output", "PNG Interlaced"));
   EXPECT_TRUE(shown("Input", "ICO Frame Loading"));
+  QComboBox& input = fixture.Control<QComboBox>("Input", "Format");
+  ASSERT_EQ(input.count(), 2);
+  input.setCurrentIndex(1);
+  EXPECT_EQ(input.currentText(), "CUR");
+  EXPECT_TRUE(shown("Input", "ICO Frame Loading"));  // cursors read as icons
 }
 
 TEST(PreferencesDialogTest, DefaultsAsksThenResetsEverythingAndSaves) {

@@ -1,7 +1,6 @@
 #include "option_docs.h"
 
 #include <algorithm>
-#include <random>
 #include <set>
 #include <sstream>
 #include <variant>
@@ -41,8 +40,7 @@ struct HelpLine {
 };
 
 std::vector<std::string> HelpTextLines() {
-  std::mt19937 random(1);
-  return tolvane::HelpText("tolvane", tolvane::RebuildInputExtensions(), random);
+  return tolvane::HelpText("tolvane", tolvane::RebuildInputExtensions());
 }
 
 std::optional<HelpLine> ParseHelpLine(std::string_view line) {

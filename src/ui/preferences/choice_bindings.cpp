@@ -109,7 +109,8 @@ class ThemeChoice : public ComboBinding {
 };
 
 // The input kinds or the output formats in upper case with the New icon, each item
-// holding its index; the extension names the sub-panel shown.
+// holding its index; the extension names the sub-panel shown (for an input kind, the
+// kind it reads as: cursors show the icon's panel).
 class FormatChoice : public ComboBinding {
  public:
   FormatChoice(const SettingDef& def, BindingContext& context, QWidget* parent)
@@ -124,7 +125,11 @@ class FormatChoice : public ComboBinding {
       box_->addItem(icon, ToQString(AsciiUpper(extensions_[i])), static_cast<int>(i));
   }
 
-  std::string PanelName() const override { return Extension(); }
+  std::string PanelName() const override {
+    const std::string extension = Extension();
+    return def().dialog.control == DialogControl::OutputFormat ? extension
+                                                               : std::string(ReadsAs(extension));
+  }
 
  protected:
   void Fill(const Settings& settings) override {

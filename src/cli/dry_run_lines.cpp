@@ -1,0 +1,50 @@
+#include "cli/dry_run_lines.h"
+
+#include <algorithm>
+
+#include "cli/console_output.h"
+#include "cli/stderr_lines.h"
+
+namespace tolvane {
+namespace {
+
+constexpr size_t kLongestPath = 4096;
+
+std::string Escaped(const std::string& text) { return EscapeForTerminal(text, kLongestPath); }
+
+}  // namespace
+
+std::string DryRunLine(const std::string& inputPath, const NamedOutput& output) {
+  std::string line = Escaped(inputPath) + "\t" + std::to_string(output.imageNumber) + "\t" +
+                     Escaped(output.path);
+  std::string marks;
+  const auto mark = [&marks](const std::string& text) {
+    marks += (marks.empty() ? "\t" : "; ") + text;
+  };
+  if (!output.wanted.empty()) mark("renamed from " + Escaped(output.wanted));
+  if (output.refused) mark("refused: it would replace a file this run reads");
+  if (output.replacesFile) mark("replaces an existing file");
+  return line + marks;
+}
+
+std::string DryRunFailureLine(const std::string& inputPath, const std::string& reason) {
+  return Escaped(inputPath) + "\t-\t-\tfails: " + Escaped(reason);
+}
+
+void DryRunLines::FileDone(const FileOutcome& outcome) {
+  progress_.Above([&] {
+    if (debug_) {
+      PrintLine(out_, "Processing: " + outcome.inputPath);
+      PrintLine(out_, "File Format: " + outcome.fileFormat);
+    }
+    const bool refused = std::ranges::any_of(outcome.outputs, &NamedOutput::refused);
+    if (!outcome.converted && !refused) {
+      PrintLine(out_, DryRunFailureLine(outcome.inputPath, outcome.reason));
+      return;
+    }
+    for (const NamedOutput& output : outcome.outputs)
+      if (outcome.converted || output.refused) PrintLine(out_, DryRunLine(outcome.inputPath, output));
+  });
+}
+
+}  // namespace tolvane

@@ -1,0 +1,119 @@
+#include "ui/preview_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "engine/icon_file.h"
+
+namespace tolvane {
+namespace {
+
+// Pictures are kept no larger than the window shows them, so that an icon of many
+// large images costs little memory.
+constexpr int kLargestKeptSide = 256;
+
+QImage Kept(QImage picture) {
+  if (picture.width() <= kLargestKeptSide && picture.height() <= kLargestKeptSide) return picture;
+  return picture.scaled(kLargestKeptSide, kLargestKeptSide, Qt::KeepAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+// The images of the icon as it stores them; nullopt with the reason when it does not
+// open.
+std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
+                                                      const RunControl* control,
+                                                      std::string& reason) {
+  const std::optional<IconFile> icon = IconFile::Open(path, &reason);
+  if (!icon) return std::nullopt;
+  std::vector<PreviewImage> images(static_cast<size_t>(icon->ImageCount()));
+  for (int index = 0; index < icon->ImageCount(); ++index) {
+    if (control && !control->Running()) break;
+    PreviewImage& image = images[static_cast<size_t>(index)];
+    image.number = index + 1;
+    const ImageHandle decoded = icon->DecodeImage(index, &image.problem);
+    if (!decoded) continue;
+    image.source = Kept(ToQImage(decoded));
+    image.width = static_cast<int32_t>(decoded.width());
+    image.height = static_cast<int32_t>(decoded.height());
+    image.depth = icon->StoredDepth(index);
+    image.transparent = FreeImage_IsTransparent(decoded.get()) != 0;
+  }
+  return images;
+}
+
+// Floating-point pixels (the 96-bit outputs) with every sample clamped to 0..1.
+QImage FloatImage(FIBITMAP* bitmap, bool withAlpha) {
+  const int width = static_cast<int>(FreeImage_GetWidth(bitmap));
+  const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
+  const int samples = withAlpha ? 4 : 3;
+  const auto level = [](float sample) {
+    return static_cast<int>(std::lround(std::clamp(sample, 0.0f, 1.0f) * 255.0f));
+  };
+  QImage out(width, height, QImage::Format_ARGB32);
+  if (out.isNull()) return {};
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(bitmap, height - 1 - y));
+    auto* pixels = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const float* pixel = row + static_cast<ptrdiff_t>(x) * samples;
+      pixels[x] = qRgba(level(pixel[0]), level(pixel[1]), level(pixel[2]),
+                        withAlpha ? level(pixel[3]) : 255);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QImage ToQImage(const ImageHandle& image) {
+  if (!image) return {};
+  FIBITMAP* bitmap = image.get();
+  const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+  if (type == FIT_RGBF || type == FIT_RGBAF) return FloatImage(bitmap, type == FIT_RGBAF);
+  ImageHandle standard;
+  if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
+    standard = ImageHandle(FreeImage_ConvertToStandardType(bitmap, TRUE));
+    bitmap = standard.get();
+  }
+  const ImageHandle rgba(bitmap ? FreeImage_ConvertTo32Bits(bitmap) : nullptr);
+  if (!rgba) return {};
+  const int width = static_cast<int>(rgba.width());
+  const int height = static_cast<int>(rgba.height());
+  QImage out(width, height, QImage::Format_ARGB32);
+  if (out.isNull()) return {};
+  // FreeImage keeps rows bottom-up, each pixel as blue, green, red, alpha: on a
+  // little-endian machine the same bytes as QImage's ARGB32.
+  for (int y = 0; y < height; ++y)
+    std::memcpy(out.scanLine(y), FreeImage_GetScanLine(rgba.get(), height - 1 - y),
+                static_cast<size_t>(width) * 4);
+  return out;
+}
+
+FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
+                          const RunControl* control) {
+  FilePreview preview;
+  std::optional<std::vector<PreviewImage>> images =
+      SourceImages(job.entry.path, control, preview.failure);
+  if (!images || (control && !control->Running())) return preview;
+  RenderedFile rendered = RenderFileInMemory(plan, job);
+  if (!rendered.failure.empty()) {
+    preview.failure = rendered.failure;
+    return preview;
+  }
+  for (RenderedImage& image : rendered.images) {
+    if (image.number < 0 || static_cast<size_t>(image.number) >= images->size()) continue;
+    PreviewImage& shown = (*images)[static_cast<size_t>(image.number)];
+    shown.result = Kept(ToQImage(image.image));
+    image.image.reset();
+    shown.outputWidth = image.width;
+    shown.outputHeight = image.height;
+    shown.outputDepth = image.depth;
+    shown.outputPath = image.wanted;
+  }
+  preview.images = std::move(*images);
+  return preview;
+}
+
+}  // namespace tolvane
