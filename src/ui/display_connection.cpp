@@ -45,11 +45,20 @@ bool XServerAnswers() {
   return answers;
 }
 
+// A platform named in QT_QPA_PLATFORM that needs no display server (offscreen, vnc,
+// eglfs ...) is taken at its word; "xcb" and "wayland" still need theirs to answer.
+bool PlatformNeedsNoServer() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) return false;
+  const std::string_view name = platform;
+  return name.find("xcb") == std::string_view::npos &&
+         name.find("wayland") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string UnansweredDisplay() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if ((platform && *platform) || WaylandAnswers() || XServerAnswers()) return {};
+  if (PlatformNeedsNoServer() || WaylandAnswers() || XServerAnswers()) return {};
   for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"})
     if (const char* value = std::getenv(variable); value && *value)
       return std::string(variable) + "=" + value;
