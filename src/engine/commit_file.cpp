@@ -1,5 +1,7 @@
 #include "engine/commit_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "engine/conversion_worker.h"
@@ -23,12 +25,13 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 
 bool RunCommitter::TakenByRun(const std::string& path,
                               const std::optional<FileIdentity>& identity,
-                              const std::vector<std::string>& chosen) const {
-  return std::ranges::find(chosen, path) != chosen.end() || writtenNames_.contains(path) ||
+                              const std::vector<ChosenName>& chosen) const {
+  return std::ranges::find(chosen, path, &ChosenName::path) != chosen.end() ||
+         writtenNames_.contains(path) ||
          (identity && written_.contains(*identity));
 }
 
-bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
+bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<ChosenName>& names,
                                FileOutcome& outcome, std::string& reason) {
   FileContext context{.plan = plan_,
                       .counters = run_.counters,
@@ -65,25 +68,34 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
       reason = "its output " + name + " would replace a file this run reads";
       return false;
     }
-    names.push_back(name);
+    names.push_back({name, !identity});
     outcome.outputPath = file.tagged ? path : name;
   }
   return true;
 }
 
-bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
+bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<ChosenName>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
     // A dry run moves nothing: the name stands for the output, and the identity of a
     // file it would replace for anything else that names that file.
     const std::optional<FileIdentity> identity =
-        plan_.dryRun ? IdentityOf(names[i]) : file.images[i].file.Identity();
+        plan_.dryRun ? IdentityOf(names[i].path) : file.images[i].file.Identity();
     // A name made anew under other counters may lie in a folder of its own.
-    if (!plan_.dryRun && (!MakeOutputFolders(plan_.output.outputFolder, names[i], reason) ||
-                          !file.images[i].file.MoveTo(names[i], reason)))
-      return false;
-    if (identity) written_.insert(*identity);
-    writtenNames_.insert(names[i]);
+    if (plan_.dryRun ||
+        (MakeOutputFolders(plan_.output.outputFolder, names[i].path, reason) &&
+         file.images[i].file.MoveTo(names[i].path, reason))) {
+      if (identity) written_.insert(*identity);
+      writtenNames_.insert(names[i].path);
+      continue;
+    }
+    for (size_t moved = 0; moved < i; ++moved) {
+      if (!names[moved].fresh) continue;
+      unlink(names[moved].path.c_str());
+      writtenNames_.erase(names[moved].path);
+      if (const auto taken = file.images[moved].file.Identity()) written_.erase(*taken);
+    }
+    return false;
   }
   return true;
 }
@@ -106,13 +118,13 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
   FileOutcome outcome{
       .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
   std::string reason = file.failure;
-  std::vector<std::string> names;
+  std::vector<ChosenName> names;
   outcome.converted = reason.empty() && ChooseNames(file, names, outcome, reason) &&
                       MoveIntoPlace(file, names, reason);
   const auto now = std::chrono::steady_clock::now();
   if (outcome.converted) {
     if (!plan_.dryRun)
-      for (const std::string& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name);
+      for (const ChosenName& name : names) ApplyFileTimestamp(plan_.naming, inputPath, name.path);
     ++converted_;
     AdvanceCounters(run_.counters);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCommit_);

@@ -43,15 +43,23 @@ class RunCommitter {
   int32_t Converted() const { return converted_; }
 
  private:
+  // The final name of an image, and whether nothing was there before.
+  struct ChosenName {
+    std::string path;
+    bool fresh = false;
+  };
+
   // The final names of the file's images, each also in `outcome`; false with the
   // reason when one would replace a file the run reads.
-  bool ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
+  bool ChooseNames(const RenderedFile& file, std::vector<ChosenName>& names,
                    FileOutcome& outcome, std::string& reason);
   bool TakenByRun(const std::string& path, const std::optional<FileIdentity>& identity,
-                  const std::vector<std::string>& chosen) const;
-  // Moves the images to their names (a dry run moves nothing) and records the names as
-  // taken by the run.
-  bool MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
+                  const std::vector<ChosenName>& chosen) const;
+  // Moves every image to its name (a dry run moves nothing) and records the names as
+  // taken by the run. When one move fails, the outputs this file created are taken back
+  // again, so that a failed file leaves nothing new; files it replaced cannot be brought
+  // back.
+  bool MoveIntoPlace(RenderedFile& file, const std::vector<ChosenName>& names,
                      std::string& reason);
 
   ConversionRun& run_;

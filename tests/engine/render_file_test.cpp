@@ -379,6 +379,14 @@ TEST(RenderFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
   EXPECT_EQ(file.reason, "cannot write " + fixture.outputFolder + "tray.png: Is a directory");
   EXPECT_EQ(OutputNames(fixture.outputFolder), std::vector<std::string>{"tray.png"});
 
+  // The second image cannot reach its name: the first, already in place, is taken back.
+  Fixture second;
+  std::filesystem::create_directories(second.outputFolder + "tray[2].png");
+  file = second.Convert(IconOf({Sized(16), Sized(32)}), "png", 0);
+  EXPECT_FALSE(file.ok);
+  EXPECT_EQ(file.reason, "cannot write " + second.outputFolder + "tray[2].png: Is a directory");
+  EXPECT_EQ(OutputNames(second.outputFolder), std::vector<std::string>{"tray[2].png"});
+
   Fixture vanished;
   std::filesystem::remove_all(vanished.outputFolder);
   file = vanished.Convert(IconOf({Sized(16)}), "png", 0);
