@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -39,8 +40,8 @@ void ReportGuard(const InstanceGuard& guard) {
   if (guard.status() == InstanceGuard::Status::HeldElsewhere)
     std::fprintf(stderr, "%s is already running.\n", title.c_str());
   else
-    std::fprintf(stderr, "%s: the single-instance lock %s cannot be taken.\n", title.c_str(),
-                 guard.path().empty() ? "folder" : guard.path().c_str());
+    std::fprintf(stderr, "%s cannot start: no single-instance lock can be had: %s.\n",
+                 title.c_str(), guard.reason().c_str());
 }
 
 // The folder that the screenshot mode writes into: the one typed, else the program's
@@ -63,13 +64,6 @@ int main(int argc, char** argv) {
   ConversionRun run;
   LanguageTable texts;
 
-  const InstanceGuard guard = InstanceGuard::Acquire(ProgramTitle());
-  if (guard.status() != InstanceGuard::Status::Held) {
-    ReportGuard(guard);
-    return kExitGuardHeld;
-  }
-  settings.instanceGuard = guard.descriptor();
-
   const std::vector<std::string> parameters(argv + 1, argv + argc);
   ConsoleContext console{.settings = settings,
                          .run = run,
@@ -78,7 +72,18 @@ int main(int argc, char** argv) {
                          .currentFolder = CurrentFolder(),
                          .programFolder = ProgramFolder(),
                          .programName = ProgramName()};
-  const CommandLineResult result = RunCommandLine(console, parameters);
+  // Help and version answer without the guard; everything else takes it first.
+  std::optional<InstanceGuard> guard;
+  const auto takeGuard = [&guard, &settings] {
+    guard.emplace(InstanceGuard::Acquire(ProgramTitle()));
+    if (guard->status() != InstanceGuard::Status::Held) {
+      ReportGuard(*guard);
+      return false;
+    }
+    settings.instanceGuard = guard->descriptor();
+    return true;
+  };
+  const CommandLineResult result = RunCommandLine(console, parameters, takeGuard);
   if (result.next == NextStep::Exit) return result.exitCode;
 
   const WindowEntries* window = LoadWindowModule(console.programFolder);

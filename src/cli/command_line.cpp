@@ -38,40 +38,48 @@ void PrintHelp(const ConsoleContext& console) {
 
 }  // namespace
 
-CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters) {
-  if (parameters.empty()) return {.next = NextStep::StartWindow};
+CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
+                                 const TakeGuard& takeGuard) {
+  if (parameters.empty()) {
+    if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
+    return {.next = NextStep::StartWindow};
+  }
   ResetRunState(console.run, console.programFolder);
   ResetSettings(console.settings, /*consoleFace=*/true);
   console.texts.LoadBuiltinTexts();
 
   const std::string command = ParameterName(parameters, 0);
-  if (command == "-U") return {.next = NextStep::ShowUninstallPage};
-  if (command == "-T")
-    return {.next = NextStep::CaptureScreenshots,
-            .screenshotFolder = ParameterValue(parameters, 1)};
+  const bool windowCommand = command == "-U" || command == "-T";
   // Help and version win over everything else on the line, wherever they stand.
-  if (const std::optional<ConsoleOption> request = FindHelpOrVersion(parameters)) {
+  if (const std::optional<ConsoleOption> request = FindHelpOrVersion(parameters);
+      request && !windowCommand) {
     if (request == ConsoleOption::Help) PrintHelp(console);
     else PrintLine(console.out, VersionText(kBuildNumber));
     return Exit(console, kExitSuccess);
   }
+  if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
+  if (command == "-U") return {.next = NextStep::ShowUninstallPage};
+  if (command == "-T")
+    return {.next = NextStep::CaptureScreenshots,
+            .screenshotFolder = ParameterValue(parameters, 1)};
 
   const ConsoleOptions options = WalkOptions(parameters, console.settings, console.run);
   for (const std::string& warning : options.warnings) PrintWarning(stderr, warning);
   if (!options.error.empty()) {
     PrintLine(console.out, "Error: " + options.error);
-    if (options.pause) WaitForKey();
-    return Exit(console, kExitInvalid);
+    const int signal = options.pause ? WaitForKey(console.out) : 0;
+    return Exit(console, signal != 0 ? ExitCodeForSignal(signal) : kExitInvalid);
   }
   // Options without an input leave the work to the windowed face, which reads its own
   // settings file: what the options set here is not kept.
   if (!console.run.consoleFlag) return {.next = NextStep::StartWindow};
 
   if (!options.quiet) PrintBanner(console.out);
-  const int exitCode = RunConsoleConversion(console, options.quiet, options.dryRun);
-  if (options.pause) {
+  int exitCode = RunConsoleConversion(console, options.quiet, options.dryRun);
+  // A run that a signal stopped was asked to end: it does not wait for a key too.
+  if (options.pause && !IsSignalExitCode(exitCode)) {
     PrintLine(console.out, "Press any key to exit.");
-    WaitForKey();
+    if (const int signal = WaitForKey(console.out)) exitCode = ExitCodeForSignal(signal);
   }
   return Exit(console, exitCode);
 }

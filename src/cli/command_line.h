@@ -3,6 +3,7 @@
 // face starts.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/console_run.h"
@@ -24,13 +25,20 @@ struct CommandLineResult {
   std::string screenshotFolder{};  // the value of the second parameter, as typed
 };
 
+// Takes the single-instance guard; false, after saying why on standard error, when
+// another copy holds it or no lock can be had.
+using TakeGuard = std::function<bool()>;
+
 // Looks at the parameters (the program's own path not among them). With parameters it
 // first gives the run state and every setting the console face's defaults and builds
 // the text table. The first parameter may be one of the windowed commands "-t" and
 // "-u"; help and version ("-h", "-?", "-v" and their long forms) win wherever they
-// stand; otherwise the options are applied from left to right and, with an input, the
-// conversion runs. Output goes to `console.out`, warnings about the options to standard
-// error; when `console.out` cannot be written, the exit code is kExitInvalid.
-CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters);
+// stand and answer without the guard, even while another copy runs; everything else
+// takes the guard first (kExitGuardHeld when it cannot). Then the options are applied
+// from left to right and, with an input, the conversion runs. Output goes to
+// `console.out`, warnings about the options to standard error; when `console.out`
+// cannot be written, the exit code is kExitInvalid.
+CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
+                                 const TakeGuard& takeGuard);
 
 }  // namespace tolvane

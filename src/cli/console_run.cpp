@@ -72,17 +72,17 @@ class ConsoleRun {
                             std::to_string(imported));
   }
 
-  // The input names a file when its last component has an extension, else a folder.
+  // The input is a folder when one exists there; otherwise a file when something else
+  // exists there or its last component has an extension, else a folder.
   bool CheckInput() {
     const std::string input = run_.baseFolder;
     report_.Echo("Input: ", input);
-    if (HasFileExtension(input)) {
+    if (NamesInputFile(input, console_.currentFolder)) {
       run_.currentInputPath = input;
       run_.baseFolder.clear();
       if (RegularFileSize(input) <= 0) return report_.Fail("Error: Invalid input file");
       return true;
     }
-    if (ClimbsOutOfFolder(input)) return report_.Fail("Error: Incorrect input folder");
     run_.baseFolder = CompleteFolder(input, console_.currentFolder);
     if (!IsDirectory(run_.baseFolder)) return report_.Fail("Error: Invalid input folder");
     return true;
@@ -94,7 +94,6 @@ class ConsoleRun {
     if (folder.empty())
       folder = run_.baseFolder.empty() ? FolderPart(run_.currentInputPath) : run_.baseFolder;
     report_.Echo("Output: ", folder);
-    if (ClimbsOutOfFolder(folder)) return report_.Fail("Error: Incorrect output folder");
     folder = CompleteFolder(folder, console_.currentFolder);
     if (!IsDirectory(folder)) return report_.Fail("Error: Invalid output folder");
     return true;

@@ -12,8 +12,9 @@ inline constexpr int kExitInvalid = 2;
 // Another copy of the program holds the single-instance guard, or the guard could not
 // be taken.
 inline constexpr int kExitGuardHeld = 3;
-// A console run that SIGINT, SIGTERM or SIGHUP stopped ends as shells expect of a
-// program that a signal ended: 130, 143 or 129.
+// A console run that SIGINT, SIGTERM or SIGHUP stopped, or a pause that a signal ended,
+// ends as shells expect of a program that a signal ended: 130, 143, 129, ...
 inline constexpr int ExitCodeForSignal(int signal) { return 128 + signal; }
+inline constexpr bool IsSignalExitCode(int exitCode) { return exitCode > 128; }
 
 }  // namespace tolvane

@@ -18,6 +18,7 @@ std::string ConsoleErrorLine(PlanProblem problem, std::string_view extension) {
     case PlanProblem::WatermarkImage: return "Error: Invalid watermark image";
     case PlanProblem::WatermarkFont: return "Error: Invalid watermark font";
     case PlanProblem::Jobs: return "Error: Invalid jobs value";
+    case PlanProblem::FilenameMask: return "Error: Invalid filename-mask value";
   }
   return {};
 }

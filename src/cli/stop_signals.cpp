@@ -2,22 +2,16 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace tolvane {
 
-StopSignals::StopSignals(RunControl& control) : control_(control) {
-  sigemptyset(&signals_);
-  sigaddset(&signals_, SIGINT);
-  sigaddset(&signals_, SIGTERM);
-  sigaddset(&signals_, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
-  signalFd_ = signalfd(-1, &signals_, SFD_CLOEXEC);
+StopSignals::StopSignals(RunControl& control)
+    : control_(control), signals_({SIGINT, SIGTERM, SIGHUP}) {
   wakeFd_ = eventfd(0, EFD_CLOEXEC);
-  if (signalFd_ >= 0 && wakeFd_ >= 0) watcher_ = std::thread([this] { Watch(); });
+  if (signals_.descriptor() >= 0 && wakeFd_ >= 0) watcher_ = std::thread([this] { Watch(); });
 }
 
 StopSignals::~StopSignals() {
@@ -27,22 +21,19 @@ StopSignals::~StopSignals() {
     }
     watcher_.join();
   }
-  if (signalFd_ >= 0) close(signalFd_);
   if (wakeFd_ >= 0) close(wakeFd_);
-  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 void StopSignals::Watch() {
-  pollfd fds[2] = {{signalFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  pollfd fds[2] = {{signals_.descriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
   while (true) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
-    signalfd_siginfo info{};
-    if (read(signalFd_, &info, sizeof info) != sizeof info) continue;
-    const int number = static_cast<int>(info.ssi_signo);
+    const int number = signals_.Take();
+    if (number == 0) continue;
     int none = 0;
     if (caught_.compare_exchange_strong(none, number)) {
       control_.RequestCancel();

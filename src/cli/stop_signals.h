@@ -3,12 +3,11 @@
 // printed; a second one ends the process at once.
 #pragma once
 
-#include <signal.h>
-
 #include <atomic>
 #include <thread>
 
 #include "engine/run_control.h"
+#include "platform/signal_receiver.h"
 
 namespace tolvane {
 
@@ -29,9 +28,7 @@ class StopSignals {
   void Watch();
 
   RunControl& control_;
-  sigset_t signals_{};
-  sigset_t previousMask_{};
-  int signalFd_ = -1;
+  SignalReceiver signals_;
   int wakeFd_ = -1;
   std::atomic<int> caught_{0};
   std::thread watcher_;

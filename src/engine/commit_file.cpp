@@ -43,9 +43,14 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<ChosenName>
     context.outputDepth = image.depth;
     context.outputWidth = image.width;
     context.outputHeight = image.height;
-    const std::string path = namesHold ? image.outputPath : BuildOutputPath(context);
-    const std::string wanted =
-        namesHold ? image.wanted : ImagePath(context, path, file.tagged, image.number);
+    ImageNames named{.outputPath = image.outputPath, .wanted = image.wanted};
+    if (!namesHold) named = NameImage(context, file.tagged, image.number);
+    if (!named.problem.empty()) {
+      reason = named.problem;
+      return false;
+    }
+    const std::string& path = named.outputPath;
+    const std::string& wanted = named.wanted;
     std::string name = wanted;
     std::optional<FileIdentity> identity = namesHold ? image.existing : IdentityOf(name);
     for (int number = 2; TakenByRun(name, identity, names); ++number) {
@@ -76,7 +81,10 @@ bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<ChosenNam
     // file it would replace for anything else that names that file.
     const std::optional<FileIdentity> identity =
         plan_.dryRun ? IdentityOf(names[i].path) : file.images[i].file.Identity();
-    if (plan_.dryRun || file.images[i].file.MoveTo(names[i].path, reason)) {
+    // A name made anew under other counters may lie in a folder of its own.
+    if (plan_.dryRun ||
+        (MakeOutputFolders(plan_.output.outputFolder, names[i].path, reason) &&
+         file.images[i].file.MoveTo(names[i].path, reason))) {
       if (identity) written_.insert(*identity);
       writtenNames_.insert(names[i].path);
       continue;

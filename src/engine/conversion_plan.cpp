@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/format_catalogue.h"
+#include "engine/output_naming.h"
 #include "engine/watermark_font.h"
 #include "engine/watermark_picture.h"
 #include "settings/setting_table.h"
@@ -92,8 +93,7 @@ class Planner {
       Echo("Image Dithering Algorithm: ", Keyword("Adjustment", "Image Dither Algorithm"));
     EchoFrame();
     if (!CheckWatermark(plan.output)) return false;
-    EchoNaming();
-    return true;
+    return CheckNaming();
   }
 
   void EchoRotation() const {
@@ -189,11 +189,13 @@ class Planner {
     return output.watermarkPicture ? true : Fail(PlanProblem::WatermarkImage);
   }
 
-  void EchoNaming() const {
+  bool CheckNaming() {
     Echo("Filename Mask: ", s_.filenameMask);
+    if (!IsUsableMask(s_.filenameMask)) return Fail(PlanProblem::FilenameMask);
     Echo("File Timestamp: ", Keyword("Advanced", "File Timestamp"));
     if (s_.fileTimestamp == 2) Echo("Custom Timestamp: ", Number(s_.customTimestamp));
     Echo("Keep Subfolders: ", Number(s_.keepSubfolders));
+    return true;
   }
 
   void Fill(ConversionPlan& plan) const {

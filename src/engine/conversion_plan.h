@@ -88,6 +88,7 @@ enum class PlanProblem : uint8_t {
   EmptyWatermarkImage,  // a picture watermark without a file
   WatermarkImage,       // the picture does not load
   WatermarkFont,        // the text watermark's font does not load
+  FilenameMask,         // the mask names no file inside the output folder
   Jobs,                 // a negative number of jobs
 };
 
@@ -103,7 +104,8 @@ using EchoLine = std::function<void(std::string_view label, std::string_view val
 // group before its check so that the echo shows what a failed check saw: the output
 // format, its own settings (depth, quality), rotation, resize, flip, colour correction,
 // greyscale, threshold, dithering, frame, watermark (its font or picture is loaded
-// here) and naming. Then the typed plan.
+// here) and naming (a mask that could leave the output folder, IsUsableMask). Then the
+// typed plan.
 PlanOutcome PlanConversion(const Settings& settings, const PlanRequest& request,
                            const EchoLine& echo = {});
 

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/commit_file.h"
 #include "engine/format_catalogue.h"
 #include "engine/render_pool.h"
@@ -66,19 +69,26 @@ void ConversionWorker(ConversionRun& run, RunObserver* observer) {
   run.control.Finish();
 }
 
-void EnsureOutputSubfolder(const std::string& outputFolder, const std::string& subfolder) {
-  if (subfolder.empty() || IsDirectory(outputFolder + subfolder)) return;
-  std::string folder = outputFolder;
-  size_t start = 0;
-  while (start < subfolder.size()) {
-    size_t end = subfolder.find_first_of("/\\", start);
-    if (end == std::string::npos) end = subfolder.size();
-    if (end > start) {
-      folder.append(subfolder, start, end - start).push_back('/');
-      if (!IsDirectory(folder)) mkdir(folder.c_str(), 0777);
+bool MakeOutputFolders(const std::string& outputFolder, const std::string& path,
+                       std::string& reason) {
+  const size_t last = path.rfind('/');
+  if (!path.starts_with(outputFolder) || last == std::string::npos || last < outputFolder.size() ||
+      IsDirectory(path.substr(0, last + 1)))
+    return true;
+  for (size_t end = path.find('/', outputFolder.size()); end != std::string::npos && end <= last;
+       end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end + 1);
+    if (mkdir(folder.c_str(), 0777) == 0) continue;
+    if (errno != EEXIST) {
+      reason = "cannot create the folder " + folder + ": " + std::strerror(errno);
+      return false;
     }
-    start = end + 1;
+    if (!IsDirectory(folder)) {
+      reason = "cannot create the folder " + folder + ": a file of that name is in the way";
+      return false;
+    }
   }
+  return true;
 }
 
 void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath,

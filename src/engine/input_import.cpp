@@ -97,19 +97,21 @@ void ForEachLine(int fd, OnLine onLine) {
 }  // namespace
 
 std::string LowerExtension(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
+  const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   return AsciiLower(path.substr(dot + 1));
 }
 
 bool AddInputFile(ConversionRun& run, const std::string& path) {
-  if (RegularFileSize(path) == 0) return false;
+  struct stat info {};
+  const bool exists = stat(path.c_str(), &info) == 0;
+  if (exists && S_ISREG(info.st_mode) && info.st_size == 0) return false;
   const std::string extension = LowerExtension(path);
   if (std::ranges::find(run.acceptedExtensions, extension) == run.acceptedExtensions.end())
     return false;
   std::string subfolder;
-  const size_t slash = path.find_last_of("/\\");
+  const size_t slash = path.rfind('/');
   if (!run.baseFolder.empty() && slash != std::string::npos) {
     const std::string folder = path.substr(0, slash + 1);
     if (folder.find(run.baseFolder) != std::string::npos) {
@@ -119,7 +121,9 @@ bool AddInputFile(ConversionRun& run, const std::string& path) {
         subfolder.erase(at, run.baseFolder.size());
     }
   }
-  return run.inputList.Add({path, subfolder});
+  return run.inputList.Add({path, subfolder}, exists ? std::optional<FileIdentity>(
+                                                           FileIdentity{info.st_dev, info.st_ino})
+                                                     : std::nullopt);
 }
 
 int32_t ScanFolder(ConversionRun& run, const std::string& folder) {

@@ -11,8 +11,8 @@
 namespace tolvane {
 
 // Adds a path unless it names an empty file, lacks an accepted extension (compared in
-// lower case) or is listed already. Its subfolder is taken relative to the run's base
-// folder.
+// lower case) or is listed already, under this spelling or another that leads to the
+// same file. Its subfolder is taken relative to the run's base folder.
 bool AddInputFile(ConversionRun& run, const std::string& path);
 
 // Adds every file below `folder` (ending in "/"), recursively; the number added.

@@ -4,10 +4,20 @@
 
 namespace tolvane {
 
-bool InputList::Add(InputEntry entry) {
+bool InputList::Add(InputEntry entry, std::optional<FileIdentity> identity) {
   const std::lock_guard<std::mutex> guard(mutex_);
-  if (!paths_.insert(entry.path).second) return false;
+  if (paths_.contains(entry.path) || (identity && identities_.contains(*identity))) return false;
+  paths_.emplace(entry.path, identity);
+  if (identity) identities_.insert(*identity);
   entries_.push_back(std::move(entry));
+  return true;
+}
+
+bool InputList::ErasePath(const std::string& path) {
+  const auto listed = paths_.find(path);
+  if (listed == paths_.end()) return false;
+  if (listed->second) identities_.erase(*listed->second);
+  paths_.erase(listed);
   return true;
 }
 
@@ -18,7 +28,7 @@ bool InputList::Contains(const std::string& path) const {
 
 bool InputList::Remove(const std::string& path) {
   const std::lock_guard<std::mutex> guard(mutex_);
-  if (paths_.erase(path) == 0) return false;
+  if (!ErasePath(path)) return false;
   std::erase_if(entries_, [&](const InputEntry& entry) { return entry.path == path; });
   return true;
 }
@@ -26,7 +36,7 @@ bool InputList::Remove(const std::string& path) {
 size_t InputList::Remove(const std::vector<std::string>& paths) {
   const std::lock_guard<std::mutex> guard(mutex_);
   size_t removed = 0;
-  for (const std::string& path : paths) removed += paths_.erase(path);
+  for (const std::string& path : paths) removed += ErasePath(path) ? 1 : 0;
   if (removed > 0)
     std::erase_if(entries_, [&](const InputEntry& entry) { return !paths_.contains(entry.path); });
   return removed;
@@ -36,6 +46,7 @@ void InputList::Clear() {
   const std::lock_guard<std::mutex> guard(mutex_);
   entries_.clear();
   paths_.clear();
+  identities_.clear();
 }
 
 size_t InputList::Size() const {

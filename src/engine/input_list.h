@@ -4,9 +4,13 @@
 
 #include <cstddef>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/file_identity.h"
 
 namespace tolvane {
 
@@ -18,8 +22,10 @@ struct InputEntry {
 // Thread-safe: an import worker adds while the interface thread reads the new rows.
 class InputList {
  public:
-  // Adds an entry unless the exact path (letter case counts) is already listed.
-  bool Add(InputEntry entry);
+  // Adds an entry unless the exact path (letter case counts) is already listed, or the
+  // file it names (`identity`, when it exists) is listed under another spelling
+  // ("a/./x.ico" and "a/x.ico", a link and its target).
+  bool Add(InputEntry entry, std::optional<FileIdentity> identity = std::nullopt);
   bool Contains(const std::string& path) const;
   // Removes a path so that it can be added again; false when it was not listed.
   bool Remove(const std::string& path);
@@ -32,9 +38,14 @@ class InputList {
   std::vector<InputEntry> EntriesFrom(size_t first = 0) const;
 
  private:
+  // Forgets a listed path and its file; false when it was not listed. The caller holds
+  // the lock and removes the entry.
+  bool ErasePath(const std::string& path);
+
   mutable std::mutex mutex_;
   std::vector<InputEntry> entries_;
-  std::unordered_set<std::string> paths_;
+  std::unordered_map<std::string, std::optional<FileIdentity>> paths_;
+  std::set<FileIdentity> identities_;
 };
 
 }  // namespace tolvane

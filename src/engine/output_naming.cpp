@@ -75,10 +75,26 @@ std::string Replace(std::string_view text, const TokenDef& def, const FileContex
   return ReplaceAllIgnoringCase(text, def.token, def.value(context, now));
 }
 
+// Why `name` cannot be a path below the output folder; empty when it can: it must not
+// begin with "/", and every part between two "/" must hold something other than "."
+// and "..", so that a name never leaves the folder or names a folder.
+std::string RelativeNameProblem(std::string_view name) {
+  if (name.starts_with('/')) return "is an absolute path";
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "..") return "would leave the output folder";
+    if (part.empty() || part == ".") return "does not name a file";
+    if (end == name.size()) return {};
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string FileNameWithoutExtension(std::string_view path) {
-  const size_t separator = path.find_last_of("/\\");
+  const size_t separator = path.rfind('/');
   std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
   const size_t dot = name.find_last_of(". ");
   if (dot != std::string_view::npos && name[dot] == '.') name = name.substr(0, dot);
@@ -125,16 +141,28 @@ std::string BuildOutputPath(const FileContext& context) {
   return OutputFolderOf(context.plan, context.subfolder) + ExpandMask(context);
 }
 
-std::string TaggedPath(const std::string& path, size_t extensionLength, int number) {
-  const size_t tail = std::min(path.size(), extensionLength + 1);
-  return path.substr(0, path.size() - tail) + "[" + std::to_string(number) + "]" +
-         path.substr(path.size() - tail);
+std::string TaggedPath(const std::string& path, std::string_view extension, int number) {
+  const std::string ending = "." + std::string(extension);
+  const bool hasEnding =
+      path.size() >= ending.size() &&
+      EqualsIgnoringCase(std::string_view(path).substr(path.size() - ending.size()), ending);
+  const size_t at = hasEnding ? path.size() - ending.size() : path.size();
+  return path.substr(0, at) + "[" + std::to_string(number) + "]" + path.substr(at);
 }
 
-std::string ImagePath(const FileContext& context, const std::string& outputPath, bool tagged,
-                      int number) {
-  if (!tagged) return outputPath;
-  return TaggedPath(outputPath, context.plan.output.outputExtension.size(), number + 1);
+bool IsUsableMask(std::string_view mask) {
+  return mask.empty() || (mask.size() < kMaxMaskBytes && RelativeNameProblem(mask).empty());
+}
+
+ImageNames NameImage(const FileContext& context, bool tagged, int number) {
+  const std::string name = ExpandMask(context);
+  if (std::string problem = RelativeNameProblem(name); !problem.empty())
+    return {.problem = "its output name \"" + name + "\" " + problem};
+  ImageNames names{.outputPath = OutputFolderOf(context.plan, context.subfolder) + name};
+  names.wanted = tagged ? TaggedPath(names.outputPath, context.plan.output.outputExtension,
+                                     number + 1)
+                        : names.outputPath;
+  return names;
 }
 
 std::string NumberedPath(const std::string& path, int number) {

@@ -15,8 +15,9 @@
 namespace tolvane {
 
 // The input file's name without its folder and without its last extension: the part
-// after the last "/" or "\", less the text from its last "." on, unless a blank comes
-// after that "." ("tray.ico" gives "tray", "my tray" stays "my tray").
+// after the last "/", less the text from its last "." on, unless a blank comes after
+// that "." ("tray.ico" gives "tray", "my tray" stays "my tray"). A "\" is an ordinary
+// character of a name.
 std::string FileNameWithoutExtension(std::string_view path);
 
 // Whether the output name of the file's images depends on what the chain makes of them
@@ -24,11 +25,18 @@ std::string FileNameWithoutExtension(std::string_view path);
 // in). A dry run renders an image only when it does.
 bool NameDependsOnImage(const FileContext& context);
 
-// The output file name (without folder) of the current image: the `Filename Mask`
-// lower-cased (its literal text comes out in lower case), or "%filename%.%ext%" when
-// empty, with each token present replaced in order. A token value may itself bring in
-// a later token, which is then replaced too. One clock reading serves all date tokens.
+// The output file name (relative to the output folder) of the current image: the
+// `Filename Mask` lower-cased (its literal text comes out in lower case), or
+// "%filename%.%ext%" when empty, with each token present replaced in order. A token
+// value may itself bring in a later token, which is then replaced too. One clock
+// reading serves all date tokens. A "/" in the mask makes subfolders.
 std::string ExpandMask(const FileContext& context);
+
+// Whether a `Filename Mask` can name files inside the output folder, whatever its
+// tokens become: empty (the default), or a relative path of at most kMaxMaskBytes - 1
+// bytes whose every "/"-separated part holds something other than "." and "..".
+inline constexpr size_t kMaxMaskBytes = 4096;
+bool IsUsableMask(std::string_view mask);
 
 // The `Text` setting with its tokens replaced, its literal text keeping its case. A
 // token is replaced only when the setting itself holds it, so tokens that appear
@@ -43,14 +51,20 @@ std::string OutputFolderOf(const ConversionPlan& plan, const std::string& subfol
 // OutputFolderOf, then the expanded mask.
 std::string BuildOutputPath(const FileContext& context);
 
-// `path` with "[number]" inserted before its last `extensionLength` + 1 characters: the
-// name of one image of a file whose every image is written.
-std::string TaggedPath(const std::string& path, size_t extensionLength, int number);
+// `path` with "[number]" before its ending "." and `extension` (compared without regard
+// to ASCII case), or at its end when it has no such ending: the name of one image of a
+// file whose every image is written ("x.png" gives "x[2].png", "x" gives "x[2]").
+std::string TaggedPath(const std::string& path, std::string_view extension, int number);
 
-// The path image `number` (from 0) of the file is written to: BuildOutputPath, tagged
-// when `tagged`.
-std::string ImagePath(const FileContext& context, const std::string& outputPath, bool tagged,
-                      int number);
+// Where image `number` (from 0) of the file goes. Every output name of the file and
+// of a run, real or dry, comes from here.
+struct ImageNames {
+  std::string outputPath{};  // BuildOutputPath: the name the file's outputs go by
+  std::string wanted{};      // the image's own path: outputPath, tagged when the file is
+  std::string problem{};     // why the expanded mask names no file inside the output
+                             // folder (a name of "..", say); the paths are empty then
+};
+ImageNames NameImage(const FileContext& context, bool tagged, int number);
 
 // `path` with "-number" before the extension of its file name ("a/x.png" gives
 // "a/x-2.png"); at the end of a name without one. Keeps outputs of one run apart.

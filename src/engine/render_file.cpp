@@ -18,6 +18,7 @@
 #include "engine/identify_file.h"
 #include "engine/output_naming.h"
 #include "engine/save_image.h"
+#include "platform/path_text.h"
 
 namespace tolvane {
 namespace {
@@ -56,28 +57,31 @@ enum class RenderTarget : uint8_t {
 
 // Image `number` of the file named under the job's counters, on the render's thread, so
 // that the committer need not; it names the image again only when the job's counters
-// turn out not to hold.
-RenderedImage Named(const FileContext& file, bool tagged, int number) {
-  std::string outputPath = BuildOutputPath(file);
-  std::string wanted = ImagePath(file, outputPath, tagged, number);
-  const std::optional<FileIdentity> existing = IdentityOf(wanted);
-  return {.number = number,
-          .file = {},
-          .width = file.outputWidth,
-          .height = file.outputHeight,
-          .depth = file.outputDepth,
-          .outputPath = std::move(outputPath),
-          .wanted = std::move(wanted),
-          .existing = existing};
+// turn out not to hold. Nullopt with `why` when the name leaves the output folder.
+std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int number,
+                                   std::string& why) {
+  ImageNames names = NameImage(file, tagged, number);
+  if (!names.problem.empty()) {
+    why = std::move(names.problem);
+    return std::nullopt;
+  }
+  const std::optional<FileIdentity> existing = IdentityOf(names.wanted);
+  return RenderedImage{.number = number,
+                       .file = {},
+                       .width = file.outputWidth,
+                       .height = file.outputHeight,
+                       .depth = file.outputDepth,
+                       .outputPath = std::move(names.outputPath),
+                       .wanted = std::move(names.wanted),
+                       .existing = existing};
 }
 
 // Runs one decoded image through the chain and writes it into a temporary file in
 // `folder`; nullopt with `why` when a step or the save fails.
 class ImageRender {
  public:
-  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder,
-              bool tagged, RenderTarget target)
-      : plan_(plan), job_(job), folder_(folder), tagged_(tagged), target_(target) {}
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, bool tagged, RenderTarget target)
+      : plan_(plan), job_(job), tagged_(tagged), target_(target) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -128,13 +132,17 @@ class ImageRender {
                         std::to_string(file.outputDepth) + " bits per pixel",
                     why);
 
-    RenderedImage rendered = Named(file, tagged_, number);
-    if (target_ == RenderTarget::Memory) rendered.image = std::move(image);
+    std::optional<RenderedImage> rendered = Named(file, tagged_, number, why);
+    if (!rendered) return std::nullopt;
+    if (target_ == RenderTarget::Memory) rendered->image = std::move(image);
     if (target_ != RenderTarget::Files) return rendered;
-    std::optional<TempFile> temp = TempFile::Create(folder_, job_.entry.path, why);
+    // The temporary file goes beside the output, in the folders that the kept
+    // subfolders and the mask make below the output folder.
+    if (!MakeOutputFolders(plan_.output.outputFolder, rendered->wanted, why)) return std::nullopt;
+    std::optional<TempFile> temp = TempFile::Create(FolderPart(rendered->wanted), job_.entry.path, why);
     if (!temp) return std::nullopt;
     if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
-    rendered.file = std::move(*temp);
+    rendered->file = std::move(*temp);
     return rendered;
   }
 
@@ -146,7 +154,6 @@ class ImageRender {
 
   const ConversionPlan& plan_;
   const RenderJob& job_;
-  const std::string& folder_;
   const bool tagged_;
   const RenderTarget target_;
 };
@@ -154,8 +161,6 @@ class ImageRender {
 void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
-  if (plan.naming.keepSubfolders && target == RenderTarget::Files)
-    EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
   if (!plan.output.format) {
     out.failure = "no output format";
     return;
@@ -182,14 +187,13 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) 
                                .subfolder = entry.subfolder};
   const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
 
-  const std::string folder = OutputFolderOf(plan, entry.subfolder);
-  ImageRender render(plan, out.job, folder, out.tagged, target);
+  ImageRender render(plan, out.job, out.tagged, target);
   for (int number : chosen) {
     std::string why;
     std::optional<RenderedImage> image;
     if (onlyChecks) {
       why = icon->Problem(number);
-      if (why.empty()) image = Named(unrendered, out.tagged, number);
+      if (why.empty()) image = Named(unrendered, out.tagged, number, why);
     } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
       image = render.Render(std::move(decoded), number, why);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/apply_watermark.h"
+#include "engine/bmp_reading.h"
 #include "platform/file_io.h"
 
 namespace tolvane {
@@ -23,6 +24,7 @@ bool IsPictureFormat(FREE_IMAGE_FORMAT format) {
 // the header is read first, so that a picture claiming an absurd size is never
 // allocated.
 ImageHandle DecodePicture(std::string& bytes) {
+  ShortenBmpInfoHeader(bytes);
   MemoryPtr memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()),
                                         static_cast<DWORD>(bytes.size())));
   if (!memory) return {};
@@ -40,6 +42,7 @@ ImageHandle DecodePicture(std::string& bytes) {
   if (!picture || !FreeImage_HasPixels(picture.get())) return {};
   const int64_t pixels = int64_t{picture.width()} * picture.height();
   if (pixels <= 0 || pixels > WatermarkPicture::kMaxPixels) return {};
+  if (format == FIF_BMP) MakeUnusedAlphaOpaque(picture.get());
   return picture;
 }
 

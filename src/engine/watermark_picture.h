@@ -28,10 +28,11 @@ class WatermarkPicture {
   ImageHandle stamp_;
 };
 
-// Decodes the PNG, BMP or JPEG file `Image` and prepares it for stamping: 32 bits per
-// pixel, every alpha (255 for pictures without alpha) scaled by `Image Opacity` / 255,
-// with `Image Greyscale` every pixel turned grey, and turned by the Watermark group's
-// `Image Rotation`. Nullptr when the file is missing, too large, of another kind or
+// Decodes the PNG, BMP (any Windows header, v5 included) or JPEG file `Image` and
+// prepares it for stamping: 32 bits per pixel, every alpha (255 for pictures without
+// alpha, and for 32-bit bitmaps whose alpha is 0 throughout) scaled by
+// `Image Opacity` / 255, with `Image Greyscale` every pixel turned grey, and turned by
+// the Watermark group's `Image Rotation`. Nullptr when the file is missing, too large, of another kind or
 // cannot be decoded.
 std::shared_ptr<const WatermarkPicture> LoadWatermarkPicture(const Settings& settings);
 

@@ -6,57 +6,116 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace tolvane {
 namespace {
 
-// A folder in /tmp is shared with every user: it is used only when it is a real
-// folder (no link), owned by us and closed to everyone else.
-bool IsPrivateFolder(const std::string& folder) {
-  struct stat info {};
-  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+std::string SystemReason(int error) { return std::strerror(error); }
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
 }
 
-// The folder that holds the lock file, ending in "/"; empty when the private folder
-// in /tmp cannot be created or is not safely ours.
-std::string GuardFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+// What keeps the runtime folder from holding the lock; empty when nothing does.
+std::string RuntimeFolderProblem(const std::string& folder) {
+  if (folder.empty()) return "$XDG_RUNTIME_DIR is not set";
+  if (folder.front() != '/') return "$XDG_RUNTIME_DIR (" + folder + ") is not an absolute path";
   struct stat info {};
-  if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::string folder = runtime;
-    if (folder.back() != '/') folder.push_back('/');
-    return folder;
-  }
-  const std::string folder = "/tmp/tolvane-" + std::to_string(geteuid());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return IsPrivateFolder(folder) ? folder + "/" : std::string();
+  if (stat(folder.c_str(), &info) != 0)
+    return "$XDG_RUNTIME_DIR (" + folder + "): " + SystemReason(errno);
+  if (!S_ISDIR(info.st_mode)) return "$XDG_RUNTIME_DIR (" + folder + ") is not a folder";
+  // A runtime folder handed on by sudo belongs to someone else: a lock made there
+  // would later keep its owner out.
+  if (info.st_uid != geteuid())
+    return "$XDG_RUNTIME_DIR (" + folder + ") belongs to another user";
+  return {};
 }
 
-}  // namespace
+// Creates the private folder when missing; what keeps it from holding the lock
+// (someone else's, a link, open to others), empty when nothing does. A folder in a
+// shared place is used only when it is plainly ours alone.
+std::string PrivateFolderProblem(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return "cannot create " + folder + ": " + SystemReason(errno);
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) return folder + ": " + SystemReason(errno);
+  if (S_ISLNK(info.st_mode)) return folder + " is a symbolic link";
+  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  if (info.st_uid != geteuid()) return folder + " belongs to another user";
+  if ((info.st_mode & 077) != 0)
+    return folder + " is open to other users (mode " + ModeText(info.st_mode) + ")";
+  return {};
+}
 
-InstanceGuard InstanceGuard::Acquire(std::string_view title) {
-  const std::string folder = GuardFolder();
-  if (folder.empty()) return InstanceGuard(Status::Unavailable, -1, {});
+struct LockAttempt {
+  InstanceGuard::Status status;
+  int fd;
+  std::string path;
+};
+
+// Locks "<title>.lock" in `folder` (ending in "/"): Held or HeldElsewhere when the file
+// could be opened; nullopt with `problem` set when it could not, or not be locked.
+std::optional<LockAttempt> LockIn(const std::string& folder, std::string_view title,
+                                  std::string& problem) {
   std::string path = folder + std::string(title) + ".lock";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return InstanceGuard(Status::Unavailable, -1, std::move(path));
+  if (fd < 0) {
+    problem = "cannot create " + path + ": " + SystemReason(errno);
+    return std::nullopt;
+  }
   int locked;
   do {
     locked = flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    const Status status = errno == EWOULDBLOCK ? Status::HeldElsewhere : Status::Unavailable;
-    close(fd);
-    return InstanceGuard(status, -1, std::move(path));
+  if (locked == 0) return LockAttempt{InstanceGuard::Status::Held, fd, std::move(path)};
+  const int error = errno;
+  close(fd);
+  if (error == EWOULDBLOCK)
+    return LockAttempt{InstanceGuard::Status::HeldElsewhere, -1, std::move(path)};
+  problem = "cannot lock " + path + ": " + SystemReason(error);
+  return std::nullopt;
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.ends_with('/')) folder.push_back('/');
+  return folder;
+}
+
+}  // namespace
+
+InstanceGuard::Places InstanceGuard::Places::FromEnvironment() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return {.runtimeFolder = runtime ? runtime : ""};
+}
+
+InstanceGuard InstanceGuard::Acquire(std::string_view title, const Places& places) {
+  std::string runtimeProblem = RuntimeFolderProblem(places.runtimeFolder);
+  if (runtimeProblem.empty()) {
+    if (auto lock = LockIn(WithSlash(places.runtimeFolder), title, runtimeProblem))
+      return InstanceGuard(lock->status, lock->fd, std::move(lock->path));
   }
-  return InstanceGuard(Status::Held, fd, std::move(path));
+  const std::string folder =
+      WithSlash(places.sharedFolder) + "tolvane-" + std::to_string(geteuid());
+  std::string fallbackProblem = PrivateFolderProblem(folder);
+  if (fallbackProblem.empty()) {
+    if (auto lock = LockIn(folder + "/", title, fallbackProblem))
+      return InstanceGuard(lock->status, lock->fd, std::move(lock->path));
+  }
+  return InstanceGuard(Status::Unavailable, -1, {}, runtimeProblem + ", and " + fallbackProblem);
 }
 
 InstanceGuard::InstanceGuard(InstanceGuard&& other) noexcept
-    : status_(other.status_), fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : status_(other.status_),
+      fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      reason_(std::move(other.reason_)) {}
 
 InstanceGuard& InstanceGuard::operator=(InstanceGuard&& other) noexcept {
   if (this != &other) {
@@ -64,6 +123,7 @@ InstanceGuard& InstanceGuard::operator=(InstanceGuard&& other) noexcept {
     status_ = other.status_;
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    reason_ = std::move(other.reason_);
   }
   return *this;
 }

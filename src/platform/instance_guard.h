@@ -12,13 +12,27 @@ class InstanceGuard {
   enum class Status {
     Held,           // this process holds the lock
     HeldElsewhere,  // another process holds it
-    Unavailable,    // the lock file could not be created or locked
+    Unavailable,    // no lock file could be created or locked; reason() says why
   };
 
-  // Creates (when missing) and locks "<title>.lock" in `$XDG_RUNTIME_DIR`, or in the
-  // private folder /tmp/tolvane-<uid>/ when that variable does not name an existing
-  // folder by an absolute path.
-  static InstanceGuard Acquire(std::string_view title);
+  // Where the lock file may live.
+  struct Places {
+    // The runtime folder ($XDG_RUNTIME_DIR as set; may be empty).
+    std::string runtimeFolder;
+    // The shared folder in which a private folder "tolvane-<uid>" is made when the
+    // runtime folder cannot hold the lock; ends in "/".
+    std::string sharedFolder = "/tmp/";
+    // $XDG_RUNTIME_DIR and /tmp/.
+    static Places FromEnvironment();
+  };
+
+  // Creates (when missing) and locks "<title>.lock" in the runtime folder when that is
+  // an absolute path to a folder of this user in which the lock can be taken; else in
+  // the private folder "tolvane-<uid>" of the shared folder, created with mode 0700 and
+  // used only when it is a real folder (no link) of this user that no one else may
+  // enter.
+  static InstanceGuard Acquire(std::string_view title,
+                               const Places& places = Places::FromEnvironment());
 
   InstanceGuard(InstanceGuard&& other) noexcept;
   InstanceGuard& operator=(InstanceGuard&& other) noexcept;
@@ -32,14 +46,17 @@ class InstanceGuard {
   int descriptor() const { return fd_; }
   // The lock file's path (empty when no folder for it could be found).
   const std::string& path() const { return path_; }
+  // Why no lock could be had (Unavailable): what was wrong with each place tried.
+  const std::string& reason() const { return reason_; }
 
  private:
-  InstanceGuard(Status status, int fd, std::string path)
-      : status_(status), fd_(fd), path_(std::move(path)) {}
+  InstanceGuard(Status status, int fd, std::string path, std::string reason = {})
+      : status_(status), fd_(fd), path_(std::move(path)), reason_(std::move(reason)) {}
 
   Status status_;
   int fd_;
   std::string path_;
+  std::string reason_;
 };
 
 }  // namespace tolvane

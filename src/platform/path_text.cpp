@@ -3,7 +3,7 @@
 namespace tolvane {
 
 std::string FolderPart(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
+  const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 

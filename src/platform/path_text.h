@@ -6,8 +6,8 @@
 
 namespace tolvane {
 
-// The folder part of a path: up to and including its last "/" (or "\"); empty when
-// it has none.
+// The folder part of a path: up to and including its last "/"; empty when it has none.
+// A "\" is an ordinary character of a name.
 std::string FolderPart(std::string_view path);
 
 // `folder` with a "/" appended when it does not end in one (an empty text stays empty).

@@ -55,6 +55,7 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
     case PlanProblem::Contrast: return invalidSetting("Image Contrast");
     case PlanProblem::Gamma: return invalidSetting("Image Gamma");
     case PlanProblem::Jobs: return invalidSetting("Conversion Jobs");
+    case PlanProblem::FilenameMask: return invalidSetting("Filename Mask");
     case PlanProblem::None: break;
   }
   return {};

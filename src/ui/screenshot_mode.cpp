@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "cli/product_info.h"
+#include "cli/stderr_lines.h"
 #include "engine/conversion_worker.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -117,13 +118,19 @@ bool CaptureScreenshots(Settings& settings, ConversionRun& run, LanguageTable& t
   run.modeMarker = "T";
 
   const std::string target = TargetFolder(folder, run.programFolder);
-  if (target.empty() || !IsDirectory(target)) return false;
+  if (target.empty() || !IsDirectory(target)) {
+    PrintFileFailure(stderr, target.empty() ? folder : target,
+                     "no such folder for the screenshots");
+    return false;
+  }
 
   ProgramServices services;
   MainWindow window(settings, run, texts, images, services.services());
   ShowSampleWindow(window);
   LetEventsSettle(kSettleMs);
-  return SaveWindowScreenshots(window, target);
+  if (SaveWindowScreenshots(window, target)) return true;
+  PrintFileFailure(stderr, target, "the screenshots cannot be saved there");
+  return false;
 }
 
 }  // namespace tolvane

@@ -28,8 +28,9 @@ bool SaveWindowScreenshots(QWidget& window, const std::string& folder);
 // typed (relative to the current directory), or the program folder when empty. Loads
 // the interface pictures and theme, shows the main window at 400, 400 with size
 // 510 x 330 holding the samples, the output folder "/tmp/converted/" and the output
-// format, lets it settle for 500 ms and saves the pictures. False when the folder does
-// not exist or a picture cannot be saved.
+// format, lets it settle for 500 ms and saves the pictures. False, with a line on
+// standard error that says why, when the folder does not exist or a picture cannot be
+// saved.
 bool CaptureScreenshots(Settings& settings, ConversionRun& run, LanguageTable& texts,
                         const std::string& folder);
 

@@ -9,12 +9,14 @@
 
 #include "cli/exit_codes.h"
 #include "cli/product_info.h"
+#include "cli/stderr_lines.h"
 #include "engine/conversion_worker.h"
 #include "online/periodic_update_check.h"
 #include "platform/program_folder.h"
 #include "settings/settings_file.h"
 #include "ui/app_data_folder.h"
 #include "ui/desktop_integration.h"
+#include "ui/display_connection.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
 #include "ui/termination_signals.h"
@@ -31,18 +33,16 @@ std::optional<DisplaySize> PrimaryDisplaySize() {
   return DisplaySize{area.width(), area.height()};
 }
 
-bool HasDisplay() {
-  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
-         std::getenv("QT_QPA_PLATFORM") != nullptr;
-}
-
 }  // namespace
 
 bool CheckDisplay() {
-  if (HasDisplay()) return true;
+  const std::string unanswered = UnansweredDisplay();
+  if (unanswered.empty()) return true;
   // Without a display Qt would abort; say what to do instead.
-  std::fprintf(stderr, "%s needs a display to open its window; \"%s --help\" lists the console options.\n",
-               ProgramTitle().c_str(), ProgramName().c_str());
+  const std::string stale =
+      unanswered == "none" ? "" : " (" + EscapeForTerminal(unanswered) + " does not answer)";
+  std::fprintf(stderr, "%s needs a display to open its window%s; \"%s --help\" lists the console options.\n",
+               ProgramTitle().c_str(), stale.c_str(), ProgramName().c_str());
   return false;
 }
 
@@ -86,7 +86,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
 
 int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun& run,
                       LanguageTable& texts, const std::string& folder) {
-  if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!UnansweredDisplay().empty()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   ApplyDesktopIdentity();
   return CaptureScreenshots(settings, run, texts, folder) ? kExitSuccess : kExitInvalid;

@@ -11,8 +11,9 @@
 
 namespace tolvane {
 
-// True when there is a display to open windows on; otherwise says so in one line on
-// standard error and returns false.
+// True when a display answers, so that windows can open; otherwise says so in one line
+// on standard error (naming a display that is set but does not answer) and returns
+// false.
 bool CheckDisplay();
 
 // Start-up, event loop and shutdown of the windowed face: reads the settings file
@@ -25,8 +26,9 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
                     LanguageTable& texts);
 
 // The screenshot mode into `folder` (as typed; the program folder when empty), with
-// the settings, run state and texts that the console face prepared. Without a
-// display it draws off screen. Returns 0 when both pictures were saved, 2 otherwise.
+// the settings, run state and texts that the console face prepared. Without a display
+// that answers it draws off screen. Returns 0 when both pictures were saved, 2
+// otherwise.
 int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun& run,
                       LanguageTable& texts, const std::string& folder);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console_sandbox.h"
+#include "support/icon_writer.h"
 
 namespace tolvane::testing {
 namespace {
@@ -24,6 +25,7 @@ constexpr std::string_view kWorkMarker = "@WORK@";
 // What a sandbox holds before the run.
 struct Fixture {
   std::vector<std::string> icons;
+  std::vector<std::pair<std::string, int>> iconsOfImages;  // name, number of images
   std::vector<std::string> folders;
   std::vector<std::pair<std::string, std::string>> files;  // name, content
 };
@@ -35,6 +37,7 @@ struct ConsoleCase {
   Fixture shared{};
   Fixture own{};
   std::vector<std::string> arguments{};
+  std::vector<std::string> environment{};  // "NAME=VALUE" added to the sandbox's
   std::string expectedOutput{};
   std::string expectedErrors{};
   std::optional<int> exitCode{};
@@ -107,6 +110,7 @@ std::string Slug(std::string_view text) {
 bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c,
                   Fixture& fixture) {
   if (key == "run") c.arguments = Words(value);
+  else if (key == "env") std::ranges::move(Words(value), std::back_inserter(c.environment));
   else if (key == "out") c.expectedOutput += value + "\n";
   else if (key == "out-file") c.expectedOutput += ReadFile(kCasesFolder + value);
   else if (key == "err") c.expectedErrors += value + "\n";
@@ -116,6 +120,11 @@ bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c
   else if (key == "tree") c.tree = Words(value);
   else if (key == "icons") std::ranges::move(Words(value), std::back_inserter(fixture.icons));
   else if (key == "folders") std::ranges::move(Words(value), std::back_inserter(fixture.folders));
+  else if (key == "icon-images") {
+    const std::vector<std::string> words = Words(value);
+    if (words.size() != 2) return false;
+    fixture.iconsOfImages.emplace_back(words[0], std::stoi(words[1]));
+  }
   else if (key == "file") {
     std::vector<std::string> words = Words(value);
     if (words.empty() || words.size() > 2) return false;
@@ -144,7 +153,7 @@ std::vector<ConsoleCase> ReadCaseFile(const std::filesystem::path& path) {
       continue;
     }
     // Before the first case only the fixture that every case shares may stand.
-    const bool fixtureKey = key == "icons" || key == "folders" || key == "file";
+    const bool fixtureKey = key == "icons" || key == "icon-images" || key == "folders" || key == "file";
     ConsoleCase& current = cases.empty() ? header : cases.back();
     Fixture& fixture = cases.empty() ? shared : current.own;
     const bool read = (fixtureKey || !cases.empty()) && ReadCaseLine(key, value, current, fixture);
@@ -177,6 +186,11 @@ std::string WithWorkFolder(std::string text, const std::string& work) {
 
 void Prepare(const ConsoleSandbox& sandbox, const Fixture& fixture) {
   for (const std::string& icon : fixture.icons) sandbox.WriteIcon(icon);
+  for (const auto& [name, count] : fixture.iconsOfImages) {
+    std::vector<BitmapEntrySpec> images;
+    for (int i = 1; i <= count; ++i) images.push_back({.width = 16 * i, .height = 16 * i});
+    sandbox.Write(name, IconOf(images));
+  }
   for (const std::string& folder : fixture.folders)
     std::filesystem::create_directories(sandbox / folder);
   for (const auto& [name, content] : fixture.files) sandbox.Write(name, content);
@@ -188,7 +202,7 @@ TEST_P(ConsoleCases, RunsAsWritten) {
   const ConsoleCase& c = GetParam();
   ASSERT_EQ(c.problem, "");
   ASSERT_TRUE(c.exitCode.has_value()) << c.where << ": the case has no exit code";
-  const ConsoleSandbox sandbox;
+  ConsoleSandbox sandbox;
   Prepare(sandbox, c.shared);
   Prepare(sandbox, c.own);
   const std::vector<std::string> before = TreeOf(sandbox.work());
@@ -196,6 +210,8 @@ TEST_P(ConsoleCases, RunsAsWritten) {
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments)
     arguments.push_back(WithWorkFolder(argument, sandbox.work()));
+  for (const std::string& variable : c.environment)
+    sandbox.extraEnvironment.push_back(WithWorkFolder(variable, sandbox.work()));
   const RunOutcome outcome = sandbox.Run(arguments, c.stdoutPath);
 
   if (c.stdoutPath.empty()) {

@@ -92,8 +92,9 @@ TEST(ConsoleFailures, AStopSignalEndsAtASafePointWithTheSummaryAndNoTemporaryFil
     ConsoleSandbox sandbox;
     WriteSlowIcons(sandbox, 60);
     sandbox.Write("out/.keep", "");
+    // With -p too: a run that a signal stopped ends without waiting for a key.
     const int pid = sandbox.Start({"-i", "in", "-o", "out", "-c", "png", "--png-compression=zlib9",
-                                   "--jobs=2"});
+                                   "--jobs=2", "-p"});
     // Signal once the first temporary file shows: a save is under way.
     for (int i = 0; i < 20000 && !HasTemporaryFile(sandbox / "out/"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

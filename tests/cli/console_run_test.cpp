@@ -297,8 +297,21 @@ TEST(ConsoleGuard, SecondCopyEndsWithExitCodeThree) {
   RunOutcome outcome = sandbox.Run({"-i", "a.ico"});
   EXPECT_EQ(outcome.exitCode, 3);
   EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1);
+  EXPECT_EQ(outcome.errors, "Kestrova 2.4 is already running.\n");
   EXPECT_FALSE(std::filesystem::exists(sandbox / "a.bmp"));
+  // Help and version answer all the same, wherever they stand; the windowed commands
+  // and the window wait for the guard.
+  outcome = sandbox.Run({"-i", "a.ico", "--version"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.output, "2.4\n");
+  outcome = sandbox.Run({"-h"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.lines.at(1), "Usage: tolvane -i <filename> [options]");
+  for (const Lines& arguments : {Lines{}, Lines{"-t", "."}, Lines{"-u"}, Lines{"-o", "x"}}) {
+    outcome = sandbox.Run(arguments);
+    EXPECT_EQ(outcome.exitCode, 3) << arguments.size();
+    EXPECT_EQ(outcome.errors, "Kestrova 2.4 is already running.\n");
+  }
   close(fd);
 
   outcome = sandbox.Run({"-q", "-i", "a.ico"});
@@ -326,39 +339,92 @@ bool EndsSoon(int pid) {
   return false;
 }
 
-TEST(ConsolePause, OnATerminalOneKeyWithoutEnterEndsTheRun) {
-  ConsoleSandbox sandbox;
-  sandbox.WriteIcon("a.ico");
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
-
-  const int pid = sandbox.Start({"-q", "-p", "-i", "a.ico"}, terminal);
-  // The program is waiting once it has turned line editing off on its terminal.
-  termios modes{};
-  for (int i = 0; i < 600; ++i) {
-    if (tcgetattr(terminal, &modes) == 0 && !(modes.c_lflag & ICANON)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// A pseudo-terminal whose far end becomes the program's standard input.
+class PauseOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sandbox_.WriteIcon("a.ico");
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal_, 0);
   }
+  void TearDown() override {
+    if (terminal_ >= 0) close(terminal_);
+    if (master_ >= 0) close(master_);
+  }
+
+  // Starts a run that pauses at its end.
+  int Start() { return sandbox_.Start({"-q", "-p", "-i", "a.ico"}, terminal_); }
+
+  // Waits until the terminal's line editing is `editing`, for at most a minute.
+  bool WaitForEditing(bool editing) {
+    for (int i = 0; i < 600; ++i) {
+      termios modes{};
+      if (tcgetattr(terminal_, &modes) == 0 && ((modes.c_lflag & ICANON) != 0) == editing)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // True when the terminal has line editing and echo back.
+  bool Restored() {
+    termios modes{};
+    return tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
+  }
+
+  ConsoleSandbox sandbox_;
+  int master_ = -1;
+  int terminal_ = -1;
+};
+
+TEST_F(PauseOnTerminal, OneKeyWithoutEnterEndsTheRun) {
+  const int pid = Start();
+  // The program is waiting once it has turned line editing off on its terminal.
+  ASSERT_TRUE(WaitForEditing(false));
+  termios modes{};
+  ASSERT_EQ(tcgetattr(terminal_, &modes), 0);
   EXPECT_FALSE(modes.c_lflag & (ICANON | ECHO));
   ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program did not wait";
-  ASSERT_EQ(write(master, "k", 1), 1);
+  ASSERT_EQ(write(master_, "k", 1), 1);
   EXPECT_TRUE(EndsSoon(pid));
-  EXPECT_EQ(sandbox.OutputSoFar(), "Press any key to exit.\n");
-  // The terminal has its modes back.
-  ASSERT_EQ(tcgetattr(terminal, &modes), 0);
-  EXPECT_TRUE(modes.c_lflag & ICANON);
-  EXPECT_TRUE(modes.c_lflag & ECHO);
+  EXPECT_EQ(sandbox_.OutputSoFar(), "Press any key to exit.\n");
+  EXPECT_TRUE(Restored());
 
   // Nothing was echoed back to the terminal.
-  fcntl(master, F_SETFL, O_NONBLOCK);
+  fcntl(master_, F_SETFL, O_NONBLOCK);
   char echoed[16];
-  EXPECT_LE(read(master, echoed, sizeof echoed), 0);
-  close(terminal);
-  close(master);
+  EXPECT_LE(read(master_, echoed, sizeof echoed), 0);
+}
+
+TEST_F(PauseOnTerminal, ASignalEndsTheWaitAndGivesTheTerminalBack) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM}) {
+    const int pid = Start();
+    ASSERT_TRUE(WaitForEditing(false)) << signal;
+    ASSERT_EQ(kill(pid, signal), 0);
+    const RunOutcome outcome = sandbox_.Finish(pid);
+    EXPECT_EQ(outcome.exitCode, 128 + signal) << signal;
+    EXPECT_EQ(outcome.output, "Press any key to exit.\n") << signal;
+    EXPECT_TRUE(Restored()) << signal;
+  }
+}
+
+TEST_F(PauseOnTerminal, AStopGivesTheTerminalBackUntilTheProgramContinues) {
+  const int pid = Start();
+  ASSERT_TRUE(WaitForEditing(false));
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  EXPECT_TRUE(Restored());
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(WaitForEditing(false));
+  ASSERT_EQ(write(master_, "k", 1), 1);
+  EXPECT_TRUE(EndsSoon(pid));
+  EXPECT_TRUE(Restored());
 }
 
 }  // namespace

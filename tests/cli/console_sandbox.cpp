@@ -41,7 +41,11 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
       "HOME=" + root_ / "home", "XDG_CONFIG_HOME=" + root_ / "config",
       "XDG_CACHE_HOME=" + root_ / "cache", "XDG_RUNTIME_DIR=" + runtime_,
       "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
-  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+  for (const std::string& variable : extraEnvironment) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& set) { return set.starts_with(name); });
+    environment.push_back(variable);
+  }
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> argvPointers, envPointers;

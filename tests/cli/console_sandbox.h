@@ -45,7 +45,8 @@ class ConsoleSandbox {
   std::string OutputSoFar() const;
 
   // The program file that runs (the built one unless a test copies it elsewhere), and
-  // "NAME=VALUE" texts added to the environment of every run.
+  // "NAME=VALUE" texts added to the environment of every run (replacing the sandbox's
+  // own value of NAME).
   std::string program = TOLVANE_BINARY;
   std::vector<std::string> extraEnvironment;
 

@@ -1,4 +1,5 @@
-// The manual page made by the build against what the built program says and knows.
+// The manual page and the user manual made by the build against what the built program
+// says and knows.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -49,24 +50,58 @@ std::set<std::string> ManPageOptionNames(const std::string& page) {
   return names;
 }
 
-TEST(ManPageTest, ListsEveryOptionOfHelpAndOfTheOptionTable) {
-  const std::string page = testing::ReadFile(TOLVANE_MAN_PAGE);
-  ASSERT_FALSE(page.empty());
-  const std::set<std::string> manNames = ManPageOptionNames(page);
+// The option names of the user manual's option tables: the code words of the first
+// cell of each row with an "option-" id.
+std::set<std::string> ManualOptionNames(const std::string& manual) {
+  std::set<std::string> names;
+  const std::regex row(R"(<tr id="option-[^"]*"><td>(.*?)</td>)");
+  const std::regex code(R"(<code>(-[^<= ]+))");
+  for (std::sregex_iterator match(manual.begin(), manual.end(), row), end; match != end; ++match) {
+    const std::string cell = (*match)[1];
+    for (std::sregex_iterator name(cell.begin(), cell.end(), code); name != end; ++name)
+      names.insert((*name)[1]);
+  }
+  return names;
+}
+
+// Every option of --help and of the option table is listed, and nothing else but the
+// window's one-shot commands.
+void ExpectEveryOption(const std::set<std::string>& listed, const std::string& where) {
   const std::set<std::string> helpNames = HelpOptionNames();
   ASSERT_GT(helpNames.size(), 10u);
-
-  for (const std::string& name : helpNames) EXPECT_TRUE(manNames.contains(name)) << name << " is missing";
+  for (const std::string& name : helpNames)
+    EXPECT_TRUE(listed.contains(name)) << name << " is missing from " << where;
 
   std::set<std::string> known = helpNames;
   for (const SettingDef& def : SettingTable()) {
     if (def.option.empty()) continue;
     const std::string name = AsciiLower(def.option);
-    EXPECT_TRUE(manNames.contains(name)) << name << " is missing";
+    EXPECT_TRUE(listed.contains(name)) << name << " is missing from " << where;
     known.insert(name);
   }
   known.insert({"-t", "-u"});  // the window's one-shot commands
-  for (const std::string& name : manNames) EXPECT_TRUE(known.contains(name)) << name << " is unknown";
+  for (const std::string& name : listed)
+    EXPECT_TRUE(known.contains(name)) << name << " in " << where << " is unknown";
+}
+
+TEST(ManPageTest, ListsEveryOptionOfHelpAndOfTheOptionTable) {
+  const std::string page = testing::ReadFile(TOLVANE_MAN_PAGE);
+  ASSERT_FALSE(page.empty());
+  ExpectEveryOption(ManPageOptionNames(page), "the manual page");
+}
+
+TEST(ManPageTest, TheUserManualListsEveryOptionWithItsKeywordsToo) {
+  const std::string manual = testing::ReadFile(TOLVANE_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  ExpectEveryOption(ManualOptionNames(manual), "the user manual");
+  for (const char* text : {
+           "<tr id=\"option-resize-algorithm\"><td><code>--resize-algorithm=WORD</code></td>",
+           "WORD is one of: <code>box</code>, <code>bilinear</code>, <code>bspline</code>, "
+           "<code>bicubic</code>, <code>catmullrom</code>, <code>lanczos</code></td><td>bicubic</td>",
+           "counter-clockwise for positive angles",
+       })
+    EXPECT_NE(manual.find(text), std::string::npos) << text;
+  EXPECT_EQ(manual.find("@OPTIONS@"), std::string::npos);
 }
 
 TEST(ManPageTest, TellsValuesAndDefaultsFromTheTable) {

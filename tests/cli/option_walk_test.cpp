@@ -210,6 +210,8 @@ TEST(ConsolePaths, FileOrFolder) {
                                          {"../icons", false},
                                          {"trailing.", false},
                                          {"a\\b.ico", true},
+                                         {"back\\slash", false},
+                                         {"dir\\.hidden", true},
                                          {"", false}})
     EXPECT_EQ(HasFileExtension(c.path), c.file) << c.path;
 }
@@ -217,13 +219,12 @@ TEST(ConsolePaths, FileOrFolder) {
 TEST(ConsolePaths, FoldersAreCompletedFromTheCurrentFolder) {
   EXPECT_EQ(CompleteFolder("icons", "/home/me/"), "/home/me/icons/");
   EXPECT_EQ(CompleteFolder("./icons/", "/home/me/"), "/home/me/icons/");
-  EXPECT_EQ(CompleteFolder(".\\icons", "/home/me/"), "/home/me/icons/");
+  EXPECT_EQ(CompleteFolder(".\\icons", "/home/me/"), "/home/me/.\\icons/");
+  EXPECT_EQ(CompleteFolder("../out", "/home/me/"), "/home/me/../out/");
   EXPECT_EQ(CompleteFolder("", "/home/me/"), "/home/me/");
   EXPECT_EQ(CompleteFolder("/abs/dir", "/home/me/"), "/abs/dir/");
   EXPECT_EQ(FolderPart("in/sub/a.ico"), "in/sub/");
   EXPECT_EQ(FolderPart("a.ico"), "");
-  EXPECT_TRUE(ClimbsOutOfFolder("../x"));
-  EXPECT_FALSE(ClimbsOutOfFolder("./x"));
 }
 
 TEST(ProductInfo, VersionTextFromTheBuildNumber) {

@@ -147,5 +147,23 @@ TEST_F(DryRunTest, RendersWhereTheNamesNeedTheOutputSizeOrDepth) {
                                       in_ + "b.ico converted | 1 " + out + "b_30x30_32.png"}));
 }
 
+// A mask that makes subfolders and names without an extension: tags at the end of the
+// name, folders made by the real run only, and a file whose name would lead the output
+// out of its folder failed by both.
+TEST_F(DryRunTest, MaskFoldersTagsAndNamesThatWouldLeaveAgreeToo) {
+  settings_.filenameMask = "Sizes/%width%/%filename%";
+  Icon("a.ico", {16, 32});
+  Icon("...ico");
+  const std::string out = dir_ / "out/";
+  std::filesystem::create_directories(out);
+  EXPECT_EQ(ExpectDryRunAgrees(out, "png"),
+            (std::vector<std::string>{
+                in_ + "a.ico converted | 1 " + out + "sizes/16/a[1] | 2 " + out + "sizes/32/a[2]",
+                in_ + "...ico failed: its output name \"sizes/16/..\" would leave the output "
+                      "folder"}));
+  EXPECT_EQ(TreeOf(out), (std::vector<std::string>{"sizes", "sizes/16", "sizes/16/a[1]", "sizes/32",
+                                                   "sizes/32/a[2]"}));
+}
+
 }  // namespace
 }  // namespace tolvane

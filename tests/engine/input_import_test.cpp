@@ -36,7 +36,7 @@ class InputImportTest : public ::testing::Test {
   ConversionRun run_;
 };
 
-TEST_F(InputImportTest, AddInputFileAdmitsIconsAndCursorsOnceByExactPath) {
+TEST_F(InputImportTest, AddInputFileAdmitsIconsAndCursorsOnce) {
   EXPECT_TRUE(AddInputFile(run_, Icon("a.ico")));
   EXPECT_FALSE(AddInputFile(run_, dir_ / "a.ico"));
   EXPECT_TRUE(AddInputFile(run_, Icon("A.ICO")));
@@ -48,6 +48,19 @@ TEST_F(InputImportTest, AddInputFileAdmitsIconsAndCursorsOnceByExactPath) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"a.ico|", "A.ICO|", "arrow.Cur|"}));
   EXPECT_TRUE(run_.inputList.Remove(dir_ / "a.ico"));
   EXPECT_TRUE(AddInputFile(run_, dir_ / "a.ico"));
+
+  // The same file under other spellings, or through a link, is the same input; a "\"
+  // is part of a name.
+  std::filesystem::create_directories(dir_ / "sub");
+  std::filesystem::create_symlink(dir_ / "a.ico", dir_ / "link.ico");
+  for (const std::string& spelling : {dir_ / "./a.ico", dir_ / "sub/../a.ico", dir_ / "link.ico"})
+    EXPECT_FALSE(AddInputFile(run_, spelling)) << spelling;
+  EXPECT_TRUE(run_.inputList.Remove(dir_ / "a.ico"));
+  EXPECT_TRUE(AddInputFile(run_, dir_ / "link.ico"));
+  EXPECT_FALSE(AddInputFile(run_, dir_ / "a.ico"));
+  run_.baseFolder = dir_.path();
+  EXPECT_TRUE(AddInputFile(run_, Icon("back\\slash.ico")));
+  EXPECT_EQ(run_.inputList.EntriesFrom().back().subfolder, "");
 }
 
 TEST_F(InputImportTest, FolderImportKeepsSubfoldersRelativeToTheBaseFolder) {
@@ -109,6 +122,7 @@ TEST(LowerExtension, TakesTheTextAfterTheLastDotOfTheLastComponent) {
   EXPECT_EQ(LowerExtension("/a.b/c.ICO"), "ico");
   EXPECT_EQ(LowerExtension("/a.b/c"), "");
   EXPECT_EQ(LowerExtension("c.tar.GZ"), "gz");
+  EXPECT_EQ(LowerExtension("a.d\\c"), "d\\c");  // "\\" is no separator
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "engine/conversion_plan.h"
 #include "platform/clock.h"
@@ -46,7 +47,8 @@ TEST(FileNameWithoutExtensionTest, DropsFolderAndLastExtension) {
       {"/in.d/tray", "tray"},
       {"/in/v1.0 final", "v1.0 final"},  // a blank after the last dot: no extension
       {"/in/my tray.ico", "my tray"},
-      {"icons\\tray.ico", "tray"},
+      {"icons\\tray.ico", "icons\\tray"},  // "\\" is part of the name
+      {"/in/back\\slash.ico", "back\\slash"},
       {"tray.", "tray"},
       {".ico", ""},
       {"tray", "tray"},
@@ -154,9 +156,62 @@ TEST_F(OutputNamingTest, OutputPathKeepsSubfolderOnlyWhenAsked) {
   EXPECT_EQ(BuildOutputPath(Context("/in/icons/small/tray.ico")), "/tmp/out/tray.png");
 }
 
+TEST_F(OutputNamingTest, ImagesAreNamedInsideTheOutputFolderOrNotAtAll) {
+  settings.keepSubfolders = 0;
+  const struct {
+    std::string mask;
+    std::string inputPath;
+    bool tagged;
+    std::string wanted;  // empty: the file fails with `problem`
+    std::string problem;
+  } rows[] = {
+      {"", "/in/tray.ico", true, "/tmp/out/tray[2].png", ""},
+      {"", "/in/tray.ico", false, "/tmp/out/tray.png", ""},
+      {"%filename%", "/in/tray.ico", true, "/tmp/out/tray[2]", ""},
+      {"abcdefgh", "/in/tray.ico", true, "/tmp/out/abcdefgh[2]", ""},
+      {"%filename%.%ext[u]%", "/in/tray.ico", true, "/tmp/out/tray[2].PNG", ""},
+      {"%filename%.jpg", "/in/tray.ico", true, "/tmp/out/tray.jpg[2]", ""},
+      {"Sub/%filename%.%ext%", "/in/tray.ico", true, "/tmp/out/sub/tray[2].png", ""},
+      {"%ext%/%width%/%filename%.%ext%", "/in/tray.ico", false, "/tmp/out/png/32/tray.png", ""},
+      {"%filename%.%ext%", "/in/back\\slash.ico", false, "/tmp/out/back\\slash.png", ""},
+      // What a file's name brings into the mask is checked per file.
+      {"%filename%", "/in/...ico", false, "",
+       "its output name \"..\" would leave the output folder"},
+      {"%filename%/x.png", "/in/.ico", false, "", "its output name \"/x.png\" is an absolute path"},
+      {"a/%filename%/x.png", "/in/..ico", false, "",
+       "its output name \"a/./x.png\" does not name a file"},
+  };
+  for (const auto& row : rows) {
+    settings.filenameMask = row.mask;
+    const ImageNames names = NameImage(Context(row.inputPath), row.tagged, 1);
+    EXPECT_EQ(names.wanted, row.wanted) << row.mask << " / " << row.inputPath;
+    EXPECT_EQ(names.problem, row.problem) << row.mask << " / " << row.inputPath;
+    if (!row.tagged) {
+      EXPECT_EQ(names.outputPath, names.wanted) << row.mask;
+    }
+  }
+}
+
+TEST(OutputPathsTest, MasksThatCannotNameAFileInsideTheOutputFolderAreRefused) {
+  for (const std::string& mask : std::vector<std::string>{"", "%filename%.%ext%", "sub/%filename%.%ext%", "%yyyy%/%mm%/%filename%.%ext%", "...x",
+        ".hidden.%ext%", "a\\..\\b", std::string(4095, 'x')})
+    EXPECT_TRUE(IsUsableMask(mask)) << mask;
+  for (const std::string& mask : std::vector<std::string>{"/", "//", "/tmp/%filename%.%ext%", ".", "..", "../%filename%",
+                                 "a/../../b", "a/./b", "a//b", "sub/", "./x", std::string(4096, 'x')})
+    EXPECT_FALSE(IsUsableMask(mask)) << mask;
+}
+
 TEST(OutputPathsTest, TagsNumbersAndTemporaryNames) {
-  EXPECT_EQ(TaggedPath("/o/tray.png", 3, 2), "/o/tray[2].png");
-  EXPECT_EQ(TaggedPath("ab", 3, 1), "[1]ab");
+  const struct {
+    std::string path;
+    std::string tagged;
+  } tags[] = {
+      {"/o/tray.png", "/o/tray[2].png"},   {"/o/tray.PNG", "/o/tray[2].PNG"},
+      {"/o/tray", "/o/tray[2]"},           {"/o/abcdefgh", "/o/abcdefgh[2]"},
+      {"/o/png", "/o/png[2]"},             {"/o/tray.jpg", "/o/tray.jpg[2]"},
+      {"/o/sub.png/x", "/o/sub.png/x[2]"}, {"/o/.png", "/o/[2].png"},
+  };
+  for (const auto& row : tags) EXPECT_EQ(TaggedPath(row.path, "png", 2), row.tagged) << row.path;
   const struct {
     std::string path;
     std::string expected;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/icon_writer.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -47,6 +48,37 @@ TEST_F(WatermarkPictureTest, DecodesPngBmpAndJpeg) {
   const Rgba jpeg = StampPixel(FIF_JPEG, 24, {128, 128, 128, 255}, "a.jpg");
   EXPECT_NEAR(jpeg.red, 128, 4);
   EXPECT_EQ(jpeg.alpha, 255);
+}
+
+// Bitmaps as programs write them today: the v4 and v5 headers, and 32-bit pixels whose
+// fourth byte is padding (0 throughout) rather than alpha.
+TEST_F(WatermarkPictureTest, DecodesBitmapsWithEveryWindowsHeader) {
+  struct Case {
+    int headerBytes;
+    int bpp;
+    uint8_t alpha;       // of every pixel as written
+    uint32_t alphaMask;  // declared in v4 and v5 headers
+    Rgba expected;
+  };
+  const Case cases[] = {
+      {40, 24, 255, 0, {10, 20, 30, 255}},           {40, 32, 100, 0, {10, 20, 30, 100}},
+      {40, 32, 0, 0, {10, 20, 30, 255}},             {108, 24, 255, 0, {10, 20, 30, 255}},
+      {108, 32, 100, 0xFF000000, {10, 20, 30, 100}}, {124, 24, 255, 0, {10, 20, 30, 255}},
+      {124, 32, 100, 0xFF000000, {10, 20, 30, 100}}, {124, 32, 0, 0, {10, 20, 30, 255}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "v" + std::to_string(c.headerBytes) + "_" + std::to_string(c.bpp) +
+                             "_" + std::to_string(c.alpha) + ".bmp";
+    testing::BitmapEntrySpec spec{.width = 3, .height = 2, .bpp = c.bpp};
+    spec.pixel = [&](int, int) { return Rgba{10, 20, 30, c.alpha}; };
+    settings.image = temp / name;
+    testing::WriteFile(settings.image, testing::BmpFileBytes(spec, c.headerBytes, c.alphaMask));
+    const auto loaded = LoadWatermarkPicture(settings);
+    ASSERT_TRUE(loaded) << name;
+    const ImageHandle stamp = loaded->Copy(3, 2);
+    EXPECT_EQ(stamp.width(), 3u) << name;
+    EXPECT_EQ(GetPixel(stamp.get(), 2, 1), c.expected) << name;
+  }
 }
 
 TEST_F(WatermarkPictureTest, AppliesGreyscaleAndOpacity) {

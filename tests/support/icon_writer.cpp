@@ -97,6 +97,27 @@ std::string BitmapEntryData(const BitmapEntrySpec& entry) {
   return data;
 }
 
+std::string BmpFileBytes(BitmapEntrySpec image, int headerBytes, uint32_t alphaMask) {
+  constexpr size_t kFileHeader = 14;
+  image.omitMask = true;
+  image.headerHeight = image.height;
+  image.headerPadding = static_cast<size_t>(headerBytes) - 40;
+  const bool bitFields = headerBytes > 40 && image.bpp == 32;
+  if (bitFields) image.compression = 3;
+  std::string data = BitmapEntryData(image);
+  if (bitFields) {
+    const uint32_t masks[] = {0x00FF0000, 0x0000FF00, 0x000000FF, alphaMask};
+    for (size_t i = 0; i < 4; ++i) PutU32(data, 40 + 4 * i, masks[i]);
+  }
+  const size_t paletteEntries =
+      image.bpp > 8 ? 0 : image.palette.empty() ? size_t{1} << image.bpp : image.palette.size();
+  std::string file = "BM";
+  AppendU32(file, static_cast<uint32_t>(kFileHeader + data.size()));
+  AppendU32(file, 0);
+  AppendU32(file, static_cast<uint32_t>(kFileHeader + static_cast<size_t>(headerBytes) + 4 * paletteEntries));
+  return file + data;
+}
+
 std::string PngEntryData(const ImageHandle& image) {
   FIMEMORY* stream = FreeImage_OpenMemory();
   FreeImage_SaveToMemory(FIF_PNG, image.get(), stream, PNG_Z_BEST_SPEED);

@@ -33,6 +33,12 @@ struct BitmapEntrySpec {
 
 std::string BitmapEntryData(const BitmapEntrySpec& bitmap);
 
+// A BMP file of `image` (the mask fields unused) whose info header takes `headerBytes`:
+// 40, or 108 and 124 for the v4 and v5 layouts, which declare 32-bit pixels as bit
+// fields with the usual red, green and blue masks and `alphaMask`.
+std::string BmpFileBytes(BitmapEntrySpec image, int headerBytes = 40,
+                         uint32_t alphaMask = 0xFF000000);
+
 // A PNG entry: the image encoded by FreeImage as 32-bit PNG.
 std::string PngEntryData(const ImageHandle& image);
 

@@ -119,6 +119,14 @@ TEST_F(ConversionStartTest, ChecksComeInOrderAndStopBeforeTheWorker) {
          t.fixture.settings.font = "No Such Font Family Qzx";
        },
        "Unable to load selected font for a watermark: No Such Font Family Qzx", "Preparing..."},
+      {"a filename mask that leaves the output folder",
+       [](ConversionStartTest& t) {
+         t.fixture.settings.doWatermark = 0;
+         t.fixture.settings.filenameMask = "../%filename%.%ext%";
+       },
+       "The setting Filename Mask holds a value that cannot be used. Please, correct it and try "
+       "again!",
+       "Conversion stopped"},
   };
   for (const Case& c : cases) {
     c.prepare(*this);

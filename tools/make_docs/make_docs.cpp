@@ -1,9 +1,11 @@
-// Writes the manual page tolvane(1) and the bash completion from the program's own
-// option table, so that neither can drift from what the program accepts.
+// Writes the manual page tolvane(1), the bash completion and the HTML user manual from
+// the program's own option table, so that none of them can drift from what the program
+// accepts.
 //
-// Usage: make_docs NOTES FRAME MAN_OUT COMPLETION_OUT NAME=TEXT...
-// NOTES is data/man/option-notes, FRAME the page's hand-written frame; every NAME=TEXT
-// fills "@NAME@" in the frame, and "@FORMATS@" gets the output formats.
+// Usage: make_docs NOTES FRAME MAN_OUT COMPLETION_OUT MANUAL_FRAME MANUAL_OUT NAME=TEXT...
+// NOTES is data/man/option-notes, FRAME the manual page's hand-written frame; every
+// NAME=TEXT fills "@NAME@" in that frame, and "@FORMATS@" gets the output formats.
+// MANUAL_FRAME is the user manual with "@OPTIONS@" where the option tables go.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -13,6 +15,7 @@
 #include "bash_completion.h"
 #include "engine/format_catalogue.h"
 #include "man_page.h"
+#include "manual_page.h"
 #include "option_docs.h"
 
 namespace {
@@ -35,18 +38,21 @@ bool WriteText(const char* path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: make_docs NOTES FRAME MAN_OUT COMPLETION_OUT NAME=TEXT...\n");
+  if (argc < 7) {
+    std::fprintf(stderr,
+                 "usage: make_docs NOTES FRAME MAN_OUT COMPLETION_OUT MANUAL_FRAME MANUAL_OUT "
+                 "NAME=TEXT...\n");
     return 2;
   }
   std::string notes;
   std::string frame;
-  if (!ReadText(argv[1], notes) || !ReadText(argv[2], frame)) {
-    std::fprintf(stderr, "make_docs: cannot read %s or %s\n", argv[1], argv[2]);
+  std::string manualFrame;
+  if (!ReadText(argv[1], notes) || !ReadText(argv[2], frame) || !ReadText(argv[5], manualFrame)) {
+    std::fprintf(stderr, "make_docs: cannot read %s, %s or %s\n", argv[1], argv[2], argv[5]);
     return 1;
   }
   std::map<std::string, std::string> fields;
-  for (int i = 5; i < argc; ++i) {
+  for (int i = 7; i < argc; ++i) {
     const std::string field = argv[i];
     const size_t equals = field.find('=');
     if (equals != std::string::npos) fields[field.substr(0, equals)] = makedocs::RoffText(field.substr(equals + 1));
@@ -57,8 +63,9 @@ int main(int argc, char** argv) {
   fields["FORMATS"] = formats;
   const auto sections = makedocs::ConsoleOptionDocs(makedocs::ReadOptionNotes(notes));
   if (!WriteText(argv[3], makedocs::ManPage(frame, sections, fields)) ||
-      !WriteText(argv[4], makedocs::BashCompletion(sections))) {
-    std::fprintf(stderr, "make_docs: cannot write %s or %s\n", argv[3], argv[4]);
+      !WriteText(argv[4], makedocs::BashCompletion(sections)) ||
+      !WriteText(argv[6], makedocs::ManualPage(manualFrame, sections))) {
+    std::fprintf(stderr, "make_docs: cannot write %s, %s or %s\n", argv[3], argv[4], argv[6]);
     return 1;
   }
   return 0;
