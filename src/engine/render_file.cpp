@@ -16,6 +16,7 @@
 #include "engine/format_catalogue.h"
 #include "engine/icon_file.h"
 #include "engine/identify_file.h"
+#include "engine/library_messages.h"
 #include "engine/output_naming.h"
 #include "engine/save_image.h"
 
@@ -188,12 +189,14 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
 RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
                         const RunControl* control) {
   RenderedFile out{.job = job};
+  const LibraryMessageCapture capture;
   try {
     Render(plan, out, control);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory to convert it";
   }
+  out.libraryMessages = capture.messages();
   return out;
 }
 

@@ -22,6 +22,7 @@ struct FileOutcome {
   bool converted = false;
   std::string outputPath{};   // the output (without image-number tag) of a converted file
   std::string reason{};       // why a file was not converted
+  std::vector<std::string> libraryMessages{};  // what the image libraries said meanwhile
   std::vector<RenamedOutput> renamed{};
 };
 
