@@ -1,16 +1,26 @@
-// Converts a generated corpus of multi-image icons to png, jpg and bmp with default
-// settings, once through tolvane's pipeline and once through a bare loop of FreeImage
-// calls on the same files, and prints images per second for both and their ratio.
+// The batch benchmark: a generated corpus of multi-image icons converted to png, jpg and
+// bmp with the default settings, by the tolvane program with --jobs 1, 2, 4 and 0 and
+// by a bare loop of FreeImage calls on one thread and on every core. Every run is a
+// process of its own, measured from outside: wall time, processor time (user and
+// system) and peak memory. Then the latency of one file: the engine converting one
+// icon, against the bare loop converting it, in this process.
 //
-//   batch_benchmark [corpus folder] [icon count] [rounds] [formats, e.g. png,jpg,bmp]
+//   batch_benchmark PROGRAM [corpus folder] [icon count] [rounds] [formats, e.g. png,jpg]
+//   batch_benchmark --bare THREADS EXTENSION OUTPUT-FOLDER ICON...   (one bare run)
 #include <FreeImage.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_corpus.h"
@@ -18,21 +28,86 @@
 #include "engine/input_import.h"
 #include "platform/allocator_tuning.h"
 
+extern char** environ;
+
 namespace {
 
-// Processor time of the whole process (the worker thread included): steadier than wall
-// time on a machine that is doing other work too.
-struct CpuClock {
-  using duration = std::chrono::nanoseconds;
-  using time_point = std::chrono::time_point<CpuClock>;
-  static time_point now() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return time_point(duration(now.tv_sec * 1'000'000'000LL + now.tv_nsec));
-  }
-};
-using Clock = CpuClock;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The least FreeImage needs to do the same work: open, lock, clone, save, with the one
+// conversion a format cannot do without (JPEG takes no alpha channel).
+size_t ConvertBare(const std::string& icon, const std::string& out, const std::string& extension,
+                   size_t first) {
+  const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(("x." + extension).c_str());
+  const int flags = extension == "png" ? PNG_Z_NO_COMPRESSION
+                    : extension == "jpg" ? 95 | JPEG_SUBSAMPLING_444
+                                         : 0;
+  size_t images = 0;
+  FIMULTIBITMAP* container = FreeImage_OpenMultiBitmap(FIF_ICO, icon.c_str(), FALSE, TRUE, TRUE, 0);
+  if (!container) return 0;
+  for (int page = 0; page < FreeImage_GetPageCount(container); ++page) {
+    FIBITMAP* locked = FreeImage_LockPage(container, page);
+    if (!locked) continue;
+    FIBITMAP* copy = FreeImage_Clone(locked);
+    FreeImage_UnlockPage(container, locked, FALSE);
+    if (extension == "jpg" && FreeImage_GetBPP(copy) != 24) {
+      FIBITMAP* rgb = FreeImage_ConvertTo24Bits(copy);
+      FreeImage_Unload(copy);
+      copy = rgb;
+    }
+    const std::string path = out + std::to_string(first + images) + "." + extension;
+    images += FreeImage_Save(format, copy, path.c_str(), flags) ? 1 : 0;
+    FreeImage_Unload(copy);
+  }
+  FreeImage_CloseMultiBitmap(container, 0);
+  return images;
+}
+
+// The bare loop over `icons` on `threads` threads, each taking every n-th icon.
+int RunBare(int threads, const std::string& extension, const std::string& out,
+            const std::vector<std::string>& icons) {
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      for (size_t i = static_cast<size_t>(t); i < icons.size(); i += static_cast<size_t>(threads))
+        ConvertBare(icons[i], out, extension, i * 100);
+    });
+  }
+  for (std::thread& thread : pool) thread.join();
+  return 0;
+}
+
+struct Measure {
+  double wallSeconds = 0;
+  double cpuSeconds = 0;
+  double peakMegabytes = 0;
+};
+
+Measure RunProcess(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto begin = Clock::now();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Measure measure;
+  measure.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  measure.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  measure.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return measure;
+}
 
 size_t CountFiles(const std::string& folder) {
   size_t count = 0;
@@ -40,84 +115,140 @@ size_t CountFiles(const std::string& folder) {
   return count;
 }
 
-// Our pipeline: import the corpus folder and convert it with the conversion worker.
-[[gnu::noinline]] double RunPipeline(const std::string& corpus, const std::string& out, std::string_view extension,
-                   size_t& images) {
-  tolvane::Settings settings;
-  tolvane::ResetSettings(settings, true);
-  tolvane::ConversionRun run;
-  tolvane::ResetRunState(run, "/");
-  run.baseFolder = corpus + "/";
-  tolvane::StartImport(run, tolvane::FolderImportWorker).join();
-  run.plan = tolvane::PlanConversion(settings, {.outputFolder = out, .outputExtension = std::string(extension)}).plan;
-  const auto begin = Clock::now();
-  tolvane::StartRun(run).join();
-  const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  images = CountFiles(out);
-  return seconds;
+// The best (least wall time) of `rounds` runs, each into an empty folder, with the
+// spread of the wall times.
+struct Result {
+  Measure best;
+  double slowestWall = 0;
+  size_t images = 0;
+};
+
+Result Best(int rounds, const std::string& scratch, const std::vector<std::string>& arguments) {
+  Result result;
+  result.best.wallSeconds = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const Measure measure = RunProcess(arguments);
+    result.slowestWall = std::max(result.slowestWall, measure.wallSeconds);
+    if (measure.wallSeconds < result.best.wallSeconds) result.best = measure;
+    result.images = CountFiles(scratch);
+  }
+  return result;
 }
 
-// The least FreeImage needs to do the same: open, lock, clone, save, with the one
-// conversion a format cannot do without (JPEG takes no alpha channel).
-[[gnu::noinline]] double RunBareLoop(const std::vector<std::string>& icons, const std::string& out,
-                   std::string_view extension, size_t& images) {
-  const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(("x." + std::string(extension)).c_str());
-  const int flags = extension == "png" ? PNG_Z_NO_COMPRESSION : extension == "jpg" ? 95 | JPEG_SUBSAMPLING_444 : 0;
-  images = 0;
+// Wall and processor time (of every thread of this process) of `work`.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+template <typename Work>
+Times Timed(Work work) {
+  const auto cpuNow = [] {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  };
+  const double cpu = cpuNow();
   const auto begin = Clock::now();
-  for (const std::string& icon : icons) {
-    FIMULTIBITMAP* container = FreeImage_OpenMultiBitmap(FIF_ICO, icon.c_str(), FALSE, TRUE, TRUE, 0);
-    if (!container) continue;
-    for (int page = 0; page < FreeImage_GetPageCount(container); ++page) {
-      FIBITMAP* locked = FreeImage_LockPage(container, page);
-      if (!locked) continue;
-      FIBITMAP* copy = FreeImage_Clone(locked);
-      FreeImage_UnlockPage(container, locked, FALSE);
-      if (extension == "jpg" && FreeImage_GetBPP(copy) != 24) {
-        FIBITMAP* rgb = FreeImage_ConvertTo24Bits(copy);
-        FreeImage_Unload(copy);
-        copy = rgb;
-      }
-      const std::string path = out + std::to_string(images) + "." + std::string(extension);
-      images += FreeImage_Save(format, copy, path.c_str(), flags) ? 1 : 0;
-      FreeImage_Unload(copy);
-    }
-    FreeImage_CloseMultiBitmap(container, 0);
-  }
-  return std::chrono::duration<double>(Clock::now() - begin).count();
+  work();
+  return {std::chrono::duration<double>(Clock::now() - begin).count(), cpuNow() - cpu};
+}
+
+// The engine on a one-file list, as the console runs it: plan, start, join.
+void ConvertWithEngine(const std::string& icon, const std::string& out) {
+  tolvane::Settings settings;
+  tolvane::ResetSettings(settings, true);
+  settings.conversionJobs = 1;
+  tolvane::ConversionRun run;
+  tolvane::ResetRunState(run, "/");
+  tolvane::AddInputFile(run, icon);
+  run.plan = tolvane::PlanConversion(settings, {.outputFolder = out, .outputExtension = "png"}).plan;
+  tolvane::StartRun(run).join();
+}
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+void PrintRow(const char* format, const std::string& label, const Result& result, double bareAll) {
+  std::printf("%-5s %-18s %8.2f %8.2f %8.2f %8.0f %10.2f %8zu\n", format, label.c_str(),
+              result.best.wallSeconds, result.slowestWall, result.best.cpuSeconds,
+              result.best.peakMegabytes, result.best.wallSeconds / bareAll, result.images);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   tolvane::TuneAllocatorForImages();
-  const std::string corpus = argc > 1 ? argv[1] : (fs::temp_directory_path() / "tolvane-bench-corpus").string();
-  const int count = argc > 2 ? std::stoi(argv[2]) : 300;
-  const int rounds = argc > 3 ? std::stoi(argv[3]) : 3;
+  if (argc > 4 && std::string(argv[1]) == "--bare")
+    return RunBare(std::stoi(argv[2]), argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PROGRAM [corpus] [icons] [rounds] [formats]\n", argv[0]);
+    return 2;
+  }
+  const std::string program = argv[1];
+  const std::string corpus = argc > 2 ? argv[2] : (fs::temp_directory_path() / "tolvane-bench-corpus").string();
+  const int count = argc > 3 ? std::stoi(argv[3]) : 2000;
+  const int rounds = argc > 4 ? std::stoi(argv[4]) : 3;
   std::vector<std::string> formats;
-  std::stringstream list(argc > 4 ? argv[4] : "png,jpg,bmp");
+  std::stringstream list(argc > 5 ? argv[5] : "png,jpg,bmp");
   for (std::string format; std::getline(list, format, ',');) formats.push_back(format);
   const std::vector<std::string> icons = tolvane::bench::MakeBenchCorpus(corpus, count);
-  const std::string scratch = (fs::temp_directory_path() / "tolvane-bench-out").string();
+  const std::string scratch = (fs::temp_directory_path() / "tolvane-bench-out").string() + "/";
+  const unsigned cores = std::thread::hardware_concurrency();
 
-  std::printf("%d icons, 7 images each, best of %d rounds, processor time\n", count, rounds);
-  std::printf("%-6s %14s %14s %8s\n", "format", "tolvane img/s", "bare img/s", "ratio");
+  std::printf("%d icons of 7 images below %s, %u cores, best of %d rounds\n", count,
+              corpus.c_str(), cores, rounds);
+  std::printf("%-5s %-18s %8s %8s %8s %8s %10s %8s\n", "fmt", "run", "wall s", "slowest",
+              "cpu s", "peak MB", "/bare all", "images");
   for (const std::string& extension : formats) {
-    double best[2] = {1e9, 1e9};
-    size_t images[2] = {0, 0};
-    for (int round = 0; round < rounds; ++round) {
-      for (int which = 0; which < 2; ++which) {
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-        const double seconds = which == 0 ? RunPipeline(corpus, scratch + "/", extension, images[0])
-                                          : RunBareLoop(icons, scratch + "/", extension, images[1]);
-        best[which] = std::min(best[which], seconds);
-      }
+    const auto bare = [&](unsigned threads) {
+      std::vector<std::string> arguments = {argv[0], "--bare", std::to_string(threads), extension,
+                                            scratch};
+      arguments.insert(arguments.end(), icons.begin(), icons.end());
+      return Best(rounds, scratch, arguments);
+    };
+    const Result bareOne = bare(1);
+    const Result bareAll = bare(cores);
+    const double reference = bareAll.best.wallSeconds;
+    PrintRow(extension.c_str(), "bare 1 thread", bareOne, reference);
+    PrintRow(extension.c_str(), "bare " + std::to_string(cores) + " threads", bareAll, reference);
+    double jobsOne = 0;
+    for (const std::string jobs : {"1", "2", "4", "0"}) {
+      const Result ours = Best(rounds, scratch, {program, "-q", "-i", corpus, "-o", scratch, "-c",
+                                                 extension, "--jobs=" + jobs});
+      PrintRow(extension.c_str(), "tolvane --jobs=" + jobs, ours, reference);
+      if (jobs == "1") jobsOne = ours.best.wallSeconds;
+      if (jobs == "0")
+        std::printf("%-5s --jobs=0 is %.2f x faster than --jobs=1\n", extension.c_str(),
+                    jobsOne / ours.best.wallSeconds);
     }
-    std::printf("%-6s %14.0f %14.0f %8.3f\n", extension.c_str(),
-                static_cast<double>(images[0]) / best[0], static_cast<double>(images[1]) / best[1],
-                best[0] / best[1] * static_cast<double>(images[1]) / static_cast<double>(images[0]));
   }
+
+  // One file, many times, each into an empty folder, the two taking turns; the medians.
+  std::vector<double> engineWall, engineCpu, loopWall, loopCpu;
+  const auto fresh = [&] {
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  };
+  for (int i = 0; i < 200; ++i) {
+    fresh();
+    const Times engine = Timed([&] { ConvertWithEngine(icons.front(), scratch); });
+    fresh();
+    const Times loop = Timed([&] { ConvertBare(icons.front(), scratch, "png", 0); });
+    engineWall.push_back(engine.wall);
+    engineCpu.push_back(engine.cpu);
+    loopWall.push_back(loop.wall);
+    loopCpu.push_back(loop.cpu);
+  }
+  std::printf("one file (7 images) to png, median of 200: engine --jobs=1 %.2f ms wall %.2f ms "
+              "cpu, bare loop %.2f ms wall %.2f ms cpu, ratio %.2f wall %.2f cpu\n",
+              Median(engineWall) * 1e3, Median(engineCpu) * 1e3, Median(loopWall) * 1e3,
+              Median(loopCpu) * 1e3, Median(engineWall) / Median(loopWall),
+              Median(engineCpu) / Median(loopCpu));
   fs::remove_all(scratch);
   return 0;
 }

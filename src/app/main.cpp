@@ -1,6 +1,7 @@
-// Program entry: the process-wide state, the libraries, the single-instance guard and
-// the hand-over to the console face, which either does the work or passes it on to the
-// windowed face.
+// Program entry: the process-wide state, the single-instance guard and the hand-over to
+// the console face, which either does the work or passes it on to the windowed face in
+// the window module. The image and drawing libraries load when first used (DevIL with
+// its first save), so that a console run starts as quickly as FreeImage allows.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -8,18 +9,18 @@
 #include <system_error>
 #include <vector>
 
+#include "app/window_module_loader.h"
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
 #include "cli/product_info.h"
 #include "engine/conversion_run.h"
-#include "engine/image_libraries.h"
-#include "online/uninstall_page.h"
+#include "engine/library_messages.h"
 #include "platform/allocator_tuning.h"
+#include "platform/data_folders.h"
 #include "platform/instance_guard.h"
 #include "platform/program_folder.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
-#include "ui/windowed_face.h"
 
 namespace {
 
@@ -43,6 +44,15 @@ void ReportGuard(const InstanceGuard& guard) {
                  guard.path().empty() ? "folder" : guard.path().c_str());
 }
 
+// The folder that the screenshot mode writes into: the one typed, else the program's
+// folder in the build tree. An installed program's folder belongs to the system, so
+// there the pictures go to the current folder.
+std::string ScreenshotFolder(const std::string& typed, const std::string& programFolder,
+                             const std::string& currentFolder) {
+  if (!typed.empty() || ProgramDataFolder(programFolder) == programFolder) return typed;
+  return currentFolder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,11 +60,11 @@ int main(int argc, char** argv) {
   // signal ending the whole process.
   std::signal(SIGXFSZ, SIG_IGN);
   TuneAllocatorForImages();
+  // What FreeImage and libtiff say goes to the file it concerns, never to the terminal.
+  InstallLibraryMessageHandlers();
   Settings settings;
   ConversionRun run;
   LanguageTable texts;
-
-  InitialiseImageLibraries();
 
   const InstanceGuard guard = InstanceGuard::Acquire(ProgramTitle());
   if (guard.status() != InstanceGuard::Status::Held) {
@@ -72,15 +82,21 @@ int main(int argc, char** argv) {
                          .programFolder = ProgramFolder(),
                          .programName = ProgramName()};
   const CommandLineResult result = RunCommandLine(console, parameters);
+  if (result.next == NextStep::Exit) return result.exitCode;
+
+  const WindowEntries* window = LoadWindowModule(console.programFolder);
+  if (!window) return kExitInvalid;
   switch (result.next) {
     case NextStep::Exit:
-      return result.exitCode;
+      break;
     case NextStep::StartWindow:
-      return RunWindowedFace(argc, argv, settings, run, texts);
+      return window->RunWindowedFace(argc, argv, settings, run, texts);
     case NextStep::CaptureScreenshots:
-      return RunScreenshotMode(argc, argv, settings, run, texts, result.screenshotFolder);
+      return window->RunScreenshotMode(
+          argc, argv, settings, run, texts,
+          ScreenshotFolder(result.screenshotFolder, console.programFolder, console.currentFolder));
     case NextStep::ShowUninstallPage:
-      return RunUninstallPage(argc, argv, settings, run, texts);
+      return window->RunUninstallPage(argc, argv, settings, run, texts);
   }
   return kExitSuccess;
 }

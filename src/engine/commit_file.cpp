@@ -1,7 +1,5 @@
 #include "engine/commit_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine/conversion_worker.h"
@@ -11,12 +9,6 @@ namespace tolvane {
 namespace {
 
 constexpr int64_t kShortestReportedDurationMs = 1000;
-
-std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::nullopt;
-  return std::pair{info.st_dev, info.st_ino};
-}
 
 }  // namespace
 
@@ -30,10 +22,10 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 }
 
 bool RunCommitter::TakenByRun(const std::string& path,
+                              const std::optional<FileIdentity>& identity,
                               const std::vector<std::string>& chosen) const {
-  if (std::ranges::find(chosen, path) != chosen.end()) return true;
-  const auto identity = IdentityOf(path);
-  return identity && written_.contains(*identity);
+  return std::ranges::find(chosen, path) != chosen.end() || writtenNames_.contains(path) ||
+         (identity && written_.contains(*identity));
 }
 
 bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
@@ -42,18 +34,23 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
                       .counters = run_.counters,
                       .inputPath = file.job.entry.path,
                       .subfolder = file.job.entry.subfolder};
-  const size_t extensionLength = plan_.output.outputExtension.size();
+  // The render named the images under the counters it assumed.
+  const bool namesHold = file.job.convertedBefore == converted_;
   for (const RenderedImage& image : file.images) {
     context.outputDepth = image.depth;
     context.outputWidth = image.width;
     context.outputHeight = image.height;
-    const std::string path = BuildOutputPath(context);
+    const std::string path = namesHold ? image.outputPath : BuildOutputPath(context);
     const std::string wanted =
-        file.tagged ? TaggedPath(path, extensionLength, image.number + 1) : path;
+        namesHold ? image.wanted : ImagePath(context, path, file.tagged, image.number);
     std::string name = wanted;
-    for (int number = 2; TakenByRun(name, names); ++number) name = NumberedPath(wanted, number);
+    std::optional<FileIdentity> identity = namesHold ? image.existing : IdentityOf(name);
+    for (int number = 2; TakenByRun(name, identity, names); ++number) {
+      name = NumberedPath(wanted, number);
+      identity = IdentityOf(name);
+    }
     if (name != wanted) outcome.renamed.push_back({wanted, name});
-    if (const auto identity = IdentityOf(name); identity && inputs_.contains(*identity)) {
+    if (identity && inputs_.contains(*identity)) {
       reason = "its output " + name + " would replace a file this run reads";
       return false;
     }
@@ -66,8 +63,10 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<std::string
 bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
+    const std::optional<FileIdentity> identity = file.images[i].file.Identity();
     if (!file.images[i].file.MoveTo(names[i], reason)) return false;
-    if (const auto identity = IdentityOf(names[i])) written_.insert(*identity);
+    if (identity) written_.insert(*identity);
+    writtenNames_.insert(names[i]);
   }
   return true;
 }

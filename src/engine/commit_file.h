@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "engine/conversion_run.h"
 #include "engine/render_file.h"
@@ -41,13 +41,12 @@ class RunCommitter {
   int32_t Converted() const { return converted_; }
 
  private:
-  using FileIdentity = std::pair<dev_t, ino_t>;
-
   // The final names of the file's images; false with the reason when one would replace
   // a file the run reads.
   bool ChooseNames(const RenderedFile& file, std::vector<std::string>& names,
                    FileOutcome& outcome, std::string& reason);
-  bool TakenByRun(const std::string& path, const std::vector<std::string>& chosen) const;
+  bool TakenByRun(const std::string& path, const std::optional<FileIdentity>& identity,
+                  const std::vector<std::string>& chosen) const;
   bool MoveIntoPlace(RenderedFile& file, const std::vector<std::string>& names,
                      std::string& reason);
 
@@ -57,6 +56,7 @@ class RunCommitter {
   const int32_t total_;
   std::set<FileIdentity> inputs_;   // files the run reads
   std::set<FileIdentity> written_;  // outputs of this run
+  std::unordered_set<std::string> writtenNames_;
   int32_t committed_ = 0;
   int32_t converted_ = 0;
   int64_t lastDurationMs_ = 0;

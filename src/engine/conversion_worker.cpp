@@ -49,7 +49,7 @@ void ConversionWorker(ConversionRun& run, RunObserver* observer) {
     const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
     RunCommitter committer(run, *plan, entries, observer);
     const NameCounters start = run.counters;
-    const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job, &run.control); };
+    const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job); };
     RenderInOrder(
         entries.size(), plan->jobs, kFilesInFlightPerThread * static_cast<size_t>(plan->jobs),
         run.control,

@@ -5,14 +5,11 @@
 
 #include <mutex>
 
-#include "engine/library_messages.h"
-
 namespace tolvane {
 
 void InitialiseImageLibraries() {
   static std::once_flag once;
   std::call_once(once, [] {
-    InstallLibraryMessageHandlers();
     ilInit();
     iluInit();
   });

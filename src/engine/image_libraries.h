@@ -3,10 +3,8 @@
 
 namespace tolvane {
 
-// Initialises DevIL and its utility library once and routes what FreeImage and libtiff
-// say into the library message captures (library_messages.h) instead of standard
-// error; later calls do nothing. FreeImage initialises itself when its shared library
-// loads. Both faces call it at start-up, before any image is read or written.
+// Initialises DevIL and its utility library once; later calls do nothing. FreeImage
+// initialises itself when its shared library loads.
 void InitialiseImageLibraries();
 
 }  // namespace tolvane

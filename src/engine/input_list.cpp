@@ -23,6 +23,15 @@ bool InputList::Remove(const std::string& path) {
   return true;
 }
 
+size_t InputList::Remove(const std::vector<std::string>& paths) {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  size_t removed = 0;
+  for (const std::string& path : paths) removed += paths_.erase(path);
+  if (removed > 0)
+    std::erase_if(entries_, [&](const InputEntry& entry) { return !paths_.contains(entry.path); });
+  return removed;
+}
+
 void InputList::Clear() {
   const std::lock_guard<std::mutex> guard(mutex_);
   entries_.clear();

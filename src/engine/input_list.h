@@ -23,6 +23,9 @@ class InputList {
   bool Contains(const std::string& path) const;
   // Removes a path so that it can be added again; false when it was not listed.
   bool Remove(const std::string& path);
+  // Removes every listed path of `paths` in one pass over the list; returns how many
+  // were listed.
+  size_t Remove(const std::vector<std::string>& paths);
   void Clear();
   size_t Size() const;
   // A copy of the entries from `first` on, in the order they were added.

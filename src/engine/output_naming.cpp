@@ -120,6 +120,12 @@ std::string TaggedPath(const std::string& path, size_t extensionLength, int numb
          path.substr(path.size() - tail);
 }
 
+std::string ImagePath(const FileContext& context, const std::string& outputPath, bool tagged,
+                      int number) {
+  if (!tagged) return outputPath;
+  return TaggedPath(outputPath, context.plan.output.outputExtension.size(), number + 1);
+}
+
 std::string NumberedPath(const std::string& path, int number) {
   const size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
   size_t dot = path.rfind('.');

@@ -42,6 +42,11 @@ std::string BuildOutputPath(const FileContext& context);
 // name of one image of a file whose every image is written.
 std::string TaggedPath(const std::string& path, size_t extensionLength, int number);
 
+// The path image `number` (from 0) of the file is written to: BuildOutputPath, tagged
+// when `tagged`.
+std::string ImagePath(const FileContext& context, const std::string& outputPath, bool tagged,
+                      int number);
+
 // `path` with "-number" before the extension of its file name ("a/x.png" gives
 // "a/x-2.png"); at the end of a name without one. Keeps outputs of one run apart.
 std::string NumberedPath(const std::string& path, int number);

@@ -52,8 +52,9 @@ std::string SizeText(unsigned width, unsigned height) {
 // `folder`; nullopt with `why` when a step or the save fails.
 class ImageRender {
  public:
-  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder)
-      : plan_(plan), job_(job), folder_(folder) {}
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, const std::string& folder,
+              bool tagged)
+      : plan_(plan), job_(job), folder_(folder), tagged_(tagged) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -107,11 +108,19 @@ class ImageRender {
     std::optional<TempFile> temp = TempFile::Create(folder_, job_.entry.path, why);
     if (!temp) return std::nullopt;
     if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
+    // Named here, on the render's thread, so that the committer need not; it names the
+    // image again only when the job's counters turn out not to hold.
+    std::string outputPath = BuildOutputPath(file);
+    std::string wanted = ImagePath(file, outputPath, tagged_, number);
+    const std::optional<FileIdentity> existing = IdentityOf(wanted);
     return RenderedImage{.number = number,
                          .file = std::move(*temp),
                          .width = width,
                          .height = height,
-                         .depth = file.outputDepth};
+                         .depth = file.outputDepth,
+                         .outputPath = std::move(outputPath),
+                         .wanted = std::move(wanted),
+                         .existing = existing};
   }
 
  private:
@@ -123,9 +132,10 @@ class ImageRender {
   const ConversionPlan& plan_;
   const RenderJob& job_;
   const std::string& folder_;
+  const bool tagged_;
 };
 
-void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* control) {
+void Render(const ConversionPlan& plan, RenderedFile& out) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
   if (plan.naming.keepSubfolders) EnsureOutputSubfolder(plan.output.outputFolder, entry.subfolder);
@@ -149,12 +159,8 @@ void Render(const ConversionPlan& plan, RenderedFile& out, const RunControl* con
   out.usedCounters = plan.watermarkUsesCounters;
 
   const std::string folder = OutputFolderOf(plan, entry.subfolder);
-  ImageRender render(plan, out.job, folder);
+  ImageRender render(plan, out.job, folder, out.tagged);
   for (int number : chosen) {
-    if (control && !control->Running()) {
-      out.failure = "the run was stopped";
-      break;
-    }
     std::string why;
     std::optional<RenderedImage> image;
     if (ImageHandle decoded = icon->DecodeImage(number, &why))
@@ -186,12 +192,11 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
   return all;
 }
 
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
-                        const RunControl* control) {
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job) {
   RenderedFile out{.job = job};
   const LibraryMessageCapture capture;
   try {
-    Render(plan, out, control);
+    Render(plan, out);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory to convert it";

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/conversion_plan.h"
+#include "engine/file_identity.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
-#include "engine/run_control.h"
 #include "engine/temp_file.h"
 
 namespace tolvane {
@@ -36,6 +36,11 @@ struct RenderedImage {
   int32_t width = 0;
   int32_t height = 0;
   int32_t depth = 0;
+  // Its output under the job's counters: the path from the mask, the path it is written
+  // to (with its image-number tag), and what was at that path when it was rendered.
+  std::string outputPath{};
+  std::string wanted{};
+  std::optional<FileIdentity> existing{};
 };
 
 struct RenderedFile {
@@ -58,8 +63,6 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
 // Renders `job`. Every chosen image must render and be written for the file to count;
 // at the first that fails the file's failure says which image and why, and what was
 // written of the file is removed. Running out of memory fails the file the same way.
-// Between images it gives up when `control` is given and the run was cancelled.
-RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job,
-                        const RunControl* control = nullptr);
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job);
 
 }  // namespace tolvane

@@ -25,7 +25,7 @@ class Pool {
       int64_t convertedBefore = 0;
       {
         std::unique_lock<std::mutex> guard(mutex_);
-        changed_.wait(
+        roomOrStop_.wait(
             guard, [this] { return stopped_ || next_ >= count_ || next_ < committed_ + window_; });
         if (stopped_ || next_ >= count_) return;
         index = next_++;
@@ -36,7 +36,7 @@ class Pool {
         const std::lock_guard<std::mutex> guard(mutex_);
         slots_[index % window_] = std::move(file);
       }
-      changed_.notify_all();
+      rendered_.notify_one();
     }
     Stop();
   }
@@ -47,7 +47,7 @@ class Pool {
       std::optional<RenderedFile> file;
       {
         std::unique_lock<std::mutex> guard(mutex_);
-        changed_.wait(guard, [&] { return slots_[index % window_].has_value() || stopped_; });
+        rendered_.wait(guard, [&] { return slots_[index % window_].has_value() || stopped_; });
         if (!slots_[index % window_]) return;
         file = std::move(slots_[index % window_]);
         slots_[index % window_].reset();
@@ -59,7 +59,7 @@ class Pool {
         committed_ = index + 1;
         converted_ += converted ? 1 : 0;
       }
-      changed_.notify_all();
+      roomOrStop_.notify_one();  // one slot is free
       if (!control_.Running()) return;
     }
   }
@@ -69,7 +69,8 @@ class Pool {
       const std::lock_guard<std::mutex> guard(mutex_);
       stopped_ = true;
     }
-    changed_.notify_all();
+    rendered_.notify_all();
+    roomOrStop_.notify_all();
   }
 
  private:
@@ -79,7 +80,8 @@ class Pool {
   const std::function<RenderedFile(size_t, int64_t)>& render_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable rendered_;    // the committer waits for its next file
+  std::condition_variable roomOrStop_;  // the pool threads wait for room in the window
   std::vector<std::optional<RenderedFile>> slots_;  // by index modulo the window
   size_t next_ = 0;                                 // the next file to render
   size_t committed_ = 0;                            // files committed

@@ -1,6 +1,7 @@
 #include "engine/temp_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,8 +45,15 @@ std::optional<TempFile> TempFile::Create(const std::string& folder, std::string_
   return std::nullopt;
 }
 
+TempFile::TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
+  struct stat info {};
+  if (fstat(fd_, &info) == 0) identity_ = FileIdentity{info.st_dev, info.st_ino};
+}
+
 TempFile::TempFile(TempFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      identity_(other.identity_) {
   other.path_.clear();
 }
 
@@ -55,6 +63,7 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
     path_ = std::move(other.path_);
     other.path_.clear();
     fd_ = std::exchange(other.fd_, -1);
+    identity_ = other.identity_;
   }
   return *this;
 }

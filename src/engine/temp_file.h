@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_identity.h"
+
 namespace tolvane {
 
 class TempFile {
@@ -25,6 +27,8 @@ class TempFile {
   ~TempFile();  // removes the file unless it was moved to its final name
 
   const std::string& path() const { return path_; }
+  // The file's device and inode, which stay its own after the move to its name.
+  std::optional<FileIdentity> Identity() const { return identity_; }
 
   // The open descriptor, handed over: the caller closes it. -1 once taken.
   int TakeDescriptor();
@@ -34,11 +38,12 @@ class TempFile {
   bool MoveTo(const std::string& finalPath, std::string& reason);
 
  private:
-  TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TempFile(std::string path, int fd);
   void Discard();
 
   std::string path_;
   int fd_ = -1;
+  std::optional<FileIdentity> identity_;
 };
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 #include "engine/surface_bitmap.h"
@@ -104,6 +105,11 @@ std::vector<std::string> SplitWatermarkLines(std::string_view text) {
 ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view text,
                                   const TextBoxOptions& options, int64_t maxWidth,
                                   int64_t maxHeight) {
+  // Files render on several threads. The text layout libraries share font caches whose
+  // thread safety differs between their versions, so one text box is laid out and drawn
+  // at a time; boxes are small next to the rest of an image's work.
+  static std::mutex textMutex;
+  const std::lock_guard<std::mutex> guard(textMutex);
   const FontFace& face = font.Face();
   const std::vector<std::string> texts = SplitWatermarkLines(Capped(text));
   std::vector<TextLine> rasterLines;

@@ -4,9 +4,7 @@
 
 #include <memory>
 
-#include "engine/conversion_run.h"
 #include "online/open_target.h"
-#include "settings/settings.h"
 #include "text/language_table.h"
 
 class QDialog;
@@ -21,11 +19,5 @@ std::unique_ptr<QDialog> CreateUninstallWindow(LanguageTable& texts, DocumentOpe
 // Shows that window with the focus and waits, in an event loop of its own, for it to
 // close.
 void RunUninstallWindow(LanguageTable& texts, DocumentOpener openDocument);
-
-// "-U", entered like the windowed face: without a display one line on standard error
-// and 2; otherwise the uninstall window with the texts that the console face built,
-// after which the program ends without reading or saving the settings file. Returns 0.
-int RunUninstallPage(int& argc, char** argv, Settings& settings, ConversionRun& run,
-                     LanguageTable& texts);
 
 }  // namespace tolvane

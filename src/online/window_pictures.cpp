@@ -39,7 +39,7 @@ bool SaveOnlineWindowPictures(const std::string& folder) {
   // Filled in as a user would before pressing Search.
   if (auto* from = converter->findChild<QLineEdit*>(QStringLiteral("from"))) from->setText("ico");
   if (auto* to = converter->findChild<QLineEdit*>(QStringLiteral("to"))) to->setText("png");
-  saved = SavePicture(*converter, folder + "custom_converter.png") && saved;
+  saved = SavePicture(*converter, folder + "custom-converter.png") && saved;
   const std::unique_ptr<QDialog> uninstall = CreateUninstallWindow(texts, {});
   saved = SavePicture(*uninstall, folder + "uninstall.png") && saved;
   return saved;

@@ -6,7 +6,7 @@
 namespace tolvane {
 
 // Draws the About dialog, the custom-converter dialog and the uninstall window with the
-// built-in texts and pictures and saves them as "about.png", "custom_converter.png"
+// built-in texts and pictures and saves them as "about.png", "custom-converter.png"
 // and "uninstall.png" into `folder` (ending in "/"). Needs a running QApplication;
 // off screen is enough. False when a picture could not be saved.
 bool SaveOnlineWindowPictures(const std::string& folder);

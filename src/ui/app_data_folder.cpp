@@ -1,20 +1,13 @@
 #include "ui/app_data_folder.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
+#include "platform/data_folders.h"
+
 namespace tolvane {
 namespace {
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
-    return user->pw_dir;
-  return {};
-}
 
 std::string ConfigFolder() {
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')

@@ -24,7 +24,6 @@ constexpr int kHeight = 130;
 constexpr int kLineWidth = kWidth - 20;
 constexpr int kPollMs = 15;
 constexpr int kFewFiles = 5;  // below this many files the time line is not shown
-constexpr int kFallbackCharWidth = 7;
 
 class ConversionProgressDialog : public StoppableProgressDialog {
  public:
@@ -67,9 +66,6 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   }
 
   void Run() {
-    const int sample = QFontMetrics(font()).horizontalAdvance(QStringLiteral("abc123:\\-"));
-    const int charWidth = sample >= 9 ? sample / 9 : kFallbackCharWidth;
-    maxChars_ = kLineWidth / charWidth;
     worker_ = std::make_unique<WatchedWorker>(
         window_.services().startConversion(window_.run(), window_.settings()));
     timer_.start();
@@ -94,14 +90,26 @@ class ConversionProgressDialog : public StoppableProgressDialog {
                             std::to_string(total_));
   }
 
+  // The path as the line shows it, shortened in the middle by the width it takes in the
+  // line's font, so that its ends stay whole.
+  QString ShortenedFile(const std::string& path) const {
+    const QFontMetrics metrics(fileLine_->font());
+    const int width = fileLine_->contentsRect().width();
+    const auto shown = [](std::string_view text) {
+      return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    };
+    return shown(ShortenMiddleToFit(path, [&](std::string_view text) {
+      return metrics.horizontalAdvance(shown(text)) <= width;
+    }));
+  }
+
   void ShowProgress() {
     const Progress progress = ReadProgress(window_.run());
     if (progress.index <= shown_) return;
     shown_ = progress.index;
     setWindowTitle(Text("Dialog", "Convert Progress") + QLatin1Char(' ') +
                    QString::fromStdString(ProgressSuffix()));
-    const std::string file = ShortenMiddle(progress.file, maxChars_);
-    fileLine_->setText(QFile::decodeName(QByteArray::fromStdString(file)));
+    fileLine_->setText(ShortenedFile(progress.file));
     if (showTime_ && progress.lastDurationMs != 0) {
       const int64_t remaining = progress.lastDurationMs * (total_ - progress.index + 1);
       timeLine_->setText(Filled("Dialog", "Time Remaining", FormatDuration(remaining)));
@@ -130,9 +138,11 @@ class ConversionProgressDialog : public StoppableProgressDialog {
       setWindowTitle(QString::fromStdString(complete + " " + suffix));
       fileLine_->setText(
           Filled("Msg", "Files converted", std::to_string(done), std::to_string(total_)));
-      timeLine_->setText(Filled("Dialog", "Time Remaining", "00:00:00"));
       bar_->setValue(total_ + 1);
     }
+    // Nothing remains once the run has ended, stopped or not; an estimate from before a
+    // stop would otherwise linger.
+    timeLine_->setText(Filled("Dialog", "Time Remaining", "00:00:00"));
     ok_->setEnabled(true);
     ok_->setFocus();
   }
@@ -145,7 +155,6 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   QProgressBar* bar_;
   QPushButton* ok_;
   QTimer timer_;
-  int maxChars_ = kLineWidth / kFallbackCharWidth;
   int32_t shown_ = 0;
 };
 

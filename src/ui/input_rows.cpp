@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -13,12 +14,17 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-std::vector<int> SelectedPositions(const QTreeWidget& list) {
-  std::vector<int> positions;
-  for (QTreeWidgetItem* item : list.selectedItems())
-    positions.push_back(list.indexOfTopLevelItem(item));
-  std::ranges::sort(positions);
-  return positions;
+// Whether each row is selected, read from the selection's ranges: asking each selected
+// item for its row would search the list once per item.
+std::vector<bool> SelectedRows(const QTreeWidget& list) {
+  const int count = list.topLevelItemCount();
+  std::vector<bool> selected(static_cast<size_t>(count), false);
+  for (const QItemSelectionRange& range : list.selectionModel()->selection()) {
+    if (range.parent().isValid()) continue;
+    for (int row = std::max(0, range.top()); row <= std::min(range.bottom(), count - 1); ++row)
+      selected[static_cast<size_t>(row)] = true;
+  }
+  return selected;
 }
 
 }  // namespace
@@ -42,9 +48,10 @@ std::vector<std::string> RowPaths(const QTreeWidget& list) {
 }
 
 void CopySelection(const QTreeWidget& list) {
+  const std::vector<bool> selected = SelectedRows(list);
   QString text;
-  for (int position : SelectedPositions(list))
-    text += list.topLevelItem(position)->text(0) + QStringLiteral("\r\n");
+  for (size_t row = 0; row < selected.size(); ++row)
+    if (selected[row]) text += list.topLevelItem(static_cast<int>(row))->text(0) + QStringLiteral("\r\n");
   while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   while (text.endsWith(QLatin1Char('\r'))) text.chop(1);
   if (text.isEmpty()) return;
@@ -54,21 +61,31 @@ void CopySelection(const QTreeWidget& list) {
 }
 
 std::vector<std::string> DeleteSelection(QTreeWidget& list) {
-  const std::vector<int> positions = SelectedPositions(list);
+  const std::vector<bool> selected = SelectedRows(list);
   std::vector<std::string> removed;
-  // Removing the first selected row again and again leaves the k-th row removed at
-  // its position less the k - 1 rows removed before it.
-  for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
-    QTreeWidgetItem* row = list.takeTopLevelItem(*position);
-    removed.push_back(RowPath(*row));
-    delete row;
+  int last = 0;  // where the last removed row was, among the rows that stay
+  if (std::ranges::find(selected, true) != selected.end()) {
+    // All rows leave the list at once and those that stay come back at once: taking
+    // rows out one by one would move the rest of the list for each of them.
+    list.selectionModel()->clear();  // spares the selection model the rows' removal
+    const QList<QTreeWidgetItem*> rows = list.invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem*> kept;
+    kept.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+      if (!selected[static_cast<size_t>(i)]) {
+        kept.append(rows[i]);
+        continue;
+      }
+      last = static_cast<int>(kept.size());
+      removed.push_back(RowPath(*rows[i]));
+      delete rows[i];
+    }
+    list.addTopLevelItems(kept);
   }
-  std::ranges::reverse(removed);
-  const int count = list.topLevelItemCount();
+  const int remaining = list.topLevelItemCount();
   list.clearSelection();
-  if (count == 0) return removed;
-  const int last = positions.empty() ? 0 : positions.back() - static_cast<int>(positions.size() - 1);
-  list.setCurrentItem(list.topLevelItem(std::min(last, count - 1)), 0,
+  if (remaining == 0) return removed;
+  list.setCurrentItem(list.topLevelItem(std::min(last, remaining - 1)), 0,
                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   return removed;
 }

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -317,7 +318,7 @@ void MainWindow::RunCommand(Command command) {
       StartConversion(*this);
       break;
     case Command::kManual:
-      OpenDocument(ManualPath(run_.programFolder));
+      OpenUserManual(run_.programFolder, services_, texts_);
       break;
     case Command::kFeedback:
       OpenDocument(FeedbackMailLink());
@@ -468,8 +469,8 @@ void MainWindow::AppendRows(const std::vector<std::string>& paths) {
 }
 
 void MainWindow::DeleteSelectedRows() {
-  for (const std::string& path : DeleteSelection(*inputList_))
-    if (run_.inputList.Remove(path) && shownEntries_ > 0) --shownEntries_;
+  const size_t removed = run_.inputList.Remove(DeleteSelection(*inputList_));
+  shownEntries_ -= std::min(shownEntries_, removed);
 }
 
 void MainWindow::FillOutputFolderBox() {

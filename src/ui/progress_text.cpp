@@ -28,6 +28,22 @@ std::string ShortenMiddle(std::string_view text, int maxChars) {
   return result;
 }
 
+std::string ShortenMiddleToFit(std::string_view text,
+                               const std::function<bool(std::string_view)>& fits) {
+  if (fits(text)) return std::string(text);
+  // The longest limit that still fits, between "..." alone and the whole text.
+  int low = 3;
+  int high = static_cast<int>(CharacterStarts(text).size());
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    if (fits(ShortenMiddle(text, middle)))
+      low = middle;
+    else
+      high = middle;
+  }
+  return ShortenMiddle(text, low);
+}
+
 std::string FormatDuration(int64_t milliseconds) {
   if (milliseconds < 1000) return "00:00:00";
   const int64_t seconds = milliseconds / 1000;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@ namespace tolvane {
 // whole part of (maxChars - 3) / 2, its first k characters, "..." and its last k
 // characters. Characters are counted as UTF-8 code points, so none is cut in two.
 std::string ShortenMiddle(std::string_view text, int maxChars);
+
+// `text` shortened with ShortenMiddle to the most characters for which `fits` holds
+// (the text as it is when it fits whole; "..." when nothing shorter fits). `fits` must
+// hold for every shorter result once it holds for a longer one, as a rendered width
+// does.
+std::string ShortenMiddleToFit(std::string_view text,
+                               const std::function<bool(std::string_view)>& fits);
 
 // A duration as hours, minutes and seconds of two digits or more joined by ":"
 // ("00:01:01"); from one day on the days and "d:" come first and the hours are taken

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/data_folders.h"
 #include "platform/file_io.h"
 #include "text/string_util.h"
 #include "ui/theme_archive.h"
@@ -26,13 +27,15 @@ constexpr size_t kDisplayNameBytes = 255;
 // decoded, so that a small entry cannot ask for a huge image.
 constexpr int kMaxPictureEdge = 1024;
 
-std::string ThemeFolder(const std::string& programFolder) { return programFolder + "gfx/"; }
-
-// The pack file of a theme; empty for an identifier that cannot name a file in the
-// theme folder.
+// The pack file of a theme: in the first theme folder that has it, else where the
+// shipped pack would be. Empty for an identifier that cannot name a file in a folder.
 std::string ThemePackPath(const std::string& programFolder, const std::string& themeId) {
   if (themeId.empty() || themeId.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return {};
-  return ThemeFolder(programFolder) + themeId + std::string(kPackExtension);
+  const std::vector<std::string> folders = ThemeFolders(programFolder);
+  const std::string file = themeId + std::string(kPackExtension);
+  for (const std::string& folder : folders)
+    if (RegularFileSize(folder + file) >= 0) return folder + file;
+  return folders.back() + file;
 }
 
 QPixmap DecodePicture(const std::string& bytes) {
@@ -61,16 +64,27 @@ int ToolbarIconEdge(int32_t uiSize) {
   return uiSize >= 0 && uiSize < static_cast<int32_t>(std::size(kEdges)) ? kEdges[uiSize] : 16;
 }
 
+std::vector<std::string> ThemeFolders(const std::string& programFolder) {
+  std::vector<std::string> folders;
+  if (const std::string user = UserDataFolder(); !user.empty()) folders.push_back(user + "gfx/");
+  folders.push_back(ProgramDataFolder(programFolder) + "gfx/");
+  return folders;
+}
+
 ThemeList ScanThemes(const std::string& programFolder) {
   ThemeList themes;
-  std::error_code error;
-  std::filesystem::directory_iterator entries(ThemeFolder(programFolder), error);
-  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    const std::string name = entries->path().filename().string();
-    if (name.size() <= kPackExtension.size() || !name.ends_with(kPackExtension)) continue;
-    std::error_code statError;
-    if (!entries->is_regular_file(statError)) continue;
-    themes.push_back({name.substr(0, name.size() - kPackExtension.size()), {}});
+  std::set<std::string> found;
+  for (const std::string& folder : ThemeFolders(programFolder)) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+      const std::string name = entries->path().filename().string();
+      if (name.size() <= kPackExtension.size() || !name.ends_with(kPackExtension)) continue;
+      std::error_code statError;
+      if (!entries->is_regular_file(statError)) continue;
+      std::string id = name.substr(0, name.size() - kPackExtension.size());
+      if (found.insert(id).second) themes.push_back({std::move(id), {}});
+    }
   }
   std::sort(themes.begin(), themes.end(), [](const ThemeInfo& a, const ThemeInfo& b) {
     const std::string lowerA = AsciiLower(a.id);

@@ -1,5 +1,7 @@
-// Theme packs: finding them in the "gfx" folder beside the program and putting their
-// pictures in place of the built-in ones.
+// Theme packs: finding them and putting their pictures in place of the built-in ones.
+// Packs are looked for in two "gfx" folders: the user's ("$XDG_DATA_HOME/tolvane/gfx/")
+// and the program's data folder (platform/data_folders.h), which holds the shipped
+// pack. A user's pack hides a shipped one of the same identifier.
 //
 // A theme pack is a ZIP archive "gfx/<identifier>.zip" that holds "theme.cfg" and PNG
 // pictures. theme.cfg names, in section "Theme", the pack's display name ("Name"), in
@@ -38,8 +40,12 @@ struct ThemeSetChoice {
 // for 0 to 4, and 16 for any other value.
 int ToolbarIconEdge(int32_t uiSize);
 
-// Every regular file "*.zip" in the folder "gfx" of `programFolder` (which ends in
-// "/"), with its display name. Empty when there is no such folder.
+// The folders searched for packs, in order: the user's, then the "gfx" folder of the
+// program's data folder for a program in `programFolder` (which ends in "/").
+std::vector<std::string> ThemeFolders(const std::string& programFolder);
+
+// Every regular file "*.zip" in the theme folders, with its display name; an
+// identifier found in both folders counts once. Empty when neither folder can be read.
 ThemeList ScanThemes(const std::string& programFolder);
 
 // The "Name" of section "Theme" within the first 255 bytes of the pack's theme.cfg,

@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "cli/product_info.h"
+#include "platform/data_folders.h"
 #include "platform/fetch_small_text.h"
+#include "platform/file_io.h"
 #include "text/string_util.h"
+#include "ui/message_boxes.h"
 
 namespace tolvane {
 namespace {
@@ -18,7 +21,15 @@ std::string OnSite(std::string_view path) {
 }  // namespace
 
 std::string ManualPath(const std::string& programFolder) {
-  return programFolder + "manual/tolvane.html";
+  return ProgramDataFolder(programFolder) + "manual/tolvane.html";
+}
+
+void OpenUserManual(const std::string& programFolder, WindowServices& services, LanguageTable& texts) {
+  const std::string manual = ManualPath(programFolder);
+  const bool shown = ReadFileBytes(manual, 1) && services.openDocument && services.openDocument(manual);
+  if (shown) return;
+  const std::string text = FillPlaceholders(texts.LookupText("Msg", "Unable to open file"), manual);
+  ShowWarning(services.messages, texts, text);
 }
 
 std::string FeedbackMailLink() {

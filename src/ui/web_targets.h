@@ -1,17 +1,26 @@
-// Every place outside the program that a command leads to: the user manual beside the
-// program, the mails to the maker and the pages of the maker's web site. The web site
-// is the build setting, or TOLVANE_SITE_URL from the environment when that is set (for
-// tests and mirrors); a TOLVANE_SITE_URL that is empty or no web address means no site,
-// and every page of the site is then the empty text, which opens nothing.
+// Every place outside the program that a command leads to: the user manual in the
+// program's data folder, the mails to the maker and the pages of the maker's web site.
+// The web site is the build setting, or TOLVANE_SITE_URL from the environment when that
+// is set (for tests and mirrors); a TOLVANE_SITE_URL that is empty or no web address
+// means no site, and every page of the site is then the empty text, which opens nothing.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "text/language_table.h"
+#include "ui/window_services.h"
+
 namespace tolvane {
 
-// The HTML user manual installed in the folder "manual" beside the program.
+// The HTML user manual in the folder "manual" of the program's data folder (beside a
+// program in its build tree, "../share/tolvane/" of an installed one).
 std::string ManualPath(const std::string& programFolder);
+
+// Help > User Manual: hands the manual to the desktop. When the manual cannot be read,
+// or no program could be started to show it, a warning names the file, so that the
+// user knows where it belongs.
+void OpenUserManual(const std::string& programFolder, WindowServices& services, LanguageTable& texts);
 
 // "mailto:", the support address, "?subject=", the window title and " Feedback", with
 // the blanks of the subject written as "%20" so that the link is a valid address.

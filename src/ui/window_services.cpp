@@ -8,7 +8,7 @@ namespace tolvane {
 ProgramServices::ProgramServices()
     : services_{.messages = messages_,
                 .fileDialogs = fileDialogs_,
-                .openDocument = [](const std::string& target) { OpenDocument(target); },
+                .openDocument = [](const std::string& target) { return OpenDocument(target); },
                 .startConversion = [](ConversionRun& run, const Settings&) {
                   return StartRun(run);
                 }} {}

@@ -17,8 +17,9 @@ namespace tolvane {
 struct WindowServices {
   MessageBoxes& messages;
   FileDialogs& fileDialogs;
-  // Hands a path, web address or mail link to the desktop.
-  std::function<void(const std::string&)> openDocument;
+  // Hands a path, web address or mail link to the desktop; false when no program could
+  // be started for it.
+  std::function<bool(const std::string&)> openDocument;
   // Resets the progress block, sets the running flag and starts the conversion worker on
   // the run's plan (the settings it was planned from are passed along).
   std::function<std::thread(ConversionRun&, const Settings&)> startConversion;

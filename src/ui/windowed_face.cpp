@@ -14,8 +14,10 @@
 #include "platform/program_folder.h"
 #include "settings/settings_file.h"
 #include "ui/app_data_folder.h"
+#include "ui/desktop_integration.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
+#include "ui/termination_signals.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
 
@@ -48,6 +50,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
                     LanguageTable& texts) {
   if (!CheckDisplay()) return kExitInvalid;
   QApplication application(argc, argv);
+  ApplyDesktopIdentity();
   ResetRunState(run, ProgramFolder());
   run.modeMarker.clear();
 
@@ -62,8 +65,17 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
 
   ProgramServices services;
   MainWindow window(settings, run, texts, images, services.services());
+  // A session that ends closes the window as Exit does: a running worker stops after
+  // its current file, open dialogs end with the event loop, and the settings are
+  // saved below like after any other exit.
+  const TerminationSignals termination([&window, &run] {
+    RequestCancel(run);
+    window.close();
+    QCoreApplication::exit(0);
+  });
   window.FinishStartUp();
   StartPeriodicUpdateCheck(window);
+  OpenPathsWhenShown(window, PathsToOpen(argc, argv));
   QApplication::exec();
 
   window.RecordWindowState();
@@ -76,6 +88,7 @@ int RunScreenshotMode(int& argc, char** argv, Settings& settings, ConversionRun&
                       LanguageTable& texts, const std::string& folder) {
   if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
+  ApplyDesktopIdentity();
   return CaptureScreenshots(settings, run, texts, folder) ? kExitSuccess : kExitInvalid;
 }
 

@@ -2,7 +2,6 @@
 // standard error with their reason, outputs that would replace an input or an earlier
 // output of the run, signals, a file-size limit and an address-space cap.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 
 #include "console_sandbox.h"
 #include "support/icon_writer.h"
+#include "support/scoped_limit.h"
 
 namespace tolvane::testing {
 namespace {
@@ -26,23 +26,6 @@ bool HasTemporaryFile(const std::string& folder) {
     if (name.ends_with(".part")) return true;
   return false;
 }
-
-// Sets a resource limit of this process for its lifetime; programs started meanwhile
-// inherit it.
-class Limit {
- public:
-  Limit(int resource, rlim_t value) : resource_(resource) {
-    getrlimit(resource_, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = value;
-    setrlimit(resource_, &limited);
-  }
-  ~Limit() { setrlimit(resource_, &saved_); }
-
- private:
-  int resource_;
-  rlimit saved_{};
-};
 
 TEST(ConsoleFailures, EachFailedFileGetsALineWithItsReasonEvenWhenQuiet) {
   ConsoleSandbox sandbox;
@@ -137,7 +120,7 @@ TEST(ConsoleFailures, AFileSizeLimitFailsTheFilesThatPassItAndNothingElse) {
   RunOutcome outcome;
   {
     // The program must survive the limit on its own: this process leaves SIGXFSZ alone.
-    const Limit fileSize(RLIMIT_FSIZE, 4096);
+    const ScopedLimit fileSize(RLIMIT_FSIZE, 4096);
     outcome = sandbox.Finish(sandbox.Start({"-q", "-i", "in", "-o", "out", "-c", "bmp"}));
   }
   EXPECT_EQ(outcome.exitCode, 1);
@@ -157,7 +140,7 @@ TEST(ConsoleFailures, AnIconWhoseEntriesShareOneLargeBitmapFailsAloneUnderAMemor
   std::filesystem::create_directories(sandbox / "out");
   RunOutcome outcome;
   {
-    const Limit addressSpace(RLIMIT_AS, rlim_t{256} << 20);
+    const ScopedLimit addressSpace(RLIMIT_AS, rlim_t{256} << 20);
     outcome = sandbox.Finish(sandbox.Start({"-i", "in", "-o", "out", "-c", "png"}));
   }
   EXPECT_EQ(outcome.exitCode, 1);

@@ -41,7 +41,8 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
       "HOME=" + root_ / "home", "XDG_CONFIG_HOME=" + root_ / "config",
       "XDG_CACHE_HOME=" + root_ / "cache", "XDG_RUNTIME_DIR=" + runtime_,
       "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
-  std::vector<std::string> argv = {TOLVANE_BINARY};
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> argvPointers, envPointers;
   for (std::string& text : argv) argvPointers.push_back(text.data());

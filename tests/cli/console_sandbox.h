@@ -44,6 +44,11 @@ class ConsoleSandbox {
   RunOutcome Finish(int pid) const;
   std::string OutputSoFar() const;
 
+  // The program file that runs (the built one unless a test copies it elsewhere), and
+  // "NAME=VALUE" texts added to the environment of every run.
+  std::string program = TOLVANE_BINARY;
+  std::vector<std::string> extraEnvironment;
+
  private:
   TempDir root_;
   std::string work_;

@@ -87,6 +87,30 @@ TEST_F(ConversionWorkerTest, SequenceNumbersGoOnAcrossRunsAndSkipFailedFiles) {
   EXPECT_EQ(run_.counters.sequenceNumber, 2);
 }
 
+TEST_F(ConversionWorkerTest, RandomNumbersAreDrawnInInputOrderWhateverTheJobs) {
+  settings_.filenameMask = "%rnd%-%n%.%ext%";
+  for (int i = 0; i < 12; ++i) AddIcon("f" + std::to_string(i) + ".ico", i == 2 || i == 7);
+  const NameCounters start = run_.counters;
+  std::vector<std::vector<std::string>> names;
+  for (const int32_t jobs : {1, 4}) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+    settings_.conversionJobs = jobs;
+    run_.counters = start;
+    RecordingObserver observer;
+    EXPECT_EQ(Convert("png", &observer), 10);
+    names.emplace_back();
+    for (const FileOutcome& outcome : observer.outcomes) names.back().push_back(outcome.outputPath);
+  }
+  EXPECT_EQ(names[0], names[1]);
+  // The n-th converted file takes the n-th number of the stream.
+  NameCounters expected = start;
+  AdvanceCounters(expected);
+  char second[16];
+  std::snprintf(second, sizeof second, "%05d-00002.png", expected.randomNumber);
+  EXPECT_EQ(names[0][1], out_ + second);
+}
+
 TEST_F(ConversionWorkerTest, ProgressReportsEveryFileWithAtLeastASecondPerConvertedFile) {
   AddIcon("a.ico");
   AddIcon("b.ico");

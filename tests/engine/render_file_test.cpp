@@ -17,6 +17,7 @@
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "support/icon_writer.h"
+#include "support/scoped_limit.h"
 #include "support/temp_dir.h"
 
 namespace tolvane {
@@ -258,22 +259,6 @@ TEST(RenderFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
             "cannot create a file in " + vanished.outputFolder + ": No such file or directory");
 }
 
-// Files may grow only to `bytes` while it lives, as on a disk that is full.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
-
 TEST(RenderFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
   // Noise, so that no format can compress the image below the limit.
   BitmapEntrySpec entry{.width = 128, .height = 128, .bpp = 8, .pixel = [](int x, int y) {
@@ -290,7 +275,9 @@ TEST(RenderFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
     fixture.WriteInput(IconOf({entry}));
     Converted file;
     {
-      const FileSizeLimit full(1500);
+      // Files may grow only to 1500 bytes, as on a disk that is full.
+      std::signal(SIGXFSZ, SIG_IGN);
+      const testing::ScopedLimit full(RLIMIT_FSIZE, 1500);
       file = fixture.ConvertInput(extension, depth);
     }
     EXPECT_FALSE(file.ok) << extension;

@@ -238,7 +238,7 @@ TEST(OnlineWindowPicturesTest, SavesThePicturesOfTheThreeWindows) {
   testing::TempDir dir;
   ASSERT_TRUE(SaveOnlineWindowPictures(dir.path()));
   EXPECT_EQ(QImage(QString::fromStdString(dir / "about.png")).size(), QSize(360, 240));
-  EXPECT_EQ(QImage(QString::fromStdString(dir / "custom_converter.png")).size(), QSize(370, 60));
+  EXPECT_EQ(QImage(QString::fromStdString(dir / "custom-converter.png")).size(), QSize(370, 60));
   EXPECT_EQ(QImage(QString::fromStdString(dir / "uninstall.png")).size(), QSize(300, 100));
   EXPECT_FALSE(SaveOnlineWindowPictures(dir / "missing/"));
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -268,6 +269,7 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
       EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
       EXPECT_EQ(seen.title, "Conversion stopped (2/6)");
       EXPECT_EQ(seen.fileLine, "Conversion stopped");
+      EXPECT_EQ(seen.timeLine, "Time Remaining: 00:00:00");  // not the estimate before the stop
     } else {
       EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
       EXPECT_EQ(seen.title, "Conversion complete (6/6)");
@@ -280,19 +282,23 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
   }
 }
 
-TEST_F(ConversionStartTest, LongFileNamesAreShortenedInTheMiddle) {
+TEST_F(ConversionStartTest, LongFileNamesAreShortenedInTheMiddleToTheLinesWidth) {
   fixture.AddFiles({fixture.WriteIcon("in/a.ico"), fixture.WriteIcon("in/b.ico")});
   SetOutputFolder(fixture.dir / "out");
-  const std::string longName = "/" + std::string(150, 'a') + "/" + std::string(150, 'z') + ".ico";
+  // Wide letters: a length estimated from an average letter would overflow the line.
+  const std::string longName = "/" + std::string(150, 'W') + "/" + std::string(150, 'm') + ".ico";
   HeldWorker worker(2, longName, 0);
   fixture.services.startConversion = [&worker](ConversionRun& run, const Settings&) {
     return worker.Start(run);
   };
   std::string fileLine;
+  bool lineFits = false;
   testing::WhenModal([&](QWidget& dialog) {
     if (dialog.objectName() != "conversionProgress" || !dialog.windowTitle().endsWith("(2/2)"))
       return false;
-    fileLine = dialog.findChild<QLabel*>("fileLine")->text().toStdString();
+    const QLabel* line = dialog.findChild<QLabel*>("fileLine");
+    fileLine = line->text().toStdString();
+    lineFits = QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->contentsRect().width();
     worker.Release();
     return true;
   });
@@ -306,7 +312,8 @@ TEST_F(ConversionStartTest, LongFileNamesAreShortenedInTheMiddle) {
   const size_t dots = fileLine.find("...");
   ASSERT_NE(dots, std::string::npos) << fileLine;
   const size_t kept = dots;
-  EXPECT_GT(kept, 10u);
+  EXPECT_TRUE(lineFits) << fileLine;
+  EXPECT_GT(kept, 5u);
   EXPECT_EQ(fileLine.size(), 2 * kept + 3);
   EXPECT_EQ(fileLine.substr(0, kept), longName.substr(0, kept));
   EXPECT_EQ(fileLine.substr(dots + 3), longName.substr(longName.size() - kept));

@@ -76,12 +76,16 @@ std::optional<PickedFont> ScriptedPickers::PickFont(QWidget*, const PickedFont& 
 WindowFixture::WindowFixture()
     : services{.messages = messages,
                .fileDialogs = dialogs,
-               .openDocument = [this](const std::string& target) { opened.push_back(target); },
+               .openDocument = [this](const std::string& target) {
+                 opened.push_back(target);
+                 return desktopOpens;
+               },
                .startConversion = [](ConversionRun& run, const Settings&) {
                  return StartRun(run);
                }} {
   ResetSettings(settings, /*consoleFace=*/false);
   ResetRunState(run, dir / "program/");
+  WriteFile(dir / "program/manual/tolvane.html", "<html></html>");
   texts.LoadBuiltinTexts();
   images = LoadBuiltinImages();
   window_ = std::make_unique<MainWindow>(settings, run, texts, images, services);

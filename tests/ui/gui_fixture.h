@@ -86,8 +86,8 @@ class ScriptedPickers : public PreferencePickers {
 };
 
 // A main window over fresh windowed-face state: default settings, the run state with
-// a program folder in a temporary folder, the built-in texts and pictures, scripted
-// boxes and choosers, and documents "opened" into `opened`.
+// a program folder (holding the user manual) in a temporary folder, the built-in texts
+// and pictures, scripted boxes and choosers, and documents "opened" into `opened`.
 class WindowFixture {
  public:
   WindowFixture();
@@ -118,6 +118,7 @@ class WindowFixture {
   ScriptedMessageBoxes messages;
   ScriptedFileDialogs dialogs;
   std::vector<std::string> opened;
+  bool desktopOpens = true;  // what handing a document to the desktop reports
   WindowServices services;
 
  private:

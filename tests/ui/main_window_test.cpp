@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSlider>
 #include <QMimeData>
@@ -199,6 +201,26 @@ TEST(MainWindowTest, MenuToolbarButtonsAndShortcutsRaiseTheirCommands) {
   EXPECT_FALSE(window.isVisible());
 }
 
+TEST(MainWindowTest, HelpSaysWhereTheManualBelongsWhenItCannotBeShown) {
+  WindowFixture fixture;
+  fixture.Start();
+  // A viewer that cannot be started: the manual's place is named.
+  fixture.desktopOpens = false;
+  fixture.window().RunCommand(Command::kManual);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].text,
+            "Unable to open the file: " + fixture.dir / "program/manual/tolvane.html!");
+
+  // No data beside the program: the manual belongs to the installed data folder.
+  std::filesystem::remove_all(fixture.dir / "program/manual");
+  fixture.window().RunCommand(Command::kManual);
+  ASSERT_EQ(fixture.messages.shown.size(), 2u);
+  EXPECT_EQ(fixture.messages.shown[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(fixture.messages.shown[1].text,
+            "Unable to open the file: " + fixture.dir / "share/tolvane/manual/tolvane.html!");
+  EXPECT_EQ(fixture.opened.size(), 1u);  // only the first try reached the desktop
+}
+
 TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocus) {
   WindowFixture fixture;
   MainWindow& window = fixture.window();
@@ -367,6 +389,25 @@ TEST(MainWindowTest, PreferencesOpenOnTheirPageAndTheWindowRebuildsWhatChanged) 
   EXPECT_EQ(window.OutputFolderText(), "/work/");
   EXPECT_EQ(window.toolBar()->iconSize(), QSize(32, 32));
   EXPECT_EQ(window.SelectedFormat(), "bmp");
+}
+
+TEST(MainWindowTest, NumbersTypedInThePreferencesReachTheChecksOfTheConversion) {
+  WindowFixture fixture;
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  fixture.AddFiles({fixture.WriteIcon("in/a.ico")});
+  WithPreferences([&](PreferencesDialog& dialog) {
+    ControlOf<QCheckBox>(dialog, 4, "Do Image Resize")->setChecked(true);
+    ControlOf<QLineEdit>(dialog, 4, "Image Width")->setText("");
+    ControlOf<QLineEdit>(dialog, 4, "Image Height")->setText("48");
+    dialog.okButton()->click();
+  });
+  window.RunCommand(Command::kPreferences);
+  EXPECT_EQ(fixture.settings.imageWidth, 0);
+  EXPECT_EQ(fixture.settings.imageHeight, 48);
+  window.RunCommand(Command::kConvert);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].text, "Invalid resize width value!");
 }
 
 TEST(MainWindowTest, GeometryIsRecordedForTheNextStart) {

@@ -51,7 +51,7 @@ class PreferencesFixture {
     themes = ScanThemes(dir / "program/");
   }
 
-  PreferencesDialog& Open(int startPage = kGeneralPage) {
+  PreferencesDialog& Open(int startPage = kGeneralPage, QWidget* owner = nullptr) {
     const PreferencesContext context{
         .settings = settings,
         .texts = texts,
@@ -62,7 +62,7 @@ class PreferencesFixture {
         .pickers = pickers,
         .display = DisplaySize{1920, 1080},
         .rebuild = [this](RebuildRequest request) { rebuilds.push_back(request); }};
-    dialog = std::make_unique<PreferencesDialog>(context, startPage, nullptr);
+    dialog = std::make_unique<PreferencesDialog>(context, startPage, owner);
     return *dialog;
   }
 
@@ -666,20 +666,12 @@ TEST(PreferencesDialogTest, OkRequestsTheRebuildThatTheChangeNeeds) {
 }
 
 TEST(PreferencesDialogTest, KeyboardStartsInThePageListAndEscapeCancels) {
-  PreferencesFixture fixture;
-  QWidget owner;
+  testing::EnsureGuiApplication();
+  QWidget owner;  // outlives the dialog that the fixture holds
   owner.setGeometry(300, 200, 800, 600);
   owner.show();
-  const PreferencesContext context{.settings = fixture.settings,
-                                   .texts = fixture.texts,
-                                   .images = fixture.images,
-                                   .themes = fixture.themes,
-                                   .messages = fixture.messages,
-                                   .fileDialogs = fixture.fileDialogs,
-                                   .pickers = fixture.pickers,
-                                   .display = std::nullopt,
-                                   .rebuild = {}};
-  PreferencesDialog dialog(context, kGeneralPage, &owner);
+  PreferencesFixture fixture;
+  PreferencesDialog& dialog = fixture.Open(kGeneralPage, &owner);
   EXPECT_EQ(dialog.frameGeometry().center(), owner.frameGeometry().center());
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

@@ -42,5 +42,20 @@ TEST(ProgressTextTest, ShortenMiddleKeepsEqualEnds) {
   for (const auto& c : cases) EXPECT_EQ(ShortenMiddle(c.text, c.max), c.shortened) << c.text;
 }
 
+TEST(ProgressTextTest, ShortenMiddleToFitTakesTheLongestThatFits) {
+  // One "width" unit per byte, wide letters W counting three.
+  const auto widthAtMost = [](size_t limit) {
+    return [limit](std::string_view text) {
+      size_t width = 0;
+      for (char c : text) width += c == 'W' ? 3 : 1;
+      return width <= limit;
+    };
+  };
+  EXPECT_EQ(ShortenMiddleToFit("short.ico", widthAtMost(9)), "short.ico");
+  EXPECT_EQ(ShortenMiddleToFit("/home/user/images/picture.ico", widthAtMost(13)), "/home...e.ico");
+  EXPECT_EQ(ShortenMiddleToFit("WWWWWWWWWW/aaaaaaaaaa", widthAtMost(15)), "WWW...aaa");
+  EXPECT_EQ(ShortenMiddleToFit("abcdef", widthAtMost(1)), "...");
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,10 +85,13 @@ struct WithApplication {
 class ThemeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The user's own packs come from here, never from the real home.
+    setenv("XDG_DATA_HOME", userData_.path().c_str(), 1);
     builtin_ = LoadBuiltinImages();
     images_ = builtin_;
     settings_.uiSize = 2;
   }
+  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
   std::string PackPath(const std::string& id) const { return dir_ / ("gfx/" + id + ".zip"); }
   void WritePack(const std::string& id, const std::vector<ZipItem>& items) { WriteZip(PackPath(id), items); }
@@ -101,8 +105,11 @@ class ThemeTest : public ::testing::Test {
     return images_.Pixmap(set, name).toImage() == builtin_.Pixmap(set, name).toImage();
   }
 
+  std::string UserPackPath(const std::string& id) const { return userData_ / ("tolvane/gfx/" + id + ".zip"); }
+
   WithApplication application_;
   TempDir dir_;
+  TempDir userData_;
   Settings settings_;
   ThemeImages builtin_;
   ThemeImages images_;
@@ -179,6 +186,38 @@ TEST_F(ThemeTest, ScanListsZipFilesWithTheirDisplayNames) {
   EXPECT_EQ(themes[2].displayName, "empty");
   EXPECT_EQ(themes[3].id, "late");
   EXPECT_EQ(themes[3].displayName, "");  // "Name" lies beyond the first 255 bytes
+}
+
+TEST_F(ThemeTest, UserPacksJoinTheShippedOnesAndHideThoseOfTheSameName) {
+  WritePack("shipped", {{"theme.cfg", Config({"[Theme]", "Name=Shipped"})}});
+  WritePack("colours", {{"theme.cfg", Config({"[Theme]", "Name=Shipped colours"})}});
+  WriteZip(UserPackPath("colours"), ColourPack());
+  WriteZip(UserPackPath("mine"), {{"theme.cfg", Config({"[Theme]", "Name=Mine"})}});
+
+  const ThemeList themes = ScanThemes(dir_.path());
+  ASSERT_EQ(themes.size(), 3u);
+  EXPECT_EQ(themes[0].displayName, "Colours");  // the user's copy
+  EXPECT_EQ(themes[1].displayName, "Mine");
+  EXPECT_EQ(themes[2].displayName, "Shipped");
+  ASSERT_TRUE(Load("colours"));
+  EXPECT_EQ(CentreColour(images_.Pixmap(ImageSet::kMenu, "New")), QColor(Qt::green));
+
+  // A user folder that cannot be read leaves the shipped packs.
+  std::filesystem::remove_all(userData_ / "tolvane");
+  WriteFile(userData_ / "tolvane/gfx", "a file where the folder should be");
+  EXPECT_EQ(ScanThemes(dir_.path()).size(), 2u);
+}
+
+TEST_F(ThemeTest, InstalledProgramFindsThePackBelowShare) {
+  // bin/tolvane with its data in share/tolvane/, as the installation lays them out.
+  WriteZip(dir_ / "share/tolvane/gfx/colours.zip", ColourPack());
+  std::filesystem::create_directories(dir_ / "bin");
+  const ThemeList themes = ScanThemes(dir_ / "bin/");
+  ASSERT_EQ(themes.size(), 1u);
+  EXPECT_EQ(themes[0].displayName, "Colours");
+  settings_.uiTheme = "colours";
+  ASSERT_TRUE(LoadTheme(images_, settings_, themes, dir_ / "bin/"));
+  EXPECT_EQ(CentreColour(images_.Pixmap(ImageSet::kControl, "Convert")), QColor(Qt::red));
 }
 
 TEST_F(ThemeTest, LoadThemeTakesEachSetsEntries) {

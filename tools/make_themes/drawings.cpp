@@ -233,6 +233,21 @@ bool DrawPicture(std::string_view name, cairo_t* cr, int pixels) {
   return false;
 }
 
+void DrawApplicationIcon(cairo_t* cr, int pixels) {
+  // An icon's picture (a landscape on a framed tile) turning into a page of another
+  // format, with the green arrow of the Convert button between them.
+  cairo_save(cr);
+  Sketch s(cr, pixels, SeedOf("Application"));
+  s.Shape(Rectangle(3, 3, 38, 38), kWhite);
+  s.Shape(Rectangle(7, 7, 34, 34), kSky);
+  s.Shape(Polygon({{7, 34}, {7, 27}, {15, 18}, {24, 28}, {28, 24}, {34, 30}, {34, 34}}), kGreen, false);
+  s.Dot({26, 14}, 3.5, kOrange);
+  Page(s, 31, 25, 61, 61, 10);
+  TextLines(s, 36, 55, 41, 3, 6);
+  s.Shape(Arrow({6, 51}, {28, 51}, 8, 18, 11), kGreen);
+  cairo_restore(cr);
+}
+
 void DrawBanner(cairo_t* cr) {
   cairo_set_source_rgb(cr, kPaper.r, kPaper.g, kPaper.b);
   cairo_paint(cr);

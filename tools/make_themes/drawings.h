@@ -14,4 +14,8 @@ bool DrawPicture(std::string_view name, cairo_t* cr, int pixels);
 // Draws the 360 x 40 banner of the About dialog on an opaque surface.
 void DrawBanner(cairo_t* cr);
 
+// Draws the application's own icon (menus, task switcher, window) on `cr`, which
+// covers `pixels` x `pixels`.
+void DrawApplicationIcon(cairo_t* cr, int pixels);
+
 }  // namespace makethemes

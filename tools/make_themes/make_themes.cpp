@@ -1,10 +1,13 @@
-// Draws the built-in interface pictures and the "handdrawn" theme pack.
+// Draws the built-in interface pictures, the "handdrawn" theme pack and the
+// application icon.
 //
 // Usage: make_themes DATA_FOLDER
-// Writes DATA_FOLDER/builtin/ (the pictures compiled into the program) and
-// DATA_FOLDER/gfx/handdrawn.zip (the default theme pack).
+// Writes DATA_FOLDER/builtin/ (the pictures compiled into the program),
+// DATA_FOLDER/gfx/handdrawn.zip (the default theme pack) and DATA_FOLDER/icons/hicolor/
+// (the application icon as SVG and as PNG at every size the desktop asks for).
 #include <archive.h>
 #include <archive_entry.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cctype>
@@ -19,6 +22,7 @@
 
 namespace {
 
+using makethemes::DrawApplicationIcon;
 using makethemes::DrawBanner;
 using makethemes::DrawPicture;
 
@@ -31,6 +35,9 @@ constexpr std::string_view kIconNames[] = {
 constexpr int kPackIconSizes[] = {16, 24, 32, 48, 64};
 constexpr int kBuiltinIconSize = 16;
 constexpr time_t kEntryTime = 1704067200;  // 2024-01-01, so that rebuilt packs are identical
+constexpr int kApplicationIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int kApplicationIconSvgEdge = 128;
+constexpr std::string_view kApplicationIconName = "tolvane";
 
 struct SurfaceCloser {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -87,6 +94,27 @@ bool WriteBuiltin(const std::filesystem::path& folder) {
   DrawBanner(cr.get());
   cairo_surface_flush(banner.get());
   return WritePng(banner.get(), folder / "about_banner.png");
+}
+
+bool WriteApplicationIcon(const std::filesystem::path& hicolor) {
+  const std::string file(kApplicationIconName);
+  for (int pixels : kApplicationIconSizes) {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels));
+    std::unique_ptr<cairo_t, ContextCloser> cr(cairo_create(surface.get()));
+    DrawApplicationIcon(cr.get(), pixels);
+    cairo_surface_flush(surface.get());
+    const std::string size = std::to_string(pixels) + "x" + std::to_string(pixels);
+    if (!WritePng(surface.get(), hicolor / size / "apps" / (file + ".png"))) return false;
+  }
+  const std::filesystem::path svg = hicolor / "scalable" / "apps" / (file + ".svg");
+  std::filesystem::create_directories(svg.parent_path());
+  Surface surface(cairo_svg_surface_create(svg.c_str(), kApplicationIconSvgEdge, kApplicationIconSvgEdge));
+  {
+    std::unique_ptr<cairo_t, ContextCloser> cr(cairo_create(surface.get()));
+    DrawApplicationIcon(cr.get(), kApplicationIconSvgEdge);
+  }
+  cairo_surface_finish(surface.get());
+  return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
 }
 
 struct PackEntry {
@@ -150,6 +178,10 @@ int main(int argc, char** argv) {
   }
   if (!WriteZip(data / "gfx" / "handdrawn.zip", HanddrawnEntries())) {
     std::fprintf(stderr, "make_themes: cannot write the theme pack\n");
+    return 1;
+  }
+  if (!WriteApplicationIcon(data / "icons" / "hicolor")) {
+    std::fprintf(stderr, "make_themes: cannot write the application icon\n");
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 #include "engine/image_libraries.h"
 #include "platform/path_text.h"
 #include "platform/program_folder.h"
+#include "online/window_pictures.h"
 #include "ui/manual_pictures.h"
 
 int main(int argc, char** argv) {
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
   }
   QApplication::setFont(font);
   tolvane::InitialiseImageLibraries();
-  if (!tolvane::SaveManualPictures(tolvane::ProgramFolder(), folder)) {
+  const bool saved = tolvane::SaveManualPictures(tolvane::ProgramFolder(), folder);
+  if (!tolvane::SaveOnlineWindowPictures(folder) || !saved) {
     std::fprintf(stderr, "%s: the pictures could not all be saved into %s\n", argv[0], folder.c_str());
     return 1;
   }

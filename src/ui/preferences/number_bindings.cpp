@@ -51,6 +51,14 @@ int PairWidth(const QWidget& side, int mainMinimum) {
   return mainMinimum + kGap + SideWidth(side);
 }
 
+// A spin box's text while it is typed: anything of the number's shape is taken (and
+// clamped when read), so that a digit leaving the range is not refused.
+QValidator::State TypedNumberState(const QString& text, const QRegularExpression& shape) {
+  if (!shape.match(text).hasMatch()) return QValidator::Invalid;
+  static const QRegularExpression digit(QStringLiteral("[0-9]"));
+  return text.contains(digit) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
 // A spin box that takes any typed number and clamps it to its range ("150" in a
 // 1..100 box gives 100), instead of refusing the digit that leaves the range.
 class ClampingSpinBox : public QSpinBox {
@@ -59,10 +67,8 @@ class ClampingSpinBox : public QSpinBox {
 
  protected:
   QValidator::State validate(QString& text, int&) const override {
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]*$"));
-    if (!number.match(text).hasMatch()) return QValidator::Invalid;
-    return text.contains(QRegularExpression(QStringLiteral("[0-9]"))) ? QValidator::Acceptable
-                                                                      : QValidator::Intermediate;
+    static const QRegularExpression integer(QStringLiteral("^-?[0-9]*$"));
+    return TypedNumberState(text, integer);
   }
   int valueFromText(const QString& text) const override {
     return std::clamp(SignedNumber(text), minimum(), maximum());
@@ -77,10 +83,8 @@ class ClampingDecimalBox : public QDoubleSpinBox {
 
  protected:
   QValidator::State validate(QString& text, int&) const override {
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]*([.,][0-9]*)?$"));
-    if (!number.match(text).hasMatch()) return QValidator::Invalid;
-    return text.contains(QRegularExpression(QStringLiteral("[0-9]"))) ? QValidator::Acceptable
-                                                                      : QValidator::Intermediate;
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]*([.,][0-9]*)?$"));
+    return TypedNumberState(text, decimal);
   }
   double valueFromText(const QString& text) const override {
     QString decimal = text;
@@ -141,12 +145,36 @@ class NumberBinding : public SettingBinding {
   const SettingDef* unitDef_ = nullptr;
 };
 
-class SliderBinding : public SettingBinding {
+// What both slider rows share: a slider, and at its right the spin box that the row
+// makes after it (so that Tab reaches the slider first).
+class SliderPair : public SettingBinding {
+ public:
+  SliderPair(const SettingDef& def, QWidget* parent)
+      : SettingBinding(def), slider_(new QSlider(Qt::Horizontal, parent)) {}
+
+  void Place(const QRect& area) override {
+    PlacePair(*slider_, kFieldHeight, *side_, kFieldHeight, area);
+  }
+  int NeededWidth() const override { return PairWidth(*side_, kSideWidth); }
+
+ protected:
+  template <typename Spin>
+  Spin* MakeSpin(QWidget* parent) {
+    auto* spin = new Spin(parent);
+    side_ = spin;
+    return spin;
+  }
+
+  QSlider* slider_;
+
+ private:
+  QWidget* side_ = nullptr;
+};
+
+class SliderBinding : public SliderPair {
  public:
   SliderBinding(const SettingDef& def, QWidget* parent)
-      : SettingBinding(def),
-        slider_(new QSlider(Qt::Horizontal, parent)),
-        spin_(new ClampingSpinBox(parent)) {
+      : SliderPair(def, parent), spin_(MakeSpin<ClampingSpinBox>(parent)) {
     const int minimum = static_cast<int>(def.minimum);
     const int maximum = static_cast<int>(def.maximum);
     slider_->setRange(minimum, maximum);
@@ -162,11 +190,6 @@ class SliderBinding : public SettingBinding {
     });
   }
 
-  void Place(const QRect& area) override {
-    PlacePair(*slider_, kFieldHeight, *spin_, kFieldHeight, area);
-  }
-  int NeededWidth() const override { return PairWidth(*spin_, kSideWidth); }
-
  protected:
   void Fill(const Settings& settings) override {
     spin_->setValue(std::clamp(IntegerSetting(settings, def()), spin_->minimum(), spin_->maximum()));
@@ -177,7 +200,6 @@ class SliderBinding : public SettingBinding {
   QString State() const override { return QString::number(spin_->value()); }
 
  private:
-  QSlider* slider_;
   QSpinBox* spin_;
 };
 
@@ -189,12 +211,10 @@ int Hundredths(double value, int minimum, int maximum) {
                                      static_cast<double>(maximum)));
 }
 
-class GammaBinding : public SettingBinding {
+class GammaBinding : public SliderPair {
  public:
   GammaBinding(const SettingDef& def, QWidget* parent)
-      : SettingBinding(def),
-        slider_(new QSlider(Qt::Horizontal, parent)),
-        spin_(new ClampingDecimalBox(parent)) {
+      : SliderPair(def, parent), spin_(MakeSpin<ClampingDecimalBox>(parent)) {
     const int minimum = Hundredths(def.minimum, 0, std::numeric_limits<int>::max());
     const int maximum = Hundredths(def.maximum, 0, std::numeric_limits<int>::max());
     slider_->setRange(minimum, maximum);
@@ -209,11 +229,6 @@ class GammaBinding : public SettingBinding {
       NotifyChanged();
     });
   }
-
-  void Place(const QRect& area) override {
-    PlacePair(*slider_, kFieldHeight, *spin_, kFieldHeight, area);
-  }
-  int NeededWidth() const override { return PairWidth(*spin_, kSideWidth); }
 
  protected:
   void Fill(const Settings& settings) override {
@@ -232,7 +247,6 @@ class GammaBinding : public SettingBinding {
     return Hundredths(spin_->value(), slider_->minimum(), slider_->maximum());
   }
 
-  QSlider* slider_;
   QDoubleSpinBox* spin_;
 };
 
