@@ -95,7 +95,7 @@ std::string SizeName(int width, int height, int bpp) {
 // Converts a single-image icon in a folder of its own, which lives as long as this.
 class Conversion {
  public:
-  Conversion(const Source& source, const Variant& variant, int depth) {
+  Conversion(const Source& source, const Variant& variant, int depthSetting) {
     const std::string outputFolder = dir_ / "out/";
     std::filesystem::create_directories(outputFolder);
     testing::WriteFile(dir_ / "in/icon.ico", testing::IconOf({source.entry}));
@@ -103,7 +103,7 @@ class Conversion {
     ResetSettings(settings, true);
     variant.configure(settings);
     SetNumericSetting(settings, *FindSetting("Output", std::string(variant.extension) + " BPP"),
-                      depth);
+                      depthSetting);
     const std::shared_ptr<const ConversionPlan> plan =
         PlanConversion(settings, {.outputFolder = outputFolder,
                                   .outputExtension = std::string(variant.extension)})
@@ -117,7 +117,7 @@ class Conversion {
     const InputEntry input{dir_ / "in/icon.ico", ""};
     const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job); };
     RenderedFile rendered = render({.entry = input, .counters = run.counters});
-    if (!rendered.images.empty()) depth_ = rendered.images.front().depth;
+    if (!rendered.images.empty()) depth = rendered.images.front().depth;
     RunCommitter committer(run, *plan, {input}, &outcome_);
     ok = committer.CommitFile(std::move(rendered), render);
 
@@ -129,11 +129,10 @@ class Conversion {
     EXPECT_EQ(names, ok ? std::vector<std::string>{path} : std::vector<std::string>{});
   }
 
-  int32_t depth() const { return depth_; }
-
   bool ok = false;
   std::string reason;
-  std::string path;  // of the output
+  std::string path;   // of the output
+  int32_t depth = 0;  // the depth the image was written with
 
  private:
   class Outcome : public RunObserver {
@@ -149,7 +148,6 @@ class Conversion {
   };
   testing::TempDir dir_;
   Outcome outcome_{*this};
-  int32_t depth_ = 0;
 };
 
 // Where the format's writer keeps every pixel, once no colours had to be reduced.
@@ -248,7 +246,7 @@ void ExpectWrittenFaithfully(const Conversion& file, const Source& source,
                              const OutputFormat& format, int depthSetting) {
   const BitmapEntrySpec& entry = source.entry;
   const int depth = depthSetting ? depthSetting : AutoDepth(format.extension, entry.bpp);
-  EXPECT_EQ(file.depth(), depth);
+  EXPECT_EQ(file.depth, depth);
   const unsigned limit = format.squareLimit;
   const bool rescaled = limit != 0 && (static_cast<unsigned>(entry.width) > limit ||
                                        static_cast<unsigned>(entry.height) > limit);
@@ -320,8 +318,9 @@ void ExpectEveryFormatWrites(const std::vector<Source>& sources) {
 }
 
 TEST(EveryFormat, WritesEveryIconSizeAtEveryDepthAndReadsBack) {
-  // Every size with alpha; palettes at two sizes whose rows need padding in one case and
-  // not in the other, which is enough to see them and keeps the table quick.
+  // Every size at 32 bits with alpha; the palette depths at two of the sizes, which shows
+  // them at every output depth and keeps the table quick (quantising 256 x 256 palettes
+  // for each 8-bit output would cost more than the rest of the table).
   std::vector<Source> sources;
   for (int side : {16, 24, 32, 48, 256})
     sources.push_back(MakeSource(SizeName(side, side, 32), side, side, 32));
