@@ -159,5 +159,7 @@ TOLVANE_DEFERRED(kDevil, void, ilSetWrite,
                   fTellWProc tell, fWriteProc write),
                  (open, close, putc, seek, tell, write))
 TOLVANE_DEFERRED(kDevil, ILboolean, ilSave, (ILenum type, ILconst_string fileName), (type, fileName))
+TOLVANE_DEFERRED(kDevil, ILenum, ilGetError, (void), ())
 TOLVANE_DEFERRED(kDevilUtilities, void, iluInit, (void), ())
 TOLVANE_DEFERRED(kDevilUtilities, ILboolean, iluBuildMipmaps, (void), ())
+TOLVANE_DEFERRED(kDevilUtilities, ILconst_string, iluErrorString, (ILenum error), (error))

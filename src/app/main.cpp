@@ -15,6 +15,7 @@
 #include "cli/exit_codes.h"
 #include "cli/product_info.h"
 #include "engine/conversion_run.h"
+#include "engine/library_messages.h"
 #include "platform/allocator_tuning.h"
 #include "platform/data_folders.h"
 #include "platform/instance_guard.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
   // signal ending the whole process.
   std::signal(SIGXFSZ, SIG_IGN);
   TuneAllocatorForImages();
+  // What FreeImage and libtiff say goes to the file it concerns, never to the terminal.
+  InstallLibraryMessageHandlers();
   Settings settings;
   ConversionRun run;
   LanguageTable texts;

@@ -29,6 +29,8 @@ void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
   if (debug_) {
     PrintLine(out_, "Processing: " + outcome.inputPath);
     PrintLine(out_, "File Format: " + outcome.fileFormat);
+    for (const std::string& message : outcome.libraryMessages)
+      PrintLine(out_, "Library Message: " + EscapeForTerminal(message, 4096));
   }
   if (outcome.converted) {
     for (const NamedOutput& output : outcome.outputs) {

@@ -34,7 +34,8 @@ class ConsoleReport {
 };
 
 // What a console conversion prints per file, in input order: with the debug option the
-// worker's lines on `out` ("Processing: ", "File Format: ", then "[OK] Saving As: " or
+// worker's lines on `out` ("Processing: ", "File Format: ", a "Library Message: " line
+// for each thing the image libraries said, then "[OK] Saving As: " or
 // "[ERROR] Unable to convert the file!"); in every mode a line on `err` for each file
 // that failed, with its reason, and a warning for each output that took another name.
 // Lines on `err` go above the progress line.

@@ -117,6 +117,7 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
 
   FileOutcome outcome{
       .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
+  outcome.libraryMessages = std::move(file.libraryMessages);
   std::string reason = file.failure;
   std::vector<ChosenName> names;
   outcome.converted = reason.empty() && ChooseNames(file, names, outcome, reason) &&

@@ -91,6 +91,8 @@ ImageHandle ConvertDepth(ImageHandle image, FileContext& file) {
     case 48:
       return Converted(std::move(image), FreeImage_ConvertToRGB16);
     case 96:
+      // FreeImage_ConvertToRGBF reads the bytes of 16-bit images as if they were 24-bit.
+      if (image.bpp() == 16) image = Converted(std::move(image), FreeImage_ConvertTo24Bits);
       return Converted(std::move(image), FreeImage_ConvertToRGBF);
     default:
       return ImageHandle();

@@ -11,10 +11,16 @@
 
 namespace tolvane {
 
-// How an image reaches a file of the format. Writers of their own come as new routes.
+// How an image reaches a file of the format. FreeImage writes most formats; where the
+// FreeImage of this platform cannot write a format, or writes it wrongly, a writer of
+// the program's own takes over.
 enum class SaveRoute : uint8_t {
   FreeImage,  // FreeImage's writer of the format, with the format's save flags
   DevIL,      // DevIL from raw pixels (psd, dds, pcx)
+  JpegXr,     // jxrlib (jxr)
+  Jpeg2000,   // FreeImage, and OpenJPEG for the images FreeImage refuses (j2k, jp2)
+  Icon,       // FreeImage's icon, or an icon container of our own around its bitmap (ico)
+  Bitmap,     // FreeImage's bitmap with its RLE headers repaired (bmp)
 };
 
 // How 16 bits per pixel are laid out.

@@ -257,6 +257,22 @@ bool AlphaIsZeroEverywhere(FIBITMAP* image) {
   return true;
 }
 
+// FreeImage reads 16-bit icon images without colour masks, which its conversions and
+// writers then misread (its bitmaps get bit fields of 0, its floating-point images wrong
+// colours): the copy states the 5-5-5 layout that icons hold.
+ImageHandle WithLayout555(ImageHandle image) {
+  if (image.bpp() != 16 || FreeImage_GetGreenMask(image.get()) != 0) return image;
+  const unsigned height = image.height();
+  ImageHandle copy(FreeImage_Allocate(static_cast<int>(image.width()), static_cast<int>(height),
+                                      16, FI16_555_RED_MASK, FI16_555_GREEN_MASK,
+                                      FI16_555_BLUE_MASK));
+  for (unsigned row = 0; copy && row < height; ++row)
+    std::memcpy(FreeImage_GetScanLine(copy.get(), static_cast<int>(row)),
+                FreeImage_GetScanLine(image.get(), static_cast<int>(row)),
+                FreeImage_GetLine(image.get()));
+  return copy;
+}
+
 // Images of 16 bits per channel become ordinary 8-bit-per-channel bitmaps, which every
 // later step and every writer takes.
 ImageHandle AsStandardBitmap(ImageHandle image) {
@@ -438,7 +454,7 @@ ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
   }
   if (!image)
     return fail(std::string(entry.png ? "PNG" : "bitmap") + " image that does not decode");
-  return image;
+  return WithLayout555(std::move(image));
 }
 
 }  // namespace tolvane

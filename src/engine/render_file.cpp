@@ -16,6 +16,7 @@
 #include "engine/format_catalogue.h"
 #include "engine/icon_file.h"
 #include "engine/identify_file.h"
+#include "engine/library_messages.h"
 #include "engine/output_naming.h"
 #include "engine/save_image.h"
 #include "platform/path_text.h"
@@ -228,12 +229,14 @@ namespace {
 
 RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job, RenderTarget target) {
   RenderedFile out{.job = job};
+  const LibraryMessageCapture capture;
   try {
     Render(plan, out, target);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory to convert it";
   }
+  out.libraryMessages = capture.messages();
   return out;
 }
 

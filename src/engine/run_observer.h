@@ -25,6 +25,7 @@ struct FileOutcome {
   bool converted = false;
   std::string outputPath{};   // the output (without image-number tag) of a converted file
   std::string reason{};       // why a file was not converted
+  std::vector<std::string> libraryMessages{};  // what the image libraries said meanwhile
   // The outputs named, in image order; for a refused file up to the refused one.
   std::vector<NamedOutput> outputs{};
 };

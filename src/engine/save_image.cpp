@@ -8,10 +8,17 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "engine/bmp_rle_repair.h"
+#include "engine/encoded_bytes.h"
 #include "engine/format_catalogue.h"
+#include "engine/icon_container_writer.h"
 #include "engine/image_libraries.h"
+#include "engine/jpeg2000_writer.h"
+#include "engine/jpeg_xr_writer.h"
+#include "engine/library_messages.h"
 #include "platform/byte_order.h"
 
 namespace tolvane {
@@ -73,6 +80,9 @@ unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_h
   return static_cast<unsigned>(std::fread(buffer, size, count, AsStream(handle).file));
 }
 unsigned DLL_CALLCONV WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  // FreeImage's GIF writer hands over empty blocks as one item of 0 bytes, which fwrite
+  // reports as none written.
+  if (size == 0) return count;
   Stream& stream = AsStream(handle);
   const size_t written = std::fwrite(buffer, size, count, stream.file);
   if (written != count) stream.Note(errno);
@@ -151,41 +161,33 @@ size_t PaletteEntriesInUse(FIBITMAP* image) {
   return highest + 1;
 }
 
-// The BMP encoding of an 8-bit image with its colour table cut to the entries in use.
-std::vector<BYTE> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& output) {
-  FIMEMORY* stream = FreeImage_OpenMemory();
-  if (!stream) return {};
-  std::vector<BYTE> file;
-  BYTE* encoded = nullptr;
-  DWORD encodedBytes = 0;
-  if (FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(output.formatId), image, stream,
-                             output.saveFlags) &&
-      FreeImage_AcquireMemory(stream, &encoded, &encodedBytes) &&
-      encodedBytes >= kEncodedPixelOffset) {
-    const size_t used = PaletteEntriesInUse(image);
-    const size_t pixelOffset = kFileHeaderBytes + kInfoHeaderBytes + used * 4;
-    const size_t pixelBytes = encodedBytes - kEncodedPixelOffset;
-    file.assign(pixelOffset + pixelBytes, 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    PutU32(file, 2, static_cast<uint32_t>(file.size()));
-    PutU32(file, 10, static_cast<uint32_t>(pixelOffset));
-    BITMAPINFOHEADER header = *FreeImage_GetInfoHeader(image);
-    header.biClrUsed = static_cast<DWORD>(used);
-    header.biClrImportant = static_cast<DWORD>(used);
-    header.biCompression = output.saveFlags == BMP_SAVE_RLE ? kRle8 : kUncompressed;
-    header.biSizeImage = static_cast<DWORD>(pixelBytes);
-    std::memcpy(file.data() + kFileHeaderBytes, &header, kInfoHeaderBytes);
-    const RGBQUAD* palette = FreeImage_GetPalette(image);
-    for (size_t i = 0; i < used; ++i) {
-      BYTE* entry = file.data() + kFileHeaderBytes + kInfoHeaderBytes + i * 4;
-      entry[0] = palette[i].rgbBlue;
-      entry[1] = palette[i].rgbGreen;
-      entry[2] = palette[i].rgbRed;
-    }
-    std::memcpy(file.data() + pixelOffset, encoded + kEncodedPixelOffset, pixelBytes);
+// The BMP encoding of an 8-bit image with its colour table cut to the entries in use;
+// nullopt when FreeImage cannot encode it.
+std::optional<EncodedBytes> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& output) {
+  const std::optional<EncodedBytes> encoded = EncodeWithFreeImage(FIF_BMP, image, output.saveFlags);
+  if (!encoded || encoded->size() < kEncodedPixelOffset) return std::nullopt;
+  const size_t used = PaletteEntriesInUse(image);
+  const size_t pixelOffset = kFileHeaderBytes + kInfoHeaderBytes + used * 4;
+  const size_t pixelBytes = encoded->size() - kEncodedPixelOffset;
+  EncodedBytes file(pixelOffset + pixelBytes, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  PutU32(file, 2, static_cast<uint32_t>(file.size()));
+  PutU32(file, 10, static_cast<uint32_t>(pixelOffset));
+  BITMAPINFOHEADER header = *FreeImage_GetInfoHeader(image);
+  header.biClrUsed = static_cast<DWORD>(used);
+  header.biClrImportant = static_cast<DWORD>(used);
+  header.biCompression = output.saveFlags == BMP_SAVE_RLE ? kRle8 : kUncompressed;
+  header.biSizeImage = static_cast<DWORD>(pixelBytes);
+  std::memcpy(file.data() + kFileHeaderBytes, &header, kInfoHeaderBytes);
+  const RGBQUAD* palette = FreeImage_GetPalette(image);
+  for (size_t i = 0; i < used; ++i) {
+    BYTE* entry = file.data() + kFileHeaderBytes + kInfoHeaderBytes + i * 4;
+    entry[0] = palette[i].rgbBlue;
+    entry[1] = palette[i].rgbGreen;
+    entry[2] = palette[i].rgbRed;
   }
-  FreeImage_CloseMemory(stream);
+  std::memcpy(file.data() + pixelOffset, encoded->data() + kEncodedPixelOffset, pixelBytes);
   return file;
 }
 
@@ -204,26 +206,53 @@ bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exac
     reason = "no image to write";
     return false;
   }
+  const int flags = output.saveFlags;
+  // The writers of the program's own, each filling the temporary file through a stream.
+  const auto writeWith = [&](auto write) {
+    return WriteThroughStream(file, reason,
+                              [&](Stream& stream) { return write(stream.file, reason); });
+  };
   switch (output.format->route) {
+    case SaveRoute::FreeImage:
+      return SaveWithFreeImage(image, output, file, reason);
     case SaveRoute::DevIL:
       return SaveWithDevIL(image, output, file, reason);
-    case SaveRoute::FreeImage:
+    case SaveRoute::Bitmap:
       if (exactPalette && image.bpp() == 8) return SaveBmpExactPalette(image, output, file, reason);
-      return SaveWithFreeImage(image, output, file, reason);
+      return writeWith([&](std::FILE* out, std::string& why) {
+        return WriteBmp(image, flags, out, why);
+      });
+    case SaveRoute::JpegXr:
+      return writeWith([&](std::FILE* out, std::string& why) {
+        return WriteJpegXr(image, flags, out, why);
+      });
+    case SaveRoute::Jpeg2000:
+      return writeWith([&](std::FILE* out, std::string& why) {
+        return WriteJpeg2000(image, static_cast<FREE_IMAGE_FORMAT>(output.formatId), flags, out,
+                             why);
+      });
+    case SaveRoute::Icon:
+      return writeWith([&](std::FILE* out, std::string& why) {
+        return WriteIcon(image, flags, out, why);
+      });
   }
+  reason = "no writer for " + output.outputExtension;
   return false;
 }
 
 bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& output, TempFile& file,
                        std::string& reason) {
-  return WriteThroughStream(file, reason, [&](Stream& stream) {
+  LibraryMessageCapture capture;
+  const bool saved = WriteThroughStream(file, reason, [&](Stream& stream) {
     FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
     if (FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(output.formatId), image.get(), &io,
                                &stream, output.saveFlags))
       return true;
-    reason = Refused(image, output);
+    reason = ReasonWithMessages(Refused(image, output), capture);
     return false;
   });
+  capture.PassOn();
+  return saved;
 }
 
 bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempFile& file,
@@ -241,37 +270,40 @@ bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempF
   const int fd = file.TakeDescriptor();
   if (fd >= 0) close(fd);
   InitialiseImageLibraries();
+  LibraryMessageCapture capture;
   const std::lock_guard<std::mutex> guard(DevilMutex());
   ilSetWrite(DevilOpen, DevilClose, DevilPutc, DevilSeek, DevilTell, DevilWrite);
   ilEnable(IL_FILE_OVERWRITE);
   devilStream = Stream{};
-  DevilImage devilImage;
-  ilBindImage(devilImage.name());
-  const auto slices = static_cast<ILuint>(ilGetInteger(IL_IMAGE_DEPTH));
-  const bool written =
-      ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout, IL_UNSIGNED_BYTE,
-                 pixels.data()) &&
-      (!output.format->mipmaps || iluBuildMipmaps()) &&
-      ilSave(static_cast<ILenum>(output.formatId), file.path().c_str());
-  if (devilStream.error != 0) {
-    reason = WriteFailure(devilStream.error);
-    return false;
+  bool written = false;
+  {
+    DevilImage devilImage;
+    ilBindImage(devilImage.name());
+    const auto slices = static_cast<ILuint>(ilGetInteger(IL_IMAGE_DEPTH));
+    written = ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout,
+                         IL_UNSIGNED_BYTE, pixels.data()) &&
+              (!output.format->mipmaps || iluBuildMipmaps()) &&
+              ilSave(static_cast<ILenum>(output.formatId), file.path().c_str());
   }
-  if (!written) reason = Refused(image, output);
-  return written;
+  PostDevilErrors();
+  if (devilStream.error != 0)
+    reason = WriteFailure(devilStream.error);
+  else if (!written)
+    reason = ReasonWithMessages(Refused(image, output), capture);
+  capture.PassOn();
+  return written && devilStream.error == 0;
 }
 
 bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& output, TempFile& file,
                          std::string& reason) {
-  const std::vector<BYTE> bytes = EncodeBmpExactPalette(image.get(), output);
-  if (bytes.empty()) {
-    reason = Refused(image, output);
-    return false;
-  }
+  LibraryMessageCapture capture;
+  std::optional<EncodedBytes> bytes = EncodeBmpExactPalette(image.get(), output);
+  if (!bytes) reason = ReasonWithMessages(Refused(image, output), capture);
+  capture.PassOn();
+  // FreeImage's RLE8 stream ends in a way its own reader refuses; the repair mends it.
+  if (!bytes || !RepairBmpRle(*bytes, reason)) return false;
   return WriteThroughStream(file, reason, [&](Stream& stream) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream.file) == bytes.size()) return true;
-    stream.Note(errno);
-    return false;
+    return WriteEncodedBytes(stream.file, *bytes, reason);
   });
 }
 

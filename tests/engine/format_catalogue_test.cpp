@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace tolvane {
 namespace {
@@ -47,8 +48,16 @@ TEST(FormatCatalogue, ListsTheOutputFormatsInOrderWithAscendingDepths) {
     const std::vector<int> depths = AllowedDepths(format);
     ASSERT_FALSE(depths.empty()) << format.extension;
     EXPECT_TRUE(std::ranges::is_sorted(depths)) << format.extension;
-    EXPECT_EQ(format.route == SaveRoute::DevIL,
-              format.extension == "dds" || format.extension == "psd" || format.extension == "pcx");
+  }
+  // Every format not named here is FreeImage's.
+  const std::map<std::string_view, SaveRoute> ownRoutes = {
+      {"bmp", SaveRoute::Bitmap},   {"dds", SaveRoute::DevIL},    {"ico", SaveRoute::Icon},
+      {"j2k", SaveRoute::Jpeg2000}, {"jp2", SaveRoute::Jpeg2000}, {"jxr", SaveRoute::JpegXr},
+      {"pcx", SaveRoute::DevIL},    {"psd", SaveRoute::DevIL}};
+  for (const OutputFormat& format : OutputFormats()) {
+    const auto own = ownRoutes.find(format.extension);
+    EXPECT_EQ(format.route, own == ownRoutes.end() ? SaveRoute::FreeImage : own->second)
+        << format.extension;
   }
   EXPECT_EQ(order, "bmp dds exr gif hdr ico j2k jng jp2 jpg jxr pbm pcx pfm pgm png ppm psd tga tiff "
                    "wbmp webp xpm ");

@@ -9,11 +9,9 @@
 #include <csignal>
 #include <filesystem>
 #include <tuple>
-#include <sstream>
 
 #include "engine/commit_file.h"
 #include "engine/conversion_worker.h"
-#include "engine/convert_depth.h"
 #include "engine/format_catalogue.h"
 #include "platform/byte_order.h"
 #include "settings/setting_table.h"
@@ -30,44 +28,10 @@ using testing::GetPixel;
 using testing::IconOf;
 using testing::Rgba;
 
-// Not square, so that a swap of width and height shows. FreeImage writes JPEG-2000 only
-// from 32 pixels a side and icons only square, from 16 to 256 pixels a side; it reads
-// compressed DDS rows in blocks of four.
-constexpr int kWidth = 40;
-constexpr int kHeight = 36;
-constexpr int kIconSide = 32;
-
-int WidthFor(std::string_view extension) { return extension == "ico" ? kIconSide : kWidth; }
-int HeightFor(std::string_view extension) { return extension == "ico" ? kIconSide : kHeight; }
-
-// Formats whose encoding keeps every pixel once no colours had to be reduced.
-bool IsLossless(std::string_view extension) {
-  for (std::string_view lossless : {"bmp", "exr", "gif", "hdr", "ico", "jxr", "pcx", "pfm", "png",
-                                    "ppm", "psd", "tga", "tiff", "webp", "xpm"})
-    if (extension == lossless) return true;
-  return false;
-}
-
 bool Flattens(std::string_view extension) {
   for (std::string_view keeps : {"ico", "png", "jng", "jxr", "webp", "tga", "psd", "dds"})
     if (extension == keeps) return false;
   return true;
-}
-
-// Colours from the grey ramp of the indexed sources, so every depth can hold them.
-Rgba SourcePixel(int bpp, int x, int y) {
-  const int steps = bpp == 4 ? 15 : 255;
-  const auto level = static_cast<uint8_t>((x + y * kWidth) % (steps + 1) * 255 / steps);
-  if (bpp < 32) return {level, level, level, 255};
-  const auto alpha = static_cast<uint8_t>(x == 0 ? 0 : x == 1 ? 128 : 255);
-  return {level, static_cast<uint8_t>(255 - level), static_cast<uint8_t>(y * 20), alpha};
-}
-
-Rgba Flattened(Rgba c) {
-  const auto over = [&](uint8_t value) {
-    return static_cast<uint8_t>((value * c.alpha + 255 * (255 - c.alpha) + 127) / 255);
-  };
-  return {over(c.red), over(c.green), over(c.blue), 255};
 }
 
 // What converting one file gave.
@@ -156,98 +120,6 @@ ImageHandle AsRgba(ImageHandle image) {
   if (FreeImage_GetImageType(image.get()) != FIT_BITMAP)
     image = ImageHandle(FreeImage_ConvertTo24Bits(image.get()));
   return ImageHandle(FreeImage_ConvertTo32Bits(image.get()));
-}
-
-int ChannelDistance(Rgba a, Rgba b) {
-  return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
-}
-
-// Where the written pixels differ from the source's (flattened onto white where the
-// format cannot hold transparency); empty when they all match.
-std::string FirstPixelMismatch(ImageHandle pixels, int sourceBpp, bool compareAlpha,
-                               std::string_view extension) {
-  if (!pixels) return "the written file has no pixels we can read";
-  const bool floats = extension == "hdr" || extension == "exr" || extension == "pfm";
-  for (unsigned y = 0; y < FreeImage_GetHeight(pixels.get()); ++y) {
-    for (unsigned x = 0; x < FreeImage_GetWidth(pixels.get()); ++x) {
-      Rgba expected = SourcePixel(sourceBpp, static_cast<int>(x), static_cast<int>(y));
-      // Compositing and float encodings may round either way.
-      const int tolerance = floats ? 2 : (Flattens(extension) && expected.alpha < 255) ? 1 : 0;
-      if (Flattens(extension)) expected = Flattened(expected);
-      const Rgba actual = GetPixel(pixels.get(), x, y);
-      const bool invisible = expected.alpha == 0 && !Flattens(extension);
-      if ((!invisible && ChannelDistance(actual, expected) > tolerance) ||
-          (compareAlpha && actual.alpha != expected.alpha)) {
-        std::ostringstream where;
-        where << "pixel " << x << "," << y << ": ";
-        testing::PrintTo(actual, &where);
-        where << " instead of ";
-        testing::PrintTo(expected, &where);
-        return where.str();
-      }
-    }
-  }
-  return "";
-}
-
-// Some readers and writers pick their own depth: PNG and WebP store opaque 32-bit
-// images without alpha, XPM comes back palettised when it has few colours, DDS as 24
-// or 32 bits.
-bool ReadsBackAs(std::string_view extension, int savedDepth, unsigned readDepth) {
-  if (static_cast<int>(readDepth) == savedDepth) return true;
-  if (extension == "png" || extension == "webp") return savedDepth == 32 && readDepth == 24;
-  if (extension == "xpm") return readDepth == 8 || readDepth == 24;
-  if (extension == "dds") return readDepth == 24 || readDepth == 32;
-  return false;
-}
-
-// Debian's FreeImage 3.18 cannot encode JPEG XR at all ("Invalid instruction").
-bool CanWriteJpegXr() {
-  ImageHandle probe(FreeImage_Allocate(32, 32, 24));
-  FIMEMORY* stream = FreeImage_OpenMemory();
-  const bool written = FreeImage_SaveToMemory(FIF_JXR, probe.get(), stream, JXR_LOSSLESS);
-  FreeImage_CloseMemory(stream);
-  return written;
-}
-
-TEST(RenderFile, EveryFormatIsWrittenAtEveryDepthFromEverySourceDepth) {
-  for (const OutputFormat& format : OutputFormats()) {
-    if (format.extension == "jxr" && !CanWriteJpegXr()) {
-      std::printf("skipped jxr: this FreeImage cannot write it\n");
-      continue;
-    }
-    std::vector<int> depths = AllowedDepths(format);
-    depths.insert(depths.begin(), 0);
-    for (int sourceBpp : {32, 8, 4}) {
-      BitmapEntrySpec entry{.width = WidthFor(format.extension),
-                           .height = HeightFor(format.extension), .bpp = sourceBpp,
-                           .pixel = [=](int x, int y) { return SourcePixel(sourceBpp, x, y); }};
-      const std::string icon = IconOf({entry});
-      for (int depth : depths) {
-        SCOPED_TRACE(std::string(format.extension) + " from " + std::to_string(sourceBpp) +
-                     " bits at depth " + std::to_string(depth));
-        Fixture fixture;
-        const Converted file = fixture.Convert(icon, format.extension, depth);
-        EXPECT_TRUE(file.ok) << file.reason;
-        if (!file.ok) continue;
-        const int expectedDepth = depth ? depth : AutoDepth(format.extension, sourceBpp);
-        EXPECT_EQ(file.outputDepth, expectedDepth);
-        ImageHandle written = Load(file.outputPath);
-        EXPECT_TRUE(written);
-        if (!written) continue;
-        EXPECT_EQ(written.width(), static_cast<unsigned>(entry.width));
-        EXPECT_EQ(written.height(), static_cast<unsigned>(entry.height));
-        EXPECT_TRUE(ReadsBackAs(format.extension, expectedDepth, written.bpp()))
-            << "read back with " << written.bpp() << " bits";
-
-        const bool reduced = expectedDepth < 24 && expectedDepth != sourceBpp;
-        if (!IsLossless(format.extension) || reduced) continue;
-        EXPECT_EQ(FirstPixelMismatch(AsRgba(std::move(written)), sourceBpp, expectedDepth == 32,
-                                     format.extension),
-                  "");
-      }
-    }
-  }
 }
 
 std::vector<std::string> OutputNames(const std::string& folder) {
@@ -397,12 +269,13 @@ TEST(RenderFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
 
 TEST(RenderFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
   // Noise, so that no format can compress the image below the limit.
-  BitmapEntrySpec entry{.width = 64, .height = 64, .bpp = 8, .pixel = [](int x, int y) {
+  BitmapEntrySpec entry{.width = 128, .height = 128, .bpp = 8, .pixel = [](int x, int y) {
     const auto level = static_cast<uint8_t>((x * 7919 + y * 104729) % 251);
     return Rgba{level, level, level, 255};
   }};
   for (auto [extension, depth, exactPalette] :
-       {std::tuple{"png", 0, false}, {"psd", 0, false}, {"pcx", 0, false}, {"bmp", 8, true}}) {
+       {std::tuple{"png", 0, false}, {"psd", 0, false}, {"pcx", 0, false}, {"bmp", 8, true},
+        {"bmp", 24, false}, {"jxr", 0, false}, {"j2k", 24, false}, {"ico", 0, false}}) {
     Fixture fixture;
     fixture.settings.bmpColorTable = exactPalette ? 1 : 0;
     const std::string target = fixture.outputFolder + "tray." + extension;

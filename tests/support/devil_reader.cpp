@@ -1,10 +1,14 @@
 #include "support/devil_reader.h"
 
+#include <functional>
+
 #include "engine/image_libraries.h"
 
 namespace tolvane::testing {
+namespace {
 
-std::optional<DevilPicture> ReadWithDevil(std::span<const uint8_t> bytes, ILenum type) {
+// Has `load` decode into a fresh DevIL image and copies its pixels out as 8-bit RGBA.
+std::optional<DevilPicture> ReadThroughDevil(const std::function<bool()>& load) {
   InitialiseImageLibraries();
   ILuint name = 0;
   ilGenImages(1, &name);
@@ -12,7 +16,7 @@ std::optional<DevilPicture> ReadWithDevil(std::span<const uint8_t> bytes, ILenum
   ilEnable(IL_ORIGIN_SET);
   ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
   std::optional<DevilPicture> picture;
-  if (ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size()))) {
+  if (load()) {
     picture.emplace();
     picture->width = static_cast<unsigned>(ilGetInteger(IL_IMAGE_WIDTH));
     picture->height = static_cast<unsigned>(ilGetInteger(IL_IMAGE_HEIGHT));
@@ -26,6 +30,17 @@ std::optional<DevilPicture> ReadWithDevil(std::span<const uint8_t> bytes, ILenum
   }
   ilDeleteImages(1, &name);
   return picture;
+}
+
+}  // namespace
+
+std::optional<DevilPicture> ReadWithDevil(std::span<const uint8_t> bytes, ILenum type) {
+  return ReadThroughDevil(
+      [&] { return ilLoadL(type, bytes.data(), static_cast<ILuint>(bytes.size())) != IL_FALSE; });
+}
+
+std::optional<DevilPicture> ReadFileWithDevil(const std::string& path, ILenum type) {
+  return ReadThroughDevil([&] { return ilLoad(type, path.c_str()) != IL_FALSE; });
 }
 
 }  // namespace tolvane::testing

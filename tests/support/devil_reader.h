@@ -7,21 +7,19 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
+#include <string>
 
 #include "support/image_fixtures.h"
 
 namespace tolvane::testing {
 
-struct DevilPicture {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<Rgba> pixels;  // top row first
-
-  Rgba At(unsigned x, unsigned y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using DevilPicture = Picture;
 
 // Decodes `bytes` as DevIL's `type` (IL_BMP, IL_ICO, ...); nullopt when DevIL cannot.
 std::optional<DevilPicture> ReadWithDevil(std::span<const uint8_t> bytes, ILenum type);
+
+// Decodes the file at `path` as `type`. DevIL reads some formats (IL_WBMP) only from
+// files, not from memory.
+std::optional<DevilPicture> ReadFileWithDevil(const std::string& path, ILenum type);
 
 }  // namespace tolvane::testing

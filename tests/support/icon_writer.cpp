@@ -49,13 +49,16 @@ std::string BitmapEntryData(const BitmapEntrySpec& entry) {
   AppendU32(data, static_cast<uint32_t>(entry.headerHeight.value_or(entry.height * 2)));
   AppendU16(data, 1);
   AppendU16(data, entry.headerBpp.value_or(static_cast<uint16_t>(entry.bpp)));
-  AppendU32(data, static_cast<uint32_t>(entry.compression.value_or(0)));
+  constexpr uint32_t kBitFields = 3;
+  AppendU32(data, static_cast<uint32_t>(entry.compression.value_or(entry.rgb565 ? kBitFields : 0)));
   AppendU32(data, 0);  // image size
   AppendU32(data, 0);
   AppendU32(data, 0);
   AppendU32(data, static_cast<uint32_t>(entry.coloursUsed.value_or(0)));
   AppendU32(data, 0);
   data.append(entry.headerPadding, '\0');
+  if (entry.rgb565)
+    for (uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu}) AppendU32(data, mask);
   for (const Rgba& entry : palette) {
     data.push_back(static_cast<char>(entry.blue));
     data.push_back(static_cast<char>(entry.green));
@@ -76,7 +79,8 @@ std::string BitmapEntryData(const BitmapEntrySpec& entry) {
           bits[x * 3 + 2] = static_cast<char>(c.red);
           break;
         case 16: {
-          const uint32_t v = (c.red >> 3) << 10 | (c.green >> 3) << 5 | (c.blue >> 3);
+          const uint32_t v = entry.rgb565 ? (c.red >> 3) << 11 | (c.green >> 2) << 5 | (c.blue >> 3)
+                                          : (c.red >> 3) << 10 | (c.green >> 3) << 5 | (c.blue >> 3);
           bits[x * 2] = static_cast<char>(v & 0xFF), bits[x * 2 + 1] = static_cast<char>(v >> 8);
           break;
         }

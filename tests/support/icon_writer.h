@@ -28,6 +28,9 @@ struct BitmapEntrySpec {
   std::optional<uint16_t> headerBpp{};
   // Extra bytes between the 40-byte header and the colour table (a larger header).
   size_t headerPadding = 0;
+  // 16 bits in the 5-6-5 layout, stated by bit fields after the header (compression 3),
+  // instead of plain 5-5-5.
+  bool rgb565 = false;
   bool omitMask = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "engine/image_handle.h"
 
@@ -18,6 +19,15 @@ struct Rgba {
 };
 
 void PrintTo(const Rgba& color, std::ostream* out);
+
+// Pixels as a reader gave them back, 8 bits a channel.
+struct Picture {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<Rgba> pixels;  // top row first
+
+  Rgba At(unsigned x, unsigned y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
 
 inline constexpr Rgba kBlack{0, 0, 0, 255};
 inline constexpr Rgba kWhite{255, 255, 255, 255};
