@@ -54,14 +54,6 @@ std::vector<FileOutcome> Commit(const std::string& out, const std::vector<std::s
   return outcomes.list;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::ranges::sort(names);
-  return names;
-}
-
 TEST(CommitFile, AnImageThatWouldReplaceAFileTheRunReadsLeavesTheFolderAsItWas) {
   testing::TempDir dir;
   const std::string out = dir / "out/";
@@ -77,7 +69,7 @@ TEST(CommitFile, AnImageThatWouldReplaceAFileTheRunReadsLeavesTheFolderAsItWas) 
   ASSERT_EQ(outcomes[0].outputs.size(), 3u);
   EXPECT_TRUE(outcomes[0].outputs[1].replacesFile);
   EXPECT_TRUE(outcomes[0].outputs[2].refused);
-  EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"tray[2].png", "tray[3].png"}));
+  EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"tray[2].png", "tray[3].png"}));
   EXPECT_EQ(testing::ReadFile(out + "tray[2].png"), "from before the run");
   EXPECT_EQ(testing::ReadFile(out + "tray[3].png"), "read by the run");
 }
@@ -96,7 +88,7 @@ TEST(CommitFile, ANameThatLeadsToAnEarlierOutputOfTheRunTakesANumber) {
   ASSERT_EQ(outcomes[1].outputs.size(), 1u);
   EXPECT_EQ(outcomes[1].outputs[0].path, out + "b-2.png");
   EXPECT_EQ(outcomes[1].outputs[0].wanted, out + "b.png");
-  EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"a.png", "b-2.png", "b.png"}));
+  EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"a.png", "b-2.png", "b.png"}));
   EXPECT_TRUE(std::filesystem::is_symlink(out + "b.png"));
 }
 

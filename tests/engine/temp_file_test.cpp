@@ -18,14 +18,6 @@
 namespace tolvane {
 namespace {
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::ranges::sort(names);
-  return names;
-}
-
 // Writes `text` through a descriptor the file hands over, as the image writers do.
 void WriteThroughDescriptor(TempFile& file, const std::string& text) {
   const int fd = file.TakeDescriptor();
@@ -56,7 +48,7 @@ TEST(TempFile, AnUnnamedFileIsNotSeenBeforeItHasItsNameAndLeavesNothingWhenDropp
   ASSERT_NE(byPath, nullptr);
   std::fputs("pixels", byPath);
   std::fclose(byPath);
-  EXPECT_TRUE(NamesIn(dir.path()).empty());
+  EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
   const std::optional<FileIdentity> identity = file->Identity();
   EXPECT_EQ(file->MoveToFreeName(dir / "tray.png"), 0);
   EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "pixels");
@@ -66,7 +58,7 @@ TEST(TempFile, AnUnnamedFileIsNotSeenBeforeItHasItsNameAndLeavesNothingWhenDropp
   ASSERT_TRUE(dropped) << reason;
   WriteThroughDescriptor(*dropped, "never kept");
   dropped.reset();
-  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"tray.png"});
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"tray.png"});
 }
 
 TEST(TempFile, EitherKindTakesOnlyAFreeNameUnlessItIsToReplace) {
@@ -91,7 +83,7 @@ TEST(TempFile, EitherKindTakesOnlyAFreeNameUnlessItIsToReplace) {
     EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "new");
     EXPECT_EQ(IdentityOf(dir / "tray.png"), identity);
     // Nothing else is left: no temporary name, hidden or not.
-    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"link.png", "tray.png"}));
+    EXPECT_EQ(testing::NamesIn(dir.path()), (std::vector<std::string>{"link.png", "tray.png"}));
   }
 }
 
@@ -101,11 +93,11 @@ TEST(TempFile, ANamedFileIsHiddenBesideItsOutputAndRemovedWhenDropped) {
   std::optional<TempFile> file = TempFile::CreateNamed(dir.path(), "/in/tray.ico", reason);
   ASSERT_TRUE(file) << reason;
   EXPECT_FALSE(file->Unnamed());
-  const std::vector<std::string> names = NamesIn(dir.path());
+  const std::vector<std::string> names = testing::NamesIn(dir.path());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(names[0].starts_with(".tray.") && names[0].ends_with(".part")) << names[0];
   file.reset();
-  EXPECT_TRUE(NamesIn(dir.path()).empty());
+  EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
 
   file = TempFile::CreateNamed(dir / "missing/", "/in/tray.ico", reason);
   EXPECT_FALSE(file);
@@ -132,7 +124,7 @@ TEST(TempFile, ManyFilesWaitingForTheirNamesStayWithinTheLimitOfOpenFiles) {
   }
   for (size_t i = 0; i < files.size(); ++i)
     ASSERT_EQ(files[i].MoveToFreeName(dir / (std::to_string(i) + ".png")), 0) << i;
-  EXPECT_EQ(NamesIn(dir.path()).size(), 100u);
+  EXPECT_EQ(testing::NamesIn(dir.path()).size(), 100u);
   EXPECT_EQ(testing::ReadFile(dir / "99.png"), "99");
 }
 
