@@ -36,13 +36,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // The least FreeImage needs to do the same work: open, lock, clone, save, with the one
-// conversion a format cannot do without (JPEG takes no alpha channel).
-size_t ConvertBare(const std::string& icon, const std::string& out, const std::string& extension,
-                   size_t first) {
+// conversion a format cannot do without (JPEG takes no alpha channel). The images of
+// `icon` go into `folder` (ending in "/") under the names the program gives them with
+// its default settings: the icon's name with the image number, "icon[1].png".
+size_t ConvertBare(const std::string& icon, const std::string& folder,
+                   const std::string& extension) {
   const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(("x." + extension).c_str());
   const int flags = extension == "png" ? PNG_Z_NO_COMPRESSION
                     : extension == "jpg" ? 95 | JPEG_SUBSAMPLING_444
                                          : 0;
+  const std::string stem = fs::path(icon).stem().string();
   size_t images = 0;
   FIMULTIBITMAP* container = FreeImage_OpenMultiBitmap(FIF_ICO, icon.c_str(), FALSE, TRUE, TRUE, 0);
   if (!container) return 0;
@@ -56,7 +59,7 @@ size_t ConvertBare(const std::string& icon, const std::string& out, const std::s
       FreeImage_Unload(copy);
       copy = rgb;
     }
-    const std::string path = out + std::to_string(first + images) + "." + extension;
+    const std::string path = folder + stem + "[" + std::to_string(page + 1) + "]." + extension;
     images += FreeImage_Save(format, copy, path.c_str(), flags) ? 1 : 0;
     FreeImage_Unload(copy);
   }
@@ -64,14 +67,22 @@ size_t ConvertBare(const std::string& icon, const std::string& out, const std::s
   return images;
 }
 
-// The bare loop over `icons` on `threads` threads, each taking every n-th icon.
+// The bare loop over `icons` on `threads` threads, each taking every n-th icon. The
+// outputs go below `out` in the folders the program makes when it keeps the input's
+// subfolders: one named as each icon's folder, so that both write as many files into
+// as many folders.
 int RunBare(int threads, const std::string& extension, const std::string& out,
             const std::vector<std::string>& icons) {
+  std::vector<std::string> folders;
+  for (const std::string& icon : icons) {
+    folders.push_back(out + fs::path(icon).parent_path().filename().string() + "/");
+    fs::create_directories(folders.back());
+  }
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
       for (size_t i = static_cast<size_t>(t); i < icons.size(); i += static_cast<size_t>(threads))
-        ConvertBare(icons[i], out, extension, i * 100);
+        ConvertBare(icons[i], folders[i], extension);
     });
   }
   for (std::thread& thread : pool) thread.join();
@@ -238,7 +249,7 @@ int main(int argc, char** argv) {
     fresh();
     const Times engine = Timed([&] { ConvertWithEngine(icons.front(), scratch); });
     fresh();
-    const Times loop = Timed([&] { ConvertBare(icons.front(), scratch, "png", 0); });
+    const Times loop = Timed([&] { ConvertBare(icons.front(), scratch, "png"); });
     engineWall.push_back(engine.wall);
     engineCpu.push_back(engine.cpu);
     loopWall.push_back(loop.wall);

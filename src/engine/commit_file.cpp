@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/conversion_worker.h"
 #include "engine/output_naming.h"
@@ -24,22 +26,35 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
 }
 
 bool RunCommitter::TakenByRun(const std::string& path,
-                              const std::optional<FileIdentity>& identity,
                               const std::vector<ChosenName>& chosen) const {
   return std::ranges::find(chosen, path, &ChosenName::path) != chosen.end() ||
-         writtenNames_.contains(path) ||
-         (identity && written_.contains(*identity));
+         writtenNames_.contains(path);
 }
 
-bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<ChosenName>& names,
-                               FileOutcome& outcome, std::string& reason) {
+RunCommitter::Claim RunCommitter::ClaimName(RenderedImage& image, const std::string& path,
+                                            std::string& reason) {
+  if (plan_.dryRun) return IdentityOf(path) ? Claim::Taken : Claim::Free;
+  int error = image.file.MoveToFreeName(path);
+  // A name made anew under other counters may lie in a folder of its own.
+  if (error == ENOENT || error == ENOTDIR) {
+    if (!MakeOutputFolders(plan_.output.outputFolder, path, reason)) return Claim::Failed;
+    error = image.file.MoveToFreeName(path);
+  }
+  if (error == 0) return Claim::Free;
+  if (error == EEXIST) return Claim::Taken;
+  reason = "cannot write " + path + ": " + std::strerror(error);
+  return Claim::Failed;
+}
+
+bool RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names,
+                              FileOutcome& outcome, std::string& reason) {
   FileContext context{.plan = plan_,
                       .counters = run_.counters,
                       .inputPath = file.job.entry.path,
                       .subfolder = file.job.entry.subfolder};
   // The render named the images under the counters it assumed.
   const bool namesHold = file.job.convertedBefore == converted_;
-  for (const RenderedImage& image : file.images) {
+  for (RenderedImage& image : file.images) {
     context.outputDepth = image.depth;
     context.outputWidth = image.width;
     context.outputHeight = image.height;
@@ -49,13 +64,18 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<ChosenName>
       reason = named.problem;
       return false;
     }
-    const std::string& path = named.outputPath;
     const std::string& wanted = named.wanted;
+    const std::optional<FileIdentity> own = image.file.Identity();
     std::string name = wanted;
-    std::optional<FileIdentity> identity = namesHold ? image.existing : IdentityOf(name);
-    for (int number = 2; TakenByRun(name, identity, names); ++number) {
-      name = NumberedPath(wanted, number);
-      identity = IdentityOf(name);
+    Claim claim = Claim::Taken;
+    std::optional<FileIdentity> identity;  // of what had the name before
+    for (int number = 2;; name = NumberedPath(wanted, number++)) {
+      if (TakenByRun(name, names)) continue;
+      claim = ClaimName(image, name, reason);
+      if (claim == Claim::Failed) return false;
+      identity = claim == Claim::Free ? std::nullopt : IdentityOf(name);
+      // The same file under another name (a link, a file system that ignores case).
+      if (!identity || !written_.contains(*identity)) break;
     }
     NamedOutput& output = outcome.outputs.emplace_back(NamedOutput{
         .imageNumber = image.number + 1,
@@ -68,36 +88,42 @@ bool RunCommitter::ChooseNames(const RenderedFile& file, std::vector<ChosenName>
       reason = "its output " + name + " would replace a file this run reads";
       return false;
     }
-    names.push_back({name, !identity});
-    outcome.outputPath = file.tagged ? path : name;
+    const bool placed = claim == Claim::Free && !plan_.dryRun;
+    if (placed) Record(name, own);
+    names.push_back({name, !identity, placed});
+    outcome.outputPath = file.tagged ? named.outputPath : name;
   }
   return true;
 }
 
-bool RunCommitter::MoveIntoPlace(RenderedFile& file, const std::vector<ChosenName>& names,
+bool RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names,
                                  std::string& reason) {
   for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].placed) continue;
     // A dry run moves nothing: the name stands for the output, and the identity of a
     // file it would replace for anything else that names that file.
+    TempFile& image = file.images[i].file;
     const std::optional<FileIdentity> identity =
-        plan_.dryRun ? IdentityOf(names[i].path) : file.images[i].file.Identity();
-    // A name made anew under other counters may lie in a folder of its own.
-    if (plan_.dryRun ||
-        (MakeOutputFolders(plan_.output.outputFolder, names[i].path, reason) &&
-         file.images[i].file.MoveTo(names[i].path, reason))) {
-      if (identity) written_.insert(*identity);
-      writtenNames_.insert(names[i].path);
-      continue;
-    }
-    for (size_t moved = 0; moved < i; ++moved) {
-      if (!names[moved].fresh) continue;
-      unlink(names[moved].path.c_str());
-      writtenNames_.erase(names[moved].path);
-      if (const auto taken = file.images[moved].file.Identity()) written_.erase(*taken);
-    }
-    return false;
+        plan_.dryRun ? IdentityOf(names[i].path) : image.Identity();
+    if (!plan_.dryRun && !image.MoveTo(names[i].path, reason)) return false;
+    names[i].placed = !plan_.dryRun;
+    Record(names[i].path, identity);
   }
   return true;
+}
+
+void RunCommitter::Record(const std::string& path, const std::optional<FileIdentity>& identity) {
+  if (identity) written_.insert(*identity);
+  writtenNames_.insert(path);
+}
+
+void RunCommitter::TakeBack(const RenderedFile& file, const std::vector<ChosenName>& names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].placed || !names[i].fresh) continue;
+    unlink(names[i].path.c_str());
+    writtenNames_.erase(names[i].path);
+    if (const auto taken = file.images[i].file.Identity()) written_.erase(*taken);
+  }
 }
 
 bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain) {
@@ -120,8 +146,9 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
   outcome.libraryMessages = std::move(file.libraryMessages);
   std::string reason = file.failure;
   std::vector<ChosenName> names;
-  outcome.converted = reason.empty() && ChooseNames(file, names, outcome, reason) &&
+  outcome.converted = reason.empty() && ClaimNames(file, names, outcome, reason) &&
                       MoveIntoPlace(file, names, reason);
+  if (!outcome.converted) TakeBack(file, names);
   const auto now = std::chrono::steady_clock::now();
   if (outcome.converted) {
     if (!plan_.dryRun)

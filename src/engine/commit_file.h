@@ -1,8 +1,8 @@
 // Committing rendered files in input order: the filename mask expanded with the
 // counters as they stand at the file's turn, the temporary files moved to their names,
 // the time stamps set, the counters moved on, and the progress and reports published.
-// Everything a run's outcome depends on happens here, on one thread, so the outcome is
-// the same however many threads rendered. A dry run goes the same way, naming and
+// Everything a run's outcome depends on happens here, one file after the other, so the
+// outcome is the same however many threads rendered. A dry run goes the same way, naming and
 // checking every output, and moves nothing and sets no time stamp.
 #pragma once
 
@@ -43,24 +43,38 @@ class RunCommitter {
   int32_t Converted() const { return converted_; }
 
  private:
-  // The final name of an image, and whether nothing was there before.
+  // The final name of an image; whether nothing was there before (such a name is taken
+  // back when the file fails), and whether the image has it already.
   struct ChosenName {
     std::string path;
     bool fresh = false;
+    bool placed = false;
+  };
+  // What a try at a name found.
+  enum class Claim : uint8_t {
+    Free,    // nothing had it: in a real run the image has it now
+    Taken,   // something has it
+    Failed,  // the name cannot be had
   };
 
-  // The final names of the file's images, each also in `outcome`; false with the
-  // reason when one would replace a file the run reads.
-  bool ChooseNames(const RenderedFile& file, std::vector<ChosenName>& names,
-                   FileOutcome& outcome, std::string& reason);
-  bool TakenByRun(const std::string& path, const std::optional<FileIdentity>& identity,
-                  const std::vector<ChosenName>& chosen) const;
-  // Moves every image to its name (a dry run moves nothing) and records the names as
-  // taken by the run. When one move fails, the outputs this file created are taken back
-  // again, so that a failed file leaves nothing new; files it replaced cannot be brought
-  // back.
-  bool MoveIntoPlace(RenderedFile& file, const std::vector<ChosenName>& names,
-                     std::string& reason);
+  // Names the file's images in order, each also in `outcome`, with "-2", "-3", ... where
+  // an earlier output of the run has the name. An image whose name is free gets it at
+  // once, so that looking and taking are one step; one whose name holds a file from
+  // before the run gets it in MoveIntoPlace, once every name is known to be allowed.
+  // False with the reason when a name would replace a file the run reads or cannot be
+  // had.
+  bool ClaimNames(RenderedFile& file, std::vector<ChosenName>& names, FileOutcome& outcome,
+                  std::string& reason);
+  // Gives `image` the name `path` when nothing has it (a dry run only looks).
+  Claim ClaimName(RenderedImage& image, const std::string& path, std::string& reason);
+  bool TakenByRun(const std::string& path, const std::vector<ChosenName>& chosen) const;
+  // Moves the images whose names hold files from before the run over them (a dry run
+  // moves nothing), and records every name as taken by the run.
+  bool MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names, std::string& reason);
+  void Record(const std::string& path, const std::optional<FileIdentity>& identity);
+  // Removes again what a failed file created, so that it leaves nothing new; files it
+  // replaced cannot be brought back.
+  void TakeBack(const RenderedFile& file, const std::vector<ChosenName>& names);
 
   ConversionRun& run_;
   const ConversionPlan& plan_;

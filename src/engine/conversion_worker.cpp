@@ -15,8 +15,8 @@
 namespace tolvane {
 namespace {
 
-// Files in flight per render thread: enough to keep every thread busy while the
-// committer waits for a slow file, few enough to keep memory and temporary files small.
+// Files in flight per render thread: enough to keep every thread busy while the oldest
+// file is slow to render, few enough to keep memory and temporary files small.
 constexpr size_t kFilesInFlightPerThread = 2;
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/render_file.h"
 
 #include <new>
+#include <optional>
 
 #include "engine/apply_color_correction.h"
 #include "engine/apply_dither.h"
@@ -66,15 +67,13 @@ std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int num
     why = std::move(names.problem);
     return std::nullopt;
   }
-  const std::optional<FileIdentity> existing = IdentityOf(names.wanted);
   return RenderedImage{.number = number,
                        .file = {},
                        .width = file.outputWidth,
                        .height = file.outputHeight,
                        .depth = file.outputDepth,
                        .outputPath = std::move(names.outputPath),
-                       .wanted = std::move(names.wanted),
-                       .existing = existing};
+                       .wanted = std::move(names.wanted)};
 }
 
 // Runs one decoded image through the chain and writes it into a temporary file in

@@ -5,12 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/conversion_plan.h"
-#include "engine/file_identity.h"
 #include "engine/image_handle.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
@@ -37,11 +35,11 @@ struct RenderedImage {
   int32_t width = 0;
   int32_t height = 0;
   int32_t depth = 0;
-  // Its output under the job's counters: the path from the mask, the path it is written
-  // to (with its image-number tag), and what was at that path when it was rendered.
+  // Its output under the job's counters: the path from the mask and the path it is
+  // written to (with its image-number tag). Whether something is there already is for
+  // the committer to find out, when it gives the image its name.
   std::string outputPath{};
   std::string wanted{};
-  std::optional<FileIdentity> existing{};
   ImageHandle image{};  // the image after the chain, when rendered into memory
 };
 

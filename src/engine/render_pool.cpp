@@ -14,11 +14,17 @@ namespace {
 class Pool {
  public:
   Pool(size_t count, size_t window, RunControl& control,
-       const std::function<RenderedFile(size_t, int64_t)>& render)
-      : count_(count), window_(window), control_(control), render_(render), slots_(window) {}
+       const std::function<RenderedFile(size_t, int64_t)>& render,
+       const std::function<bool(RenderedFile)>& commit)
+      : count_(count),
+        window_(window),
+        control_(control),
+        render_(render),
+        commit_(commit),
+        slots_(window) {}
 
-  // A pool thread: takes the next file while the window has room, renders it, and puts
-  // it into its slot.
+  // A pool thread: takes the next file while the window has room, renders it, puts it
+  // into its slot and commits what is ready.
   void Work() {
     while (control_.WaitWhilePaused()) {
       size_t index = 0;
@@ -32,60 +38,63 @@ class Pool {
         convertedBefore = converted_ + static_cast<int64_t>(index - committed_);
       }
       RenderedFile file = render_(index, convertedBefore);
-      {
-        const std::lock_guard<std::mutex> guard(mutex_);
-        slots_[index % window_] = std::move(file);
-      }
-      rendered_.notify_one();
+      std::unique_lock<std::mutex> guard(mutex_);
+      slots_[index % window_] = std::move(file);
+      CommitReady(guard);
     }
     Stop();
   }
 
-  // The committer: takes the files in order as their renders arrive.
-  void Commit(const std::function<bool(RenderedFile)>& commit) {
-    for (size_t index = 0; index < count_; ++index) {
-      std::optional<RenderedFile> file;
-      {
-        std::unique_lock<std::mutex> guard(mutex_);
-        rendered_.wait(guard, [&] { return slots_[index % window_].has_value() || stopped_; });
-        if (!slots_[index % window_]) return;
-        file = std::move(slots_[index % window_]);
-        slots_[index % window_].reset();
-      }
-      if (!control_.WaitWhilePaused()) return;
-      const bool converted = commit(std::move(*file));
-      {
-        const std::lock_guard<std::mutex> guard(mutex_);
-        committed_ = index + 1;
-        converted_ += converted ? 1 : 0;
-      }
-      roomOrStop_.notify_one();  // one slot is free
-      if (!control_.Running()) return;
-    }
-  }
-
+ private:
   void Stop() {
     {
       const std::lock_guard<std::mutex> guard(mutex_);
       stopped_ = true;
     }
-    rendered_.notify_all();
     roomOrStop_.notify_all();
   }
 
- private:
+  // Commits the oldest files for as long as they are rendered, unless another thread is
+  // at it: that one finds them too, because it looks at the next slot under the lock
+  // before it gives the turn up. Called and returns with the lock held.
+  void CommitReady(std::unique_lock<std::mutex>& guard) {
+    if (committing_) return;
+    committing_ = true;
+    while (!stopped_ && committed_ < count_ && slots_[committed_ % window_]) {
+      std::optional<RenderedFile>& slot = slots_[committed_ % window_];
+      RenderedFile file = std::move(*slot);
+      slot.reset();
+      guard.unlock();
+      const bool going = control_.WaitWhilePaused();
+      const bool converted = going && commit_(std::move(file));
+      const bool goOn = going && control_.Running();
+      guard.lock();
+      if (!going) break;
+      ++committed_;
+      converted_ += converted ? 1 : 0;
+      roomOrStop_.notify_one();  // one slot is free
+      if (!goOn) break;
+    }
+    if (committed_ >= count_ || !control_.Running()) {
+      stopped_ = true;
+      roomOrStop_.notify_all();
+    }
+    committing_ = false;
+  }
+
   const size_t count_;
   const size_t window_;
   RunControl& control_;
   const std::function<RenderedFile(size_t, int64_t)>& render_;
+  const std::function<bool(RenderedFile)>& commit_;
 
   std::mutex mutex_;
-  std::condition_variable rendered_;    // the committer waits for its next file
   std::condition_variable roomOrStop_;  // the pool threads wait for room in the window
   std::vector<std::optional<RenderedFile>> slots_;  // by index modulo the window
   size_t next_ = 0;                                 // the next file to render
   size_t committed_ = 0;                            // files committed
   int64_t converted_ = 0;                           // of those, converted
+  bool committing_ = false;                         // a thread is committing
   bool stopped_ = false;
 };
 
@@ -100,7 +109,7 @@ void RenderInOrder(size_t count, int threads, size_t window, RunControl& control
       converted += commit(render(index, converted)) ? 1 : 0;
   };
   if (threads <= 1 || count <= 1) return oneByOne();
-  Pool pool(count, std::max<size_t>(window, 1), control, render);
+  Pool pool(count, std::max<size_t>(window, 1), control, render, commit);
   std::vector<std::thread> workers;
   const size_t wanted = std::min<size_t>(static_cast<size_t>(threads), count);
   workers.reserve(wanted);
@@ -111,8 +120,6 @@ void RenderInOrder(size_t count, int threads, size_t window, RunControl& control
   } catch (const std::system_error&) {
   }
   if (workers.empty()) return oneByOne();
-  pool.Commit(commit);
-  pool.Stop();
   for (std::thread& worker : workers) worker.join();
 }
 

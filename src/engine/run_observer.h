@@ -1,5 +1,5 @@
 // What a face hears of a conversion run while it goes: one report per file, in input
-// order, from the thread that commits the files.
+// order, one after the other, from whichever worker thread commits the file.
 #pragma once
 
 #include <cstdint>

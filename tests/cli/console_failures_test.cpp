@@ -95,8 +95,9 @@ TEST(ConsoleFailures, AStopSignalEndsAtASafePointWithTheSummaryAndNoTemporaryFil
     // With -p too: a run that a signal stopped ends without waiting for a key.
     const int pid = sandbox.Start({"-i", "in", "-o", "out", "-c", "png", "--png-compression=zlib9",
                                    "--jobs=2", "-p"});
-    // Signal once the first temporary file shows: a save is under way.
-    for (int i = 0; i < 20000 && !HasTemporaryFile(sandbox / "out/"); ++i)
+    // Signal once the first output is in place: the saves of the files after it are
+    // under way.
+    for (int i = 0; i < 20000 && TreeOf(sandbox / "out/").size() < 2; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     kill(pid, number);
     const RunOutcome outcome = sandbox.Finish(pid);
@@ -105,6 +106,9 @@ TEST(ConsoleFailures, AStopSignalEndsAtASafePointWithTheSummaryAndNoTemporaryFil
     EXPECT_EQ(outcome.lines[outcome.lines.size() - 2], "Conversion stopped");
     EXPECT_TRUE(outcome.lines.back().starts_with("Files converted: ")) << outcome.lines.back();
     EXPECT_NE(outcome.lines.back(), "Files converted: 60 of 60");
+    // The folder holds the outputs of the files converted and nothing else.
+    const Lines tree = TreeOf(sandbox / "out/");
+    EXPECT_EQ(outcome.lines.back(), "Files converted: " + std::to_string(tree.size() - 1) + " of 60");
     EXPECT_FALSE(HasTemporaryFile(sandbox / "out/"));
   }
 }

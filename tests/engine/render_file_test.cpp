@@ -122,14 +122,6 @@ ImageHandle AsRgba(ImageHandle image) {
   return ImageHandle(FreeImage_ConvertTo32Bits(image.get()));
 }
 
-std::vector<std::string> OutputNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::ranges::sort(names);
-  return names;
-}
-
 BitmapEntrySpec Sized(int side, Rgba colour = Rgba{200, 10, 10, 255}) {
   return {.width = side, .height = side, .bpp = 32, .pixel = [=](int, int) { return colour; }};
 }
@@ -150,7 +142,7 @@ TEST(RenderFile, FrameLoadingPicksImagesAndTagsThemWhenAllAreWritten) {
     Fixture fixture;
     fixture.settings.icoFrameLoading = c.frameLoading;
     fixture.Convert(four, "png", 0);
-    EXPECT_EQ(OutputNames(fixture.outputFolder), c.names) << c.frameLoading;
+    EXPECT_EQ(testing::NamesIn(fixture.outputFolder), c.names) << c.frameLoading;
   }
   Fixture middle;
   middle.settings.icoFrameLoading = 2;
@@ -159,7 +151,7 @@ TEST(RenderFile, FrameLoadingPicksImagesAndTagsThemWhenAllAreWritten) {
 
   Fixture single;
   single.Convert(IconOf({Sized(16)}), "png", 0);
-  EXPECT_EQ(OutputNames(single.outputFolder), std::vector<std::string>{"tray.png"});
+  EXPECT_EQ(testing::NamesIn(single.outputFolder), std::vector<std::string>{"tray.png"});
 }
 
 TEST(RenderFile, ChoosesTheMiddleAndLastImageByCount) {
@@ -234,7 +226,7 @@ TEST(RenderFile, DevilFormatsReplaceAReadOnlyFileAndDdsHasMipmaps) {
     ImageHandle written = Load(file.outputPath);
     ASSERT_TRUE(written) << extension;
     EXPECT_EQ(written.width(), 32u);
-    EXPECT_EQ(OutputNames(fixture.outputFolder).size(), 1u) << extension;
+    EXPECT_EQ(testing::NamesIn(fixture.outputFolder).size(), 1u) << extension;
     if (extension == "dds") {
       const std::string bytes = testing::ReadFile(file.outputPath);
       EXPECT_EQ(static_cast<uint8_t>(bytes[28]), 6);  // 32, 16, 8, 4, 2, 1
@@ -249,7 +241,7 @@ TEST(RenderFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
   Converted file = fixture.Convert(IconOf({Sized(16)}), "png", 0);
   EXPECT_FALSE(file.ok);
   EXPECT_EQ(file.reason, "cannot write " + fixture.outputFolder + "tray.png: Is a directory");
-  EXPECT_EQ(OutputNames(fixture.outputFolder), std::vector<std::string>{"tray.png"});
+  EXPECT_EQ(testing::NamesIn(fixture.outputFolder), std::vector<std::string>{"tray.png"});
 
   // The second image cannot reach its name: the first, already in place, is taken back.
   Fixture second;
@@ -257,7 +249,7 @@ TEST(RenderFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
   file = second.Convert(IconOf({Sized(16), Sized(32)}), "png", 0);
   EXPECT_FALSE(file.ok);
   EXPECT_EQ(file.reason, "cannot write " + second.outputFolder + "tray[2].png: Is a directory");
-  EXPECT_EQ(OutputNames(second.outputFolder), std::vector<std::string>{"tray[2].png"});
+  EXPECT_EQ(testing::NamesIn(second.outputFolder), std::vector<std::string>{"tray[2].png"});
 
   Fixture vanished;
   std::filesystem::remove_all(vanished.outputFolder);
@@ -291,7 +283,7 @@ TEST(RenderFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
     EXPECT_FALSE(file.ok) << extension;
     EXPECT_EQ(file.reason, "cannot write the file: File too large") << extension;
     EXPECT_EQ(testing::ReadFile(target), "old") << extension;
-    EXPECT_EQ(OutputNames(fixture.outputFolder).size(), 1u) << extension;
+    EXPECT_EQ(testing::NamesIn(fixture.outputFolder).size(), 1u) << extension;
   }
 }
 
@@ -300,7 +292,7 @@ TEST(RenderFile, FilesThatAreNotIconsFailWithTheirReason) {
   const Converted file = fixture.Convert("\x89PNG\r\n\x1A\n and more", "png", 0);
   EXPECT_FALSE(file.ok);
   EXPECT_EQ(file.reason, "not an icon file: its first bytes are not an icon header");
-  EXPECT_TRUE(OutputNames(fixture.outputFolder).empty());
+  EXPECT_TRUE(testing::NamesIn(fixture.outputFolder).empty());
 }
 
 TEST(RenderFile, AFailingMiddleImageFailsTheFileAndLeavesNothingOfIt) {
@@ -310,12 +302,12 @@ TEST(RenderFile, AFailingMiddleImageFailsTheFileAndLeavesNothingOfIt) {
   const Converted file = fixture.Convert(IconOf({Sized(16), broken, Sized(48)}), "png", 0);
   EXPECT_FALSE(file.ok);
   EXPECT_EQ(file.reason, "image 2 of 3: compressed bitmap (compression 1)");
-  EXPECT_TRUE(OutputNames(fixture.outputFolder).empty());
+  EXPECT_TRUE(testing::NamesIn(fixture.outputFolder).empty());
 
   // The other images alone convert.
   fixture.settings.icoFrameLoading = 3;
   EXPECT_TRUE(fixture.ConvertInput("png", 0).ok);
-  EXPECT_EQ(OutputNames(fixture.outputFolder), std::vector<std::string>{"tray.png"});
+  EXPECT_EQ(testing::NamesIn(fixture.outputFolder), std::vector<std::string>{"tray.png"});
 }
 
 TEST(RenderFile, ASizeTheFormatCannotStoreFailsWithTheSize) {

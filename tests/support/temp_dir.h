@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tolvane::testing {
 
@@ -23,5 +24,7 @@ class TempDir {
 // Writes `bytes` to `path`, creating missing parent folders.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// The names of the entries of `folder`, hidden ones included, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 }  // namespace tolvane::testing
