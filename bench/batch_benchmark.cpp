@@ -5,6 +5,10 @@
 // system) and peak memory. Then the latency of one file: the engine converting one
 // icon, against the bare loop converting it, in this process.
 //
+// Where GraphicsMagick is installed, it runs too, as the fastest peer converts a batch:
+// `gm batch` in one process per core, each with its share of the icons, doing the same
+// work (png stored without compression, jpeg at quality 95 without chroma subsampling).
+//
 //   batch_benchmark PROGRAM [corpus folder] [icon count] [rounds] [formats, e.g. png,jpg]
 //   batch_benchmark --bare THREADS EXTENSION OUTPUT-FOLDER ICON...   (one bare run)
 #include <FreeImage.h>
@@ -17,7 +21,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -95,28 +101,38 @@ struct Measure {
   double peakMegabytes = 0;
 };
 
-Measure RunProcess(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+// Runs `commands` side by side, with stdout to /dev/null: the wall time until the last
+// one ends, the processor time of them all and the largest peak memory of one.
+Measure RunProcesses(const std::vector<std::vector<std::string>>& commands) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const auto begin = Clock::now();
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", argv[0]);
-    std::exit(1);
+  std::vector<pid_t> started;
+  for (const std::vector<std::string>& arguments : commands) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+      std::fprintf(stderr, "cannot start %s\n", argv[0]);
+      std::exit(1);
+    }
+    started.push_back(pid);
   }
   posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
   Measure measure;
-  measure.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  measure.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  measure.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  for (const pid_t pid : started) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    measure.cpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    measure.peakMegabytes =
+        std::max(measure.peakMegabytes, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  }
+  measure.wallSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   return measure;
 }
 
@@ -134,18 +150,57 @@ struct Result {
   size_t images = 0;
 };
 
-Result Best(int rounds, const std::string& scratch, const std::vector<std::string>& arguments) {
+Result Best(int rounds, const std::string& scratch,
+            const std::vector<std::vector<std::string>>& commands) {
   Result result;
   result.best.wallSeconds = 1e9;
   for (int round = 0; round < rounds; ++round) {
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    const Measure measure = RunProcess(arguments);
+    const Measure measure = RunProcesses(commands);
     result.slowestWall = std::max(result.slowestWall, measure.wallSeconds);
     if (measure.wallSeconds < result.best.wallSeconds) result.best = measure;
     result.images = CountFiles(scratch);
   }
   return result;
+}
+
+// The full path of `program` in $PATH, or nothing.
+std::string OnPath(const std::string& program) {
+  std::stringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string path = folder + "/" + program;
+    if (!folder.empty() && access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+// GraphicsMagick's batch runs over `icons`: one `gm batch` per core, each reading a
+// command file (in `folder`) with its share of the icons. The images go into `out` as
+// FOLDER_NAME-N.EXT after each icon's folder and name, so that no two collide.
+std::vector<std::vector<std::string>> PeerCommands(const std::string& gm,
+                                                   const std::string& extension,
+                                                   const std::vector<std::string>& icons,
+                                                   const std::string& out, unsigned processes,
+                                                   const std::string& folder) {
+  const std::string options = extension == "png"   ? " -quality 1"  // zlib level 0, as ours
+                              : extension == "jpg" ? " -quality 95 -sampling-factor 1x1"
+                                                   : "";
+  fs::create_directories(folder);
+  std::vector<std::vector<std::string>> commands;
+  std::vector<std::ofstream> files;
+  for (unsigned p = 0; p < processes; ++p) {
+    const std::string file = folder + "/batch" + std::to_string(p);
+    files.emplace_back(file);
+    commands.push_back({gm, "batch", "-stop-on-error", "off", file});
+  }
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const fs::path icon(icons[i]);
+    const std::string name = icon.parent_path().filename().string() + "_" + icon.stem().string();
+    files[i % processes] << "convert \"" << icons[i] << "\"" << options << " +adjoin \"" << out
+                         << name << "-%d." << extension << "\"\n";
+  }
+  return commands;
 }
 
 // Wall and processor time (of every thread of this process) of `work`.
@@ -210,6 +265,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> icons = tolvane::bench::MakeBenchCorpus(corpus, count);
   const std::string scratch = (fs::temp_directory_path() / "tolvane-bench-out").string() + "/";
   const unsigned cores = std::thread::hardware_concurrency();
+  const std::string gm = OnPath("gm");
+  const std::string peerFolder = (fs::temp_directory_path() / "tolvane-bench-peer").string();
+  // The peer runs one process per core, so its own threads stay at one each.
+  setenv("OMP_NUM_THREADS", "1", 1);
 
   std::printf("%d icons of 7 images below %s, %u cores, best of %d rounds\n", count,
               corpus.c_str(), cores, rounds);
@@ -220,7 +279,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> arguments = {argv[0], "--bare", std::to_string(threads), extension,
                                             scratch};
       arguments.insert(arguments.end(), icons.begin(), icons.end());
-      return Best(rounds, scratch, arguments);
+      return Best(rounds, scratch, {arguments});
     };
     const Result bareOne = bare(1);
     const Result bareAll = bare(cores);
@@ -228,16 +287,27 @@ int main(int argc, char** argv) {
     PrintRow(extension.c_str(), "bare 1 thread", bareOne, reference);
     PrintRow(extension.c_str(), "bare " + std::to_string(cores) + " threads", bareAll, reference);
     double jobsOne = 0;
+    double jobsAll = 0;
     for (const std::string jobs : {"1", "2", "4", "0"}) {
-      const Result ours = Best(rounds, scratch, {program, "-q", "-i", corpus, "-o", scratch, "-c",
-                                                 extension, "--jobs=" + jobs});
+      const Result ours = Best(rounds, scratch, {{program, "-q", "-i", corpus, "-o", scratch,
+                                                  "-c", extension, "--jobs=" + jobs}});
       PrintRow(extension.c_str(), "tolvane --jobs=" + jobs, ours, reference);
       if (jobs == "1") jobsOne = ours.best.wallSeconds;
-      if (jobs == "0")
+      if (jobs == "0") {
+        jobsAll = ours.best.wallSeconds;
         std::printf("%-5s --jobs=0 is %.2f x faster than --jobs=1\n", extension.c_str(),
-                    jobsOne / ours.best.wallSeconds);
+                    jobsOne / jobsAll);
+      }
     }
+    if (gm.empty()) continue;
+    const Result peer = Best(rounds, scratch,
+                             PeerCommands(gm, extension, icons, scratch, cores, peerFolder));
+    PrintRow(extension.c_str(), "gm batch x" + std::to_string(cores), peer, reference);
+    std::printf("%-5s --jobs=0 is %.2f x faster than gm batch\n", extension.c_str(),
+                peer.best.wallSeconds / jobsAll);
   }
+  if (gm.empty()) std::printf("GraphicsMagick (gm) is not installed: the peer runs skipped\n");
+  fs::remove_all(peerFolder);
 
   // One file, many times, each into an empty folder, the two taking turns; the medians.
   std::vector<double> engineWall, engineCpu, loopWall, loopCpu;
