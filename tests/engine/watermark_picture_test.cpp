@@ -69,10 +69,10 @@ TEST_F(WatermarkPictureTest, DecodesBitmapsWithEveryWindowsHeader) {
   for (const Case& c : cases) {
     const std::string name = "v" + std::to_string(c.headerBytes) + "_" + std::to_string(c.bpp) +
                              "_" + std::to_string(c.alpha) + ".bmp";
-    testing::BitmapEntrySpec spec{.width = 3, .height = 2, .bpp = c.bpp};
-    spec.pixel = [&](int, int) { return Rgba{10, 20, 30, c.alpha}; };
+    testing::BitmapEntrySpec entry{.width = 3, .height = 2, .bpp = c.bpp};
+    entry.pixel = [&](int, int) { return Rgba{10, 20, 30, c.alpha}; };
     settings.image = temp / name;
-    testing::WriteFile(settings.image, testing::BmpFileBytes(spec, c.headerBytes, c.alphaMask));
+    testing::WriteFile(settings.image, testing::BmpFileBytes(entry, c.headerBytes, c.alphaMask));
     const auto loaded = LoadWatermarkPicture(settings);
     ASSERT_TRUE(loaded) << name;
     const ImageHandle stamp = loaded->Copy(3, 2);
