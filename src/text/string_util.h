@@ -3,6 +3,7 @@
 // case-mapped through platform/unicode_case.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,14 @@ std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view needl
 // `text` without the spaces and tabs at both ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// A number in hexadecimal as reasons show offsets: "0x1A0".
+std::string HexNumber(uint64_t value);
+
 // Converts ISO 8859-1 bytes to UTF-8.
 std::string Latin1ToUtf8(std::string_view bytes);
+
+// Converts UTF-16 little-endian bytes to UTF-8; a surrogate without its pair becomes
+// U+FFFD and an odd last byte is dropped.
+std::string Utf16LeToUtf8(std::string_view bytes);
 
 }  // namespace tolvane
