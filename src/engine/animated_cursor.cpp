@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/icon_file.h"
 #include "platform/byte_order.h"
 #include "text/string_util.h"
 
@@ -16,8 +17,14 @@ constexpr uint32_t kIconFlag = 1;      // frames are icon or cursor files
 constexpr uint32_t kSequenceFlag = 2;  // a 'seq ' chunk orders the steps
 constexpr uint16_t kCursorFileType = 2;
 
+constexpr uint32_t kMaxFrames = 65535;
+constexpr uint32_t kMaxSteps = 1u << 20;
+// Chunks walked in the whole file.
+constexpr size_t kMaxChunks = size_t{1} << 17;
+// A frame is an icon file, and no larger than IconFile reads.
+constexpr size_t kMaxFrameBytes = IconFile::kMaxFileBytes;
+
 constexpr size_t kBitmapHeaderBytes = 40;
-constexpr int64_t kMaxRawSide = 1024;
 constexpr size_t kIconFileHeaderBytes = 6 + 16;
 
 // A chunk identifier as it can be shown: four characters, the unprintable ones as '?'.
@@ -43,15 +50,14 @@ class ChunkWalk {
   Checked<std::vector<Chunk>> List(uint64_t at, uint64_t end, std::string_view container) {
     std::vector<Chunk> chunks;
     while (end - at >= kChunkHeaderBytes) {
-      if (++chunksSeen_ > AnimatedCursor::kMaxChunks)
-        return Refusal{"the file holds more than " + std::to_string(AnimatedCursor::kMaxChunks) +
-                       " chunks"};
+      if (++chunksSeen_ > kMaxChunks)
+        return Refusal{"the file holds more than " + std::to_string(kMaxChunks) + " chunks"};
       Checked<std::string> header = source_.Read(at, kChunkHeaderBytes);
       if (!header) return Refusal{header.reason()};
       Chunk chunk{header->substr(0, 4), at + kChunkHeaderBytes, ReadU32(*header, 4)};
       if (chunk.bytes > end - chunk.dataAt)
-        return Refusal{"the " + Shown(chunk.id) + " chunk at offset " + HexNumber(at) + " declares " +
-                       std::to_string(chunk.bytes) + " bytes, past the end of " +
+        return Refusal{"the " + Shown(chunk.id) + " chunk at offset " + HexNumber(at) +
+                       " declares " + std::to_string(chunk.bytes) + " bytes, past the end of " +
                        std::string(container)};
       // Chunks start at even offsets; a pad byte missing at the very end is forgiven.
       at = std::min(end, chunk.dataAt + chunk.bytes + (chunk.bytes & 1));
@@ -74,9 +80,9 @@ const Chunk* Find(const std::vector<Chunk>& chunks, std::string_view id) {
 // One 32-bit value per step, from a 'rate' or 'seq ' chunk.
 Checked<std::vector<uint32_t>> ReadSteps(const ByteSource& source, const Chunk& chunk,
                                          uint32_t steps) {
-  if (steps == 0 || steps > AnimatedCursor::kMaxSteps)
+  if (steps == 0 || steps > kMaxSteps)
     return Refusal{"the header declares " + std::to_string(steps) + " steps (1 to " +
-                   std::to_string(AnimatedCursor::kMaxSteps) + " are read)"};
+                   std::to_string(kMaxSteps) + " are read)"};
   if (chunk.bytes / 4 < steps)
     return Refusal{"the " + Shown(chunk.id) + " chunk holds " + std::to_string(chunk.bytes / 4) +
                    " steps, the header declares " + std::to_string(steps)};
@@ -87,63 +93,37 @@ Checked<std::vector<uint32_t>> ReadSteps(const ByteSource& source, const Chunk& 
   return values;
 }
 
-size_t RowBytes(int64_t width, uint32_t bitsPerPixel) {
-  return (static_cast<size_t>(width) * bitsPerPixel + 31) / 32 * 4;
-}
-
-// A raw frame, a bitmap as an icon entry stores it (header, colour table, rows, and
-// perhaps the mask, which its height then counts), as a one-image icon. `frameHeight`
-// is the height the cursor's header gives its frames, 0 when it gives none.
+// A raw frame, a bitmap as an icon entry stores it, as a one-image icon. Its height
+// counts the mask when it is twice `frameHeight`, the height the cursor's header gives
+// its frames; otherwise the frame has no mask and its height is doubled for the icon,
+// whose reader takes missing mask rows as opaque. Everything past the header is left
+// to that reader's checks.
 Checked<std::string> IconOfRawFrame(std::string_view bitmap, uint32_t frameHeight) {
   if (bitmap.size() < kBitmapHeaderBytes)
     return Refusal{"a raw frame of " + std::to_string(bitmap.size()) +
                    " bytes, too short for a bitmap header"};
   const uint32_t headerBytes = ReadU32(bitmap, 0);
-  const int64_t width = static_cast<int32_t>(ReadU32(bitmap, 4));
-  const int64_t storedHeight = static_cast<int32_t>(ReadU32(bitmap, 8));
-  const uint16_t bitsPerPixel = ReadU16(bitmap, 14);
-  const uint32_t compression = ReadU32(bitmap, 16);
-  const uint32_t coloursUsed = ReadU32(bitmap, 32);
   if (headerBytes < kBitmapHeaderBytes || headerBytes > bitmap.size())
     return Refusal{"a raw frame that is not a bitmap (header of " + std::to_string(headerBytes) +
                    " bytes)"};
-  if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
-      bitsPerPixel != 24 && bitsPerPixel != 32)
-    return Refusal{"a raw frame of " + std::to_string(bitsPerPixel) + " bits per pixel"};
-  if (compression != 0)
-    return Refusal{"a compressed raw frame (compression " + std::to_string(compression) + ")"};
+  const int64_t width = static_cast<int32_t>(ReadU32(bitmap, 4));
+  const int64_t storedHeight = static_cast<int32_t>(ReadU32(bitmap, 8));
   const bool holdsMask = frameHeight > 0 && storedHeight == 2 * int64_t{frameHeight};
   const int64_t height = holdsMask ? storedHeight / 2 : storedHeight;
-  if (width < 1 || width > kMaxRawSide || height < 1 || height > kMaxRawSide)
-    return Refusal{"a raw frame of " + std::to_string(width) + "x" + std::to_string(height) +
-                   " pixels (1 to " + std::to_string(kMaxRawSide) + " a side are read)"};
-  const size_t tableEntries = bitsPerPixel <= 8 ? size_t{1} << bitsPerPixel : 0;
-  const size_t storedEntries =
-      coloursUsed > 0 && coloursUsed < tableEntries ? coloursUsed : tableEntries;
-  const size_t rowsEnd = headerBytes + storedEntries * 4 +
-                         RowBytes(width, bitsPerPixel) * static_cast<size_t>(height);
-  if (rowsEnd > bitmap.size())
-    return Refusal{"a raw frame cut short: its pixels need " + std::to_string(rowsEnd) +
-                   " bytes, the frame holds " + std::to_string(bitmap.size())};
-
-  // The entry keeps the mask it holds; one without gets an opaque mask.
-  std::string entry(bitmap.substr(0, holdsMask ? bitmap.size() : rowsEnd));
-  if (!holdsMask) {
-    PutU32(entry, 8, static_cast<uint32_t>(2 * height));
-    entry.append(RowBytes(width, 1) * static_cast<size_t>(height), '\0');
-  }
   std::string icon;
   AppendU16(icon, 0);
   AppendU16(icon, 1);
   AppendU16(icon, 1);
-  icon.push_back(static_cast<char>(width == 256 ? 0 : width));
-  icon.push_back(static_cast<char>(height == 256 ? 0 : height));
+  icon.push_back(static_cast<char>(width & 0xFF));
+  icon.push_back(static_cast<char>(height & 0xFF));
   AppendU16(icon, 0);  // colour count, reserved
   AppendU16(icon, 1);
-  AppendU16(icon, bitsPerPixel);
-  AppendU32(icon, static_cast<uint32_t>(entry.size()));
+  AppendU16(icon, ReadU16(bitmap, 14));
+  AppendU32(icon, static_cast<uint32_t>(bitmap.size()));
   AppendU32(icon, kIconFileHeaderBytes);
-  return icon + entry;
+  icon += bitmap;
+  if (!holdsMask) PutU32(icon, kIconFileHeaderBytes + 8, static_cast<uint32_t>(2 * height));
+  return icon;
 }
 
 struct Frame {
@@ -152,26 +132,56 @@ struct Frame {
   uint32_t delay = 0;
 };
 
-}  // namespace
+class AnimatedCursor final : public EmbeddedIcons {
+ public:
+  AnimatedCursor(std::shared_ptr<const ByteSource> source, std::vector<Frame> frames,
+                 bool rawFrames, uint32_t frameHeight)
+      : source_(std::move(source)),
+        frames_(std::move(frames)),
+        rawFrames_(rawFrames),
+        frameHeight_(frameHeight) {}
 
-struct AnimatedCursor::State {
-  std::shared_ptr<const ByteSource> source;
-  bool rawFrames = false;
-  uint32_t frameHeight = 0;
-  std::vector<Frame> frames;
+  size_t Count() const override { return frames_.size(); }
+
+  EmbeddedIcon Describe(size_t index) const override {
+    const Frame& frame = frames_.at(index);
+    return {std::to_string(index + 1), frame.delay, frame.cursor, {}};
+  }
+
+  Checked<EmbeddedIcon> Load(size_t index) const override {
+    EmbeddedIcon icon = Describe(index);
+    const Chunk& chunk = frames_[index].chunk;
+    if (chunk.bytes > kMaxFrameBytes)
+      return Refusal{"frame " + icon.label + " takes " + std::to_string(chunk.bytes) +
+                     " bytes; frames larger than " + std::to_string(kMaxFrameBytes >> 20) +
+                     " MiB are not read"};
+    Checked<std::string> bytes = source_->Read(chunk.dataAt, chunk.bytes);
+    if (!bytes) return Refusal{bytes.reason()};
+    if (!rawFrames_) {
+      icon.iconFile = std::move(*bytes);
+      return icon;
+    }
+    Checked<std::string> wrapped = IconOfRawFrame(*bytes, frameHeight_);
+    if (!wrapped) return Refusal{"frame " + icon.label + " is " + wrapped.reason()};
+    icon.iconFile = std::move(*wrapped);
+    return icon;
+  }
+
+ private:
+  std::shared_ptr<const ByteSource> source_;
+  std::vector<Frame> frames_;
+  bool rawFrames_;
+  uint32_t frameHeight_;  // as the header gives it; 0 when it gives none
 };
 
+}  // namespace
+
 bool LooksLikeAni(std::string_view head) {
-  return head.size() >= kFormHeaderBytes && head.starts_with("RIFF") &&
-         head.substr(8, 4) == "ACON";
+  return head.size() >= kFormHeaderBytes && head.starts_with("RIFF") && head.substr(8, 4) == "ACON";
 }
 
-AnimatedCursor::AnimatedCursor(std::unique_ptr<State> state) : state_(std::move(state)) {}
-AnimatedCursor::AnimatedCursor(AnimatedCursor&&) noexcept = default;
-AnimatedCursor& AnimatedCursor::operator=(AnimatedCursor&&) noexcept = default;
-AnimatedCursor::~AnimatedCursor() = default;
-
-Checked<AnimatedCursor> AnimatedCursor::Read(std::shared_ptr<const ByteSource> source) {
+Checked<std::unique_ptr<EmbeddedIcons>> ReadAnimatedCursor(
+    std::shared_ptr<const ByteSource> source) {
   const uint64_t size = source->Size();
   Checked<std::string> form = source->Read(0, std::min<uint64_t>(size, kFormHeaderBytes));
   if (!form) return Refusal{form.reason()};
@@ -181,7 +191,8 @@ Checked<AnimatedCursor> AnimatedCursor::Read(std::shared_ptr<const ByteSource> s
   // file all the same.
   const uint64_t formEnd = std::min<uint64_t>(size, uint64_t{ReadU32(*form, 4)} + 8);
   ChunkWalk walk(*source);
-  Checked<std::vector<Chunk>> top = walk.List(kFormHeaderBytes, std::max<uint64_t>(formEnd, kFormHeaderBytes), "the file");
+  Checked<std::vector<Chunk>> top =
+      walk.List(kFormHeaderBytes, std::max<uint64_t>(formEnd, kFormHeaderBytes), "the file");
   if (!top) return Refusal{top.reason()};
 
   const Chunk* header = Find(*top, "anih");
@@ -242,49 +253,22 @@ Checked<AnimatedCursor> AnimatedCursor::Read(std::shared_ptr<const ByteSource> s
       sequence.push_back(frame);
   }
 
-  auto state = std::make_unique<State>();
-  state->rawFrames = (flags & kIconFlag) == 0;
-  state->frameHeight = ReadU32(*fields, 16);
+  const bool rawFrames = (flags & kIconFlag) == 0;
+  std::vector<Frame> listed;
   for (Chunk& chunk : frameChunks) {
     Frame frame{std::move(chunk), false, defaultDelay};
-    if (!state->rawFrames && frame.chunk.bytes >= 4) {
+    if (!rawFrames && frame.chunk.bytes >= 4) {
       Checked<std::string> type = source->Read(frame.chunk.dataAt + 2, 2);
       if (!type) return Refusal{type.reason()};
       frame.cursor = ReadU16(*type, 0) == kCursorFileType;
     }
-    state->frames.push_back(std::move(frame));
+    listed.push_back(std::move(frame));
   }
   // Each frame takes the delay of the first step that shows it.
   for (size_t step = sequence.size(); step-- > 0;)
-    if (step < rates.size()) state->frames[sequence[step]].delay = rates[step];
-  state->source = std::move(source);
-  return AnimatedCursor(std::move(state));
-}
-
-size_t AnimatedCursor::Count() const { return state_->frames.size(); }
-
-EmbeddedIcon AnimatedCursor::Describe(size_t index) const {
-  const Frame& frame = state_->frames.at(index);
-  return {std::to_string(index + 1), frame.delay, frame.cursor, {}};
-}
-
-Checked<EmbeddedIcon> AnimatedCursor::Load(size_t index) const {
-  EmbeddedIcon icon = Describe(index);
-  const Chunk& chunk = state_->frames[index].chunk;
-  if (chunk.bytes > kMaxFrameBytes)
-    return Refusal{"frame " + icon.label + " takes " + std::to_string(chunk.bytes) +
-                   " bytes; frames larger than " + std::to_string(kMaxFrameBytes >> 20) +
-                   " MiB are not read"};
-  Checked<std::string> bytes = state_->source->Read(chunk.dataAt, chunk.bytes);
-  if (!bytes) return Refusal{bytes.reason()};
-  if (!state_->rawFrames) {
-    icon.iconFile = std::move(*bytes);
-    return icon;
-  }
-  Checked<std::string> wrapped = IconOfRawFrame(*bytes, state_->frameHeight);
-  if (!wrapped) return Refusal{"frame " + icon.label + " is " + wrapped.reason()};
-  icon.iconFile = std::move(*wrapped);
-  return icon;
+    if (step < rates.size()) listed[sequence[step]].delay = rates[step];
+  return std::unique_ptr<EmbeddedIcons>(std::make_unique<AnimatedCursor>(
+      std::move(source), std::move(listed), rawFrames, ReadU32(*fields, 16)));
 }
 
 }  // namespace tolvane

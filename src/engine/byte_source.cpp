@@ -48,8 +48,8 @@ Checked<std::string> FileBytes::Read(uint64_t offset, size_t count) const {
   std::string bytes(count, '\0');
   size_t filled = 0;
   while (filled < count) {
-    const ssize_t got = pread(fd_, bytes.data() + filled, count - filled,
-                              static_cast<off_t>(offset + filled));
+    const ssize_t got =
+        pread(fd_, bytes.data() + filled, count - filled, static_cast<off_t>(offset + filled));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Refusal{std::strerror(errno)};
     // The file shrank since it was opened.

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/icon_file.h"
 #include "platform/byte_order.h"
 #include "text/string_util.h"
 
@@ -31,6 +32,14 @@ constexpr size_t kTreeDataEntryBytes = 16;
 constexpr uint32_t kHighBit = 0x80000000;
 constexpr int kTreeLevels = 3;  // type, name, language
 
+// Directory entries walked in the whole tree; real programs hold a few thousand.
+constexpr size_t kMaxTreeEntries = size_t{1} << 20;
+constexpr size_t kMaxGroups = 65535;
+// Longer resource names are cut in labels.
+constexpr size_t kMaxLabelUnits = 64;
+// A rebuilt group is an icon file, and no larger than IconFile reads.
+constexpr size_t kMaxGroupBytes = IconFile::kMaxFileBytes;
+
 constexpr size_t kGroupHeaderBytes = 6;
 constexpr size_t kGroupEntryBytes = 14;
 constexpr size_t kIconHeaderBytes = 6;
@@ -53,8 +62,8 @@ struct Span {
 
 // Where a span lies in the file: inside the data of one section.
 struct Located {
-  uint64_t at = 0;          // file offset
-  uint32_t sectionLeft = 0; // bytes from there to the end of the section's data
+  uint64_t at = 0;           // file offset
+  uint32_t sectionLeft = 0;  // bytes from there to the end of the section's data
 };
 
 Checked<Located> Locate(const std::vector<Section>& sections, Span span) {
@@ -120,8 +129,9 @@ Checked<Headers> ReadHeaders(const ByteSource& source) {
   const uint16_t optionalBytes = ReadU16(*coff, 16);
   const uint64_t optionalAt = uint64_t{peAt} + 4 + kCoffHeaderBytes;
   Checked<std::string> optionalHeader = source.Read(optionalAt, optionalBytes);
-  if (!optionalHeader) return Refusal{"the optional header of " + std::to_string(optionalBytes) +
-                                " bytes runs past the end of the file"};
+  if (!optionalHeader)
+    return Refusal{"the optional header of " + std::to_string(optionalBytes) +
+                   " bytes runs past the end of the file"};
   if (optionalHeader->size() < 2) return Refusal{"the program has no optional header"};
   const uint16_t magic = ReadU16(*optionalHeader, 0);
   if (magic != kPe32Magic && magic != kPe32PlusMagic)
@@ -130,7 +140,8 @@ Checked<Headers> ReadHeaders(const ByteSource& source) {
   const size_t countAt = magic == kPe32Magic ? 92 : 108;
   const size_t directoriesAt = countAt + 4;
   const size_t resourceAt = directoriesAt + kResourceDirectoryIndex * 8;
-  if (optionalHeader->size() < resourceAt + 8 || ReadU32(*optionalHeader, countAt) <= kResourceDirectoryIndex)
+  if (optionalHeader->size() < resourceAt + 8 ||
+      ReadU32(*optionalHeader, countAt) <= kResourceDirectoryIndex)
     return Refusal{"the program holds no resources"};
   const uint32_t treeAddress = ReadU32(*optionalHeader, resourceAt);
   if (treeAddress == 0) return Refusal{"the program holds no resources"};
@@ -149,9 +160,10 @@ Checked<Headers> ReadHeaders(const ByteSource& source) {
     // Bytes past the section's virtual size are not loaded; bytes past the file's end
     // are not there.
     if (virtualBytes != 0) section.bytes = std::min(section.bytes, virtualBytes);
-    section.bytes = section.fileOffset >= size
-                        ? 0
-                        : static_cast<uint32_t>(std::min<uint64_t>(section.bytes, size - section.fileOffset));
+    section.bytes =
+        section.fileOffset >= size
+            ? 0
+            : static_cast<uint32_t>(std::min<uint64_t>(section.bytes, size - section.fileOffset));
     headers.sections.push_back(section);
   }
   Checked<Located> tree = Locate(headers.sections, {treeAddress, 1});
@@ -187,9 +199,9 @@ class TreeWalk {
     if (!head) return Refusal{head.reason()};
     const size_t count = size_t{ReadU16(*head, 12)} + ReadU16(*head, 14);
     entriesSeen_ += count;
-    if (entriesSeen_ > ProgramIcons::kMaxTreeEntries)
-      return Refusal{"the resource tree holds more than " +
-                     std::to_string(ProgramIcons::kMaxTreeEntries) + " entries"};
+    if (entriesSeen_ > kMaxTreeEntries)
+      return Refusal{"the resource tree holds more than " + std::to_string(kMaxTreeEntries) +
+                     " entries"};
     Checked<std::string> directory =
         ReadTree(at, kTreeDirectoryBytes + count * kTreeEntryBytes,
                  "resource directory of " + std::to_string(count) + " entries");
@@ -199,8 +211,8 @@ class TreeWalk {
       const size_t entryAt = kTreeDirectoryBytes + i * kTreeEntryBytes;
       const uint32_t name = ReadU32(*directory, entryAt);
       const uint32_t target = ReadU32(*directory, entryAt + 4);
-      entries[i] = {(name & kHighBit) != 0, static_cast<uint16_t>(name & 0xFFFF),
-                    name & ~kHighBit, (target & kHighBit) != 0, target & ~kHighBit};
+      entries[i] = {(name & kHighBit) != 0, static_cast<uint16_t>(name & 0xFFFF), name & ~kHighBit,
+                    (target & kHighBit) != 0, target & ~kHighBit};
     }
     return entries;
   }
@@ -210,7 +222,7 @@ class TreeWalk {
     Checked<std::string> length = ReadTree(at, 2, "resource name");
     if (!length) return Refusal{length.reason()};
     const size_t units = ReadU16(*length, 0);
-    const size_t kept = std::min(units, ProgramIcons::kMaxLabelUnits);
+    const size_t kept = std::min(units, kMaxLabelUnits);
     Checked<std::string> name = ReadTree(uint64_t{at} + 2, 2 * units, "resource name");
     if (!name) return Refusal{name.reason()};
     std::string label = Utf16LeToUtf8(std::string_view(*name).substr(0, 2 * kept));
@@ -248,19 +260,15 @@ std::string CutShort(std::string_view what, size_t bytes) {
   return std::string(what) + " is cut short (" + std::to_string(bytes) + " bytes)";
 }
 
-}  // namespace
+class ProgramIcons final : public EmbeddedIcons {
+ public:
+  ProgramIcons(std::shared_ptr<const ByteSource> source, Headers headers)
+      : source_(std::move(source)), headers_(std::move(headers)) {}
 
-struct ProgramIcons::State {
-  std::shared_ptr<const ByteSource> source;
-  Headers headers;
-  std::vector<GroupResource> groups;
-  // Sorted by number, each number's languages in the tree's order.
-  std::vector<ImageResource> icons;
-  std::vector<ImageResource> cursors;
-
-  // Walks the tree's three levels for the four resource types read here.
+  // Walks the tree's three levels for the four resource types read here; the reason
+  // when the tree is malformed or holds no group.
   std::optional<std::string> Walk() {
-    TreeWalk walk(*source, headers);
+    TreeWalk walk(*source_, headers_);
     Checked<std::vector<TreeEntry>> types = walk.Enter(0, {});
     if (!types) return types.reason();
     std::vector<GroupResource> cursorGroups;
@@ -291,75 +299,68 @@ struct ProgramIcons::State {
           Checked<Span> span = walk.Data(language.target);
           if (!span) return span.reason();
           if (!group) {
-            (type.id == kIconType ? icons : cursors).push_back({name.id, language.id, *span});
+            (type.id == kIconType ? icons_ : cursors_).push_back({name.id, language.id, *span});
             continue;
           }
-          if (groups.size() + cursorGroups.size() >= kMaxGroups)
+          if (groups_.size() + cursorGroups.size() >= kMaxGroups)
             return "the program holds more than " + std::to_string(kMaxGroups) +
                    " icon and cursor groups";
           std::string languageLabel = label;
           if (languages->size() > 1) languageLabel += ", language " + std::to_string(language.id);
           const bool cursor = type.id == kCursorGroupType;
-          (cursor ? cursorGroups : groups).push_back({languageLabel, cursor, language.id, *span});
+          (cursor ? cursorGroups : groups_).push_back({languageLabel, cursor, language.id, *span});
         }
       }
     }
     // Icon groups come first: the first of them is the program's own icon.
-    std::move(cursorGroups.begin(), cursorGroups.end(), std::back_inserter(groups));
-    if (groups.empty()) return "the program holds no icons or cursors";
-    for (std::vector<ImageResource>* images : {&icons, &cursors})
+    std::move(cursorGroups.begin(), cursorGroups.end(), std::back_inserter(groups_));
+    if (groups_.empty()) return "the program holds no icons or cursors";
+    for (std::vector<ImageResource>* images : {&icons_, &cursors_})
       std::stable_sort(images->begin(), images->end(),
                        [](const ImageResource& a, const ImageResource& b) { return a.id < b.id; });
     return std::nullopt;
   }
 
+  size_t Count() const override { return groups_.size(); }
+
+  EmbeddedIcon Describe(size_t index) const override {
+    const GroupResource& group = groups_.at(index);
+    return {group.label, std::nullopt, group.cursor, {}};
+  }
+
+  Checked<EmbeddedIcon> Load(size_t index) const override;
+
+ private:
   // The icon or cursor numbered `id`, in the group's language when it has several.
   const ImageResource* Find(bool cursor, uint16_t id, uint16_t language) const {
-    const std::vector<ImageResource>& images = cursor ? cursors : icons;
+    const std::vector<ImageResource>& images = cursor ? cursors_ : icons_;
     const auto [first, last] = std::equal_range(
         images.begin(), images.end(), ImageResource{id, 0, {}},
         [](const ImageResource& a, const ImageResource& b) { return a.id < b.id; });
     if (first == last) return nullptr;
-    const auto same = std::find_if(first, last, [language](const ImageResource& image) {
-      return image.language == language;
-    });
+    const auto same = std::find_if(
+        first, last, [language](const ImageResource& image) { return image.language == language; });
     return &*(same != last ? same : first);
   }
+
+  std::shared_ptr<const ByteSource> source_;
+  Headers headers_;
+  std::vector<GroupResource> groups_;
+  // Sorted by number, each number's languages in the tree's order.
+  std::vector<ImageResource> icons_;
+  std::vector<ImageResource> cursors_;
 };
 
-bool LooksLikePe(std::string_view head) { return head.starts_with("MZ"); }
-
-ProgramIcons::ProgramIcons(std::unique_ptr<State> state) : state_(std::move(state)) {}
-ProgramIcons::ProgramIcons(ProgramIcons&&) noexcept = default;
-ProgramIcons& ProgramIcons::operator=(ProgramIcons&&) noexcept = default;
-ProgramIcons::~ProgramIcons() = default;
-
-Checked<ProgramIcons> ProgramIcons::Read(std::shared_ptr<const ByteSource> source) {
-  auto state = std::make_unique<State>();
-  Checked<Headers> headers = ReadHeaders(*source);
-  if (!headers) return Refusal{headers.reason()};
-  state->source = std::move(source);
-  state->headers = std::move(*headers);
-  if (std::optional<std::string> problem = state->Walk()) return Refusal{*problem};
-  return ProgramIcons(std::move(state));
-}
-
-size_t ProgramIcons::Count() const { return state_->groups.size(); }
-
-EmbeddedIcon ProgramIcons::Describe(size_t index) const {
-  const GroupResource& group = state_->groups.at(index);
-  return {group.label, std::nullopt, group.cursor, {}};
-}
-
 Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
-  const GroupResource& group = state_->groups.at(index);
-  const ByteSource& source = *state_->source;
+  const GroupResource& group = groups_.at(index);
+  const ByteSource& source = *source_;
   const std::string kind = group.cursor ? "cursor" : "icon";
   const std::string groupName = kind + " group " + group.label;
 
-  Checked<Located> directoryAt = Locate(state_->headers.sections, group.span);
-  if (!directoryAt) return Refusal{"the directory of " + groupName + " is not in the file: " +
-                                   directoryAt.reason()};
+  Checked<Located> directoryAt = Locate(headers_.sections, group.span);
+  if (!directoryAt)
+    return Refusal{"the directory of " + groupName +
+                   " is not in the file: " + directoryAt.reason()};
   if (group.span.bytes < kGroupHeaderBytes)
     return Refusal{CutShort("the directory of " + groupName, group.span.bytes)};
   Checked<std::string> head = source.Read(directoryAt->at, kGroupHeaderBytes);
@@ -384,11 +385,11 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
     const size_t entryAt = kGroupHeaderBytes + i * kGroupEntryBytes;
     const uint16_t id = ReadU16(*directory, entryAt + 12);
     const std::string image = kind + " " + std::to_string(id);
-    const ImageResource* resource = state_->Find(group.cursor, id, group.language);
+    const ImageResource* resource = Find(group.cursor, id, group.language);
     if (!resource)
       return Refusal{"image " + std::to_string(i + 1) + " of " + groupName + " names " + image +
                      ", which the program does not hold"};
-    Checked<Located> at = Locate(state_->headers.sections, resource->span);
+    Checked<Located> at = Locate(headers_.sections, resource->span);
     if (!at) return Refusal{image + " is not in the file: " + at.reason()};
     if (resource->span.bytes < (group.cursor ? kHotSpotBytes + 1 : 1))
       return Refusal{CutShort(image, resource->span.bytes)};
@@ -412,8 +413,9 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
   for (size_t i = 0; i < count; ++i) {
     Checked<std::string> data = source.Read(members[i].at, members[i].bytes);
     if (!data) return Refusal{data.reason()};
-    const std::string_view entry = std::string_view(*directory).substr(
-        kGroupHeaderBytes + i * kGroupEntryBytes, kGroupEntryBytes);
+    const std::string_view entry =
+        std::string_view(*directory)
+            .substr(kGroupHeaderBytes + i * kGroupEntryBytes, kGroupEntryBytes);
     const size_t at = kIconHeaderBytes + i * kIconEntryBytes;
     std::string_view image = *data;
     if (group.cursor) {
@@ -431,6 +433,18 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
     file.append(image);
   }
   return icon;
+}
+
+}  // namespace
+
+bool LooksLikePe(std::string_view head) { return head.starts_with("MZ"); }
+
+Checked<std::unique_ptr<EmbeddedIcons>> ReadProgramIcons(std::shared_ptr<const ByteSource> source) {
+  Checked<Headers> headers = ReadHeaders(*source);
+  if (!headers) return Refusal{headers.reason()};
+  auto program = std::make_unique<ProgramIcons>(std::move(source), std::move(*headers));
+  if (std::optional<std::string> problem = program->Walk()) return Refusal{*problem};
+  return std::unique_ptr<EmbeddedIcons>(std::move(program));
 }
 
 }  // namespace tolvane

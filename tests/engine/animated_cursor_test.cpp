@@ -14,7 +14,7 @@ namespace tolvane {
 namespace {
 
 using testing::AniBytes;
-using testing::AniSpec;
+using testing::AniContents;
 using testing::BitmapEntrySpec;
 using testing::Rgba;
 
@@ -31,23 +31,24 @@ std::vector<std::string> ThreeFrames() {
           testing::IconOf({Filled(testing::kBlue)})};
 }
 
-Checked<AnimatedCursor> ReadCursor(std::string bytes) {
-  return AnimatedCursor::Read(std::make_shared<BytesInMemory>(std::move(bytes)));
+Checked<std::unique_ptr<EmbeddedIcons>> ReadCursor(std::string bytes) {
+  return ReadAnimatedCursor(std::make_shared<BytesInMemory>(std::move(bytes)));
 }
 
 TEST(AnimatedCursor, HandsOnEachFrameAsItIsWithItsDelay) {
   const std::vector<std::string> frames = ThreeFrames();
-  const Checked<AnimatedCursor> cursor = ReadCursor(AniBytes({.frames = frames, .rates = {5, 10, 15}}));
+  const Checked<std::unique_ptr<EmbeddedIcons>> cursor =
+      ReadCursor(AniBytes({.frames = frames, .rates = {5, 10, 15}}));
   ASSERT_TRUE(cursor) << cursor.reason();
-  ASSERT_EQ(cursor->Count(), 3u);
+  ASSERT_EQ((*cursor)->Count(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const Checked<EmbeddedIcon> frame = cursor->Load(i);
+    const Checked<EmbeddedIcon> frame = (*cursor)->Load(i);
     ASSERT_TRUE(frame) << frame.reason();
     EXPECT_EQ(frame->label, std::to_string(i + 1));
     EXPECT_EQ(frame->delayJiffies, 5 * (i + 1));
     EXPECT_EQ(frame->cursor, i < 2);
-    EXPECT_EQ(cursor->Describe(i).cursor, i < 2);
+    EXPECT_EQ((*cursor)->Describe(i).cursor, i < 2);
     EXPECT_EQ(frame->iconFile, frames[i]);
     testing::ExpectSameIconImages(frame->iconFile, frames[i]);
   }
@@ -60,16 +61,16 @@ TEST(AnimatedCursor, EachFrameTakesTheDelayOfTheFirstStepShowingIt) {
     std::vector<uint32_t> delays;
   };
   const Case cases[] = {
-      {{}, {}, {10, 10, 10}},                            // the header's delay
-      {{}, {2, 1, 2}, {10, 10, 10}},                     // steps without their own delays
-      {{4, 5, 6, 7}, {2, 0, 2, 0}, {5, 10, 4}},          // frame 2 never shown
+      {{}, {}, {10, 10, 10}},                    // the header's delay
+      {{}, {2, 1, 2}, {10, 10, 10}},             // steps without their own delays
+      {{4, 5, 6, 7}, {2, 0, 2, 0}, {5, 10, 4}},  // frame 2 never shown
       {{4, 5, 6, 7, 8}, {1, 1, 0, 2, 1}, {6, 4, 7}},
   };
   for (const Case& c : cases) {
-    const Checked<AnimatedCursor> cursor =
+    const Checked<std::unique_ptr<EmbeddedIcons>> cursor =
         ReadCursor(AniBytes({.frames = frames, .rates = c.rates, .sequence = c.sequence}));
     ASSERT_TRUE(cursor) << cursor.reason();
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(cursor->Describe(i).delayJiffies, c.delays[i]) << i;
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ((*cursor)->Describe(i).delayJiffies, c.delays[i]) << i;
   }
 }
 
@@ -81,14 +82,16 @@ TEST(AnimatedCursor, WrapsWellFormedRawFramesAsIcons) {
   BitmapEntrySpec plain = Filled(testing::kGreen, 24);
   plain.omitMask = true;
   plain.headerHeight = plain.height;
-  const Checked<AnimatedCursor> cursor = ReadCursor(AniBytes(
-      {.frames = {BitmapEntryData(withMask), BitmapEntryData(plain)}, .flags = 0, .frameHeight = 32}));
+  const Checked<std::unique_ptr<EmbeddedIcons>> cursor =
+      ReadCursor(AniBytes({.frames = {BitmapEntryData(withMask), BitmapEntryData(plain)},
+                           .flags = 0,
+                           .frameHeight = 32}));
   ASSERT_TRUE(cursor) << cursor.reason();
   plain.omitMask = false;
   plain.headerHeight.reset();
   const std::string expected[] = {testing::IconOf({withMask}), testing::IconOf({plain})};
   for (size_t i = 0; i < 2; ++i) {
-    const Checked<EmbeddedIcon> frame = cursor->Load(i);
+    const Checked<EmbeddedIcon> frame = (*cursor)->Load(i);
     ASSERT_TRUE(frame) << frame.reason();
     EXPECT_FALSE(frame->cursor);
     testing::ExpectSameIconImages(frame->iconFile, expected[i]);
@@ -102,13 +105,7 @@ TEST(AnimatedCursor, LooksLikeAniByItsFirstBytes) {
   EXPECT_FALSE(LooksLikeAni(testing::IconOf({{}})));
 }
 
-struct BrokenCursor {
-  std::string name;
-  std::string bytes;
-  std::string reason;
-};
-
-std::vector<BrokenCursor> BrokenCursors() {
+std::vector<testing::RefusedFile> BrokenCursors() {
   const std::vector<std::string> frames = ThreeFrames();
   const std::string good = AniBytes({.frames = frames});
   const auto raw = [](const std::function<void(BitmapEntrySpec&)>& change) {
@@ -127,7 +124,8 @@ std::vector<BrokenCursor> BrokenCursors() {
        "the cursor has no 'anih' header chunk"},
       {"header cut short", AniBytes({.frames = frames, .headerBytes = 20}),
        "the 'anih' header chunk holds 20 bytes, fewer than its 36"},
-      {"no frames declared", AniBytes({.frames = frames, .frameCount = 0}), "the cursor declares no frames"},
+      {"no frames declared", AniBytes({.frames = frames, .frameCount = 0}),
+       "the cursor declares no frames"},
       {"2^32-1 frames", AniBytes({.frames = frames, .frameCount = 0xFFFFFFFF}),
        "the cursor declares 4294967295 frames (at most 65535 are read)"},
       {"more frames declared than held", AniBytes({.frames = frames, .frameCount = 4}),
@@ -139,11 +137,13 @@ std::vector<BrokenCursor> BrokenCursors() {
            " declares 4294967280 bytes, past the end of the file"},
       {"file cut short", AniBytes({.frames = frames, .truncateTo = good.size() - 10}),
        "the 'LIST' chunk at offset " + HexNumber(good.rfind("LIST")) + " declares " +
-           std::to_string(good.size() - good.rfind("LIST") - 8) + " bytes, past the end of the file"},
+           std::to_string(good.size() - good.rfind("LIST") - 8) +
+           " bytes, past the end of the file"},
       {"frame longer than its list", frameTooLong,
        "the 'icon' chunk at offset " + HexNumber(good.rfind("icon")) + " declares " +
            std::to_string(frames[2].size() + 2) + " bytes, past the end of the 'fram' list"},
-      {"rate shorter than the steps", AniBytes({.frames = frames, .stepCount = 4, .rates = {1, 2, 3}}),
+      {"rate shorter than the steps",
+       AniBytes({.frames = frames, .stepCount = 4, .rates = {1, 2, 3}}),
        "the 'rate' chunk holds 3 steps, the header declares 4"},
       {"2^32-1 steps", AniBytes({.frames = frames, .stepCount = 0xFFFFFFFF, .rates = {1, 2, 3}}),
        "the header declares 4294967295 steps"},
@@ -151,25 +151,23 @@ std::vector<BrokenCursor> BrokenCursors() {
        "step 3 shows frame 4 of 3"},
       {"raw frame too short", AniBytes({.frames = {"tiny"}, .flags = 0}),
        "frame 1 is a raw frame of 4 bytes, too short for a bitmap header"},
+      {"raw frame without a bitmap header", raw([](BitmapEntrySpec& b) { b.headerBytes = 12; }),
+       "frame 1 is a raw frame that is not a bitmap (header of 12 bytes)"},
       {"raw frame of 7 bits", raw([](BitmapEntrySpec& b) { b.headerBpp = 7; }),
-       "frame 1 is a raw frame of 7 bits per pixel"},
+       "bitmap of 7 bits per pixel"},
       {"raw frame compressed", raw([](BitmapEntrySpec& b) { b.compression = 1; }),
-       "frame 1 is a compressed raw frame (compression 1)"},
+       "compressed bitmap (compression 1)"},
       {"raw frame of 4096 pixels a side", raw([](BitmapEntrySpec& b) { b.headerWidth = 4096; }),
-       "frame 1 is a raw frame of 4096x64 pixels"},
+       "bitmap of 4096x64 pixels"},
       {"raw frame cut short", raw([](BitmapEntrySpec& b) { b.headerHeight = 1000; }),
-       "frame 1 is a raw frame cut short: its pixels need 128040 bytes, the frame holds"},
+       "bitmap cut short: its pixels need 128040 bytes"},
   };
 }
 
 TEST(AnimatedCursor, RefusesEachMalformedCursorOrFrameWithItsReason) {
-  for (const BrokenCursor& broken : BrokenCursors()) {
-    SCOPED_TRACE(broken.name);
-    const Checked<AnimatedCursor> cursor = ReadCursor(broken.bytes);
-    std::string reason = cursor.reason();
-    for (size_t i = 0; cursor && i < cursor->Count() && reason.empty(); ++i)
-      reason = cursor->Load(i).reason();
-    EXPECT_NE(reason.find(broken.reason), std::string::npos) << reason;
+  for (const testing::RefusedFile& broken : BrokenCursors()) {
+    const std::string reason = testing::FirstRefusal(ReadCursor(broken.bytes));
+    EXPECT_NE(reason.find(broken.reason), std::string::npos) << broken.name << ": " << reason;
   }
 }
 

@@ -16,25 +16,28 @@ namespace {
 
 using testing::AddIconGroup;
 using testing::BitmapEntrySpec;
+using testing::PeContents;
 using testing::PeFile;
-using testing::PeSpec;
 using testing::ResourceName;
-using testing::WritePe;
 using testing::Rgba;
+using testing::WritePe;
 
 // Icons of several depths, sizes and kinds, with pixels that differ everywhere.
 BitmapEntrySpec Pattern(int side, int bpp, uint8_t seed) {
   return {.width = side,
           .height = side,
           .bpp = bpp,
-          .pixel = [seed](int x, int y) {
-            return Rgba{static_cast<uint8_t>(x * 8 + seed), static_cast<uint8_t>(y * 8),
-                        static_cast<uint8_t>(seed * 3), static_cast<uint8_t>(255 - x)};
-          },
+          .pixel =
+              [seed](int x, int y) {
+                return Rgba{static_cast<uint8_t>(x * 8 + seed), static_cast<uint8_t>(y * 8),
+                            static_cast<uint8_t>(seed * 3), static_cast<uint8_t>(255 - x)};
+              },
           .masked = [](int x, int y) { return x == y; }};
 }
 
-std::string FirstIcon() { return testing::IconOf({Pattern(16, 32, 1), Pattern(32, 8, 2), Pattern(48, 4, 3)}); }
+std::string FirstIcon() {
+  return testing::IconOf({Pattern(16, 32, 1), Pattern(32, 8, 2), Pattern(48, 4, 3)});
+}
 
 std::string SecondIcon() {
   testing::IconSpec layout;
@@ -47,30 +50,31 @@ std::string SecondIcon() {
 std::string Cursor() { return testing::CursorOf({Pattern(32, 32, 5), Pattern(16, 1, 6)}, 5, 7); }
 
 // Two icon groups, one named and one numbered, and a cursor group.
-PeSpec ThreeGroups(bool wide = false) {
-  PeSpec spec{.wide = wide};
-  AddIconGroup(spec, {0, "MAINICON"}, FirstIcon(), 1);
-  AddIconGroup(spec, {7}, SecondIcon(), 10);
-  AddIconGroup(spec, {3}, Cursor(), 20);
-  return spec;
+PeContents ThreeGroups(bool wide = false) {
+  PeContents contents{.wide = wide};
+  AddIconGroup(contents, {0, "MAINICON"}, FirstIcon(), 1);
+  AddIconGroup(contents, {7}, SecondIcon(), 10);
+  AddIconGroup(contents, {3}, Cursor(), 20);
+  return contents;
 }
 
-Checked<ProgramIcons> ReadProgram(std::string bytes) {
-  return ProgramIcons::Read(std::make_shared<BytesInMemory>(std::move(bytes)));
+Checked<std::unique_ptr<EmbeddedIcons>> ReadProgram(std::string bytes) {
+  return ReadProgramIcons(std::make_shared<BytesInMemory>(std::move(bytes)));
 }
 
 TEST(ProgramIcons, RebuildsEachGroupAsTheIconFileItCameFrom) {
   for (const bool wide : {false, true}) {
     SCOPED_TRACE(wide ? "64-bit program" : "32-bit program");
-    const Checked<ProgramIcons> program = ReadProgram(WritePe(ThreeGroups(wide)).bytes);
+    const Checked<std::unique_ptr<EmbeddedIcons>> program =
+        ReadProgram(WritePe(ThreeGroups(wide)).bytes);
     ASSERT_TRUE(program) << program.reason();
-    ASSERT_EQ(program->Count(), 3u);
+    ASSERT_EQ((*program)->Count(), 3u);
     const std::string originals[] = {FirstIcon(), SecondIcon(), Cursor()};
     const std::string labels[] = {"MAINICON", "7", "3"};
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(program->Describe(i).label, labels[i]);
-      EXPECT_EQ(program->Describe(i).cursor, i == 2);
-      const Checked<EmbeddedIcon> group = program->Load(i);
+      EXPECT_EQ((*program)->Describe(i).label, labels[i]);
+      EXPECT_EQ((*program)->Describe(i).cursor, i == 2);
+      const Checked<EmbeddedIcon> group = (*program)->Load(i);
       ASSERT_TRUE(group) << group.reason();
       EXPECT_FALSE(group->delayJiffies);
       // The same directory (with the cursor's hot spots) and the same images.
@@ -85,41 +89,42 @@ TEST(ProgramIcons, ReadsAProgramFromItsFile) {
   testing::WriteFile(dir / "library.dll", WritePe(ThreeGroups()).bytes);
   Checked<std::unique_ptr<FileBytes>> file = FileBytes::Open(dir / "library.dll");
   ASSERT_TRUE(file) << file.reason();
-  const Checked<ProgramIcons> program = ProgramIcons::Read(std::move(*file));
+  const Checked<std::unique_ptr<EmbeddedIcons>> program = ReadProgramIcons(std::move(*file));
   ASSERT_TRUE(program) << program.reason();
-  const Checked<EmbeddedIcon> cursor = program->Load(2);
+  const Checked<EmbeddedIcon> cursor = (*program)->Load(2);
   ASSERT_TRUE(cursor) << cursor.reason();
   EXPECT_EQ(cursor->iconFile, Cursor());
   EXPECT_FALSE(FileBytes::Open(dir / "missing.dll"));
 }
 
 TEST(ProgramIcons, AGroupInTwoLanguagesIsTwoGroupsEachWithItsOwnIcons) {
-  PeSpec spec;
+  PeContents contents;
   const std::string english = testing::IconOf({Pattern(16, 32, 10)});
   const std::string german = testing::IconOf({Pattern(16, 32, 90)});
-  AddIconGroup(spec, {0, "APP"}, english, 1);
-  const size_t first = spec.resources.size();
-  AddIconGroup(spec, {0, "APP"}, german, 1);
-  for (size_t i = first; i < spec.resources.size(); ++i) spec.resources[i].language = 0x407;
-  const Checked<ProgramIcons> program = ReadProgram(WritePe(spec).bytes);
+  AddIconGroup(contents, {0, "APP"}, english, 1);
+  const size_t first = contents.resources.size();
+  AddIconGroup(contents, {0, "APP"}, german, 1);
+  for (size_t i = first; i < contents.resources.size(); ++i) contents.resources[i].language = 0x407;
+  const Checked<std::unique_ptr<EmbeddedIcons>> program = ReadProgram(WritePe(contents).bytes);
   ASSERT_TRUE(program) << program.reason();
-  ASSERT_EQ(program->Count(), 2u);
-  EXPECT_EQ(program->Describe(0).label, "APP, language 1033");
-  EXPECT_EQ(program->Describe(1).label, "APP, language 1031");
-  EXPECT_EQ(program->Load(0)->iconFile, english);
-  EXPECT_EQ(program->Load(1)->iconFile, german);
+  ASSERT_EQ((*program)->Count(), 2u);
+  EXPECT_EQ((*program)->Describe(0).label, "APP, language 1033");
+  EXPECT_EQ((*program)->Describe(1).label, "APP, language 1031");
+  EXPECT_EQ((*program)->Load(0)->iconFile, english);
+  EXPECT_EQ((*program)->Load(1)->iconFile, german);
 }
 
 TEST(ProgramIcons, ThousandsOfGroupsAreListedAndRebuiltOneAtATime) {
-  PeSpec spec;
-  AddIconGroup(spec, {1}, testing::IconOf({Pattern(16, 32, 1)}), 1);
-  const std::string group = spec.resources.back().data;
-  for (uint16_t id = 2; id <= 3000; ++id) spec.resources.push_back({testing::kPeIconGroup, {id}, 0x409, group});
-  const Checked<ProgramIcons> program = ReadProgram(WritePe(spec).bytes);
+  PeContents contents;
+  AddIconGroup(contents, {1}, testing::IconOf({Pattern(16, 32, 1)}), 1);
+  const std::string group = contents.resources.back().data;
+  for (uint16_t id = 2; id <= 3000; ++id)
+    contents.resources.push_back({testing::kPeIconGroup, {id}, 0x409, group});
+  const Checked<std::unique_ptr<EmbeddedIcons>> program = ReadProgram(WritePe(contents).bytes);
   ASSERT_TRUE(program) << program.reason();
-  ASSERT_EQ(program->Count(), 3000u);
-  EXPECT_EQ(program->Describe(2999).label, "3000");
-  EXPECT_TRUE(program->Load(2999));
+  ASSERT_EQ((*program)->Count(), 3000u);
+  EXPECT_EQ((*program)->Describe(2999).label, "3000");
+  EXPECT_TRUE((*program)->Load(2999));
 }
 
 TEST(ProgramIcons, LooksLikePeByItsFirstBytes) {
@@ -129,21 +134,14 @@ TEST(ProgramIcons, LooksLikePeByItsFirstBytes) {
   EXPECT_FALSE(LooksLikePe(testing::IconOf({{}})));
 }
 
-// A malformed program, and the reason that it or one of its groups is refused with.
-struct BrokenProgram {
-  std::string name;
-  std::string bytes;
-  std::string reason;
-};
-
-// The spec of ThreeGroups with the data of resource `index` changed.
+// The program of ThreeGroups with the data of resource `index` changed.
 std::string WithResource(size_t index, const std::function<void(std::string&)>& change) {
-  PeSpec spec = ThreeGroups();
-  change(spec.resources[index].data);
-  return WritePe(spec).bytes;
+  PeContents contents = ThreeGroups();
+  change(contents.resources[index].data);
+  return WritePe(contents).bytes;
 }
 
-std::vector<BrokenProgram> BrokenPrograms() {
+std::vector<testing::RefusedFile> BrokenPrograms() {
   const PeFile good = WritePe(ThreeGroups());
   const auto changed = [&good](const std::function<void(PeFile&)>& change) {
     PeFile file = good;
@@ -157,11 +155,11 @@ std::vector<BrokenProgram> BrokenPrograms() {
   const size_t coffAt = good.peHeaderAt + 4;
   const size_t resourceDirectoryAt = good.optionalHeaderAt + 96 + 2 * 8;
   const size_t iconNames = good.nameDirectoryAt.at(testing::kPeIcon);
-  // Resources in the spec's order: icons 1-3, group MAINICON, icons 10-11, group 7,
+  // Resources in the order given: icons 1-3, group MAINICON, icons 10-11, group 7,
   // cursors 20-21, group 3.
   constexpr size_t kFirstGroup = 3;
   constexpr size_t kCursor = 7;
-  std::vector<BrokenProgram> cases = {
+  std::vector<testing::RefusedFile> cases = {
       {"empty file", "", "shorter than a DOS header"},
       {"not a program", testing::IconOf({{}}), "not a program: its first bytes are not MZ"},
       {"DOS header cut short", good.bytes.substr(0, 40), "the DOS header is cut short"},
@@ -171,7 +169,8 @@ std::vector<BrokenProgram> BrokenPrograms() {
        "a DOS program"},
       {"16-bit program", changed([](PeFile& f) { f.bytes.replace(f.peHeaderAt, 4, "NE\6\1"); }),
        "a 16-bit Windows program (NE); only 32- and 64-bit programs are read"},
-      {"PE header cut short", good.bytes.substr(0, good.peHeaderAt + 10), "the PE header is cut short"},
+      {"PE header cut short", good.bytes.substr(0, good.peHeaderAt + 10),
+       "the PE header is cut short"},
       {"optional header past the end",
        changed([&](PeFile& f) { put16(f.bytes, coffAt + 16, 0xFFFF); }),
        "the optional header of 65535 bytes runs past the end of the file"},
@@ -184,23 +183,24 @@ std::vector<BrokenProgram> BrokenPrograms() {
        "the resource tree is not in the file: its bytes at address 0x900000 lie in no section"},
       {"section table past the end", changed([&](PeFile& f) { put16(f.bytes, coffAt + 2, 65535); }),
        "the section table of 65535 sections runs past the end of the file"},
-      {"directory of 65 535 entries", changed([&](PeFile& f) { put16(f.bytes, f.treeAt + 14, 65535); }),
+      {"directory of 65 535 entries",
+       changed([&](PeFile& f) { put16(f.bytes, f.treeAt + 14, 65535); }),
        "the resource directory of 65535 entries at offset " + HexNumber(good.treeAt) +
            " runs past the end of the resource section"},
       {"tree loops back to its root",
        changed([&](PeFile& f) { PutU32(f.bytes, iconNames + 16 + 4, 0x80000000); }),
        "resource tree loops at offset " + HexNumber(good.treeAt)},
-      {"two names share their languages",
-       changed([&](PeFile& f) { PutU32(f.bytes, iconNames + 24 + 4, ReadU32(f.bytes, iconNames + 16 + 4)); }),
+      {"two names share their languages", changed([&](PeFile& f) {
+         PutU32(f.bytes, iconNames + 24 + 4, ReadU32(f.bytes, iconNames + 16 + 4));
+       }),
        "is reached twice"},
-      {"tree four levels deep",
-       changed([&](PeFile& f) {
+      {"tree four levels deep", changed([&](PeFile& f) {
          const size_t languages = f.languageDirectoryAt.at({testing::kPeIcon, ResourceName{1}});
-         PutU32(f.bytes, languages + 16 + 4, 0x80000000 | static_cast<uint32_t>(iconNames - f.treeAt));
+         PutU32(f.bytes, languages + 16 + 4,
+                0x80000000 | static_cast<uint32_t>(iconNames - f.treeAt));
        }),
        "resource tree goes deeper than 3 levels"},
-      {"data entry past the section",
-       changed([&](PeFile& f) {
+      {"data entry past the section", changed([&](PeFile& f) {
          const size_t languages = f.languageDirectoryAt.at({testing::kPeIcon, ResourceName{1}});
          PutU32(f.bytes, languages + 16 + 4, 0x7FFFFF00);
        }),
@@ -208,15 +208,20 @@ std::vector<BrokenProgram> BrokenPrograms() {
       {"no icons or cursors",
        WritePe({.resources = {{16, {1}, 0x409, std::string(64, '\0')}}}).bytes,
        "the program holds no icons or cursors"},
-      {"group naming a missing icon", WithResource(kFirstGroup, [](std::string& group) { group[6 + 14 + 12] = 99; }),
+      {"group naming a missing icon",
+       WithResource(kFirstGroup, [](std::string& group) { group[6 + 14 + 12] = 99; }),
        "image 2 of icon group MAINICON names icon 99, which the program does not hold"},
-      {"group of 65 535 images", WithResource(kFirstGroup, [](std::string& group) { group[4] = group[5] = '\xFF'; }),
+      {"group of 65 535 images",
+       WithResource(kFirstGroup, [](std::string& group) { group[4] = group[5] = '\xFF'; }),
        "icon group MAINICON lists 65535 images, more than its 48-byte directory holds"},
-      {"group without images", WithResource(kFirstGroup, [](std::string& group) { group[4] = group[5] = 0; }),
+      {"group without images",
+       WithResource(kFirstGroup, [](std::string& group) { group[4] = group[5] = 0; }),
        "icon group MAINICON holds no images"},
-      {"group directory cut short", WithResource(kFirstGroup, [](std::string& group) { group.resize(4); }),
+      {"group directory cut short",
+       WithResource(kFirstGroup, [](std::string& group) { group.resize(4); }),
        "the directory of icon group MAINICON is cut short (4 bytes)"},
-      {"cursor shorter than its hot spot", WithResource(kCursor, [](std::string& cursor) { cursor.resize(3); }),
+      {"cursor shorter than its hot spot",
+       WithResource(kCursor, [](std::string& cursor) { cursor.resize(3); }),
        "cursor 20 is cut short (3 bytes)"},
       {"icon bytes past the end of the section",
        changed([](PeFile& f) { PutU32(f.bytes, f.dataEntryAt[0] + 4, 0x7FFFFFFF); }),
@@ -226,7 +231,7 @@ std::vector<BrokenProgram> BrokenPrograms() {
        "icon 1 is not in the file: its bytes at address 0x900000 lie in no section"},
   };
   // A group naming one icon 65 535 times would take some 70 MiB.
-  PeSpec huge;
+  PeContents huge;
   AddIconGroup(huge, {1}, testing::IconOf({Pattern(16, 32, 1)}), 1);
   std::string& group = huge.resources.back().data;
   const std::string entry = group.substr(6, 14);
@@ -239,13 +244,9 @@ std::vector<BrokenProgram> BrokenPrograms() {
 }
 
 TEST(ProgramIcons, RefusesEachMalformedProgramOrGroupWithItsReason) {
-  for (const BrokenProgram& broken : BrokenPrograms()) {
-    SCOPED_TRACE(broken.name);
-    const Checked<ProgramIcons> program = ReadProgram(broken.bytes);
-    std::string reason = program.reason();
-    for (size_t i = 0; program && i < program->Count() && reason.empty(); ++i)
-      reason = program->Load(i).reason();
-    EXPECT_NE(reason.find(broken.reason), std::string::npos) << reason;
+  for (const testing::RefusedFile& broken : BrokenPrograms()) {
+    const std::string reason = testing::FirstRefusal(ReadProgram(broken.bytes));
+    EXPECT_NE(reason.find(broken.reason), std::string::npos) << broken.name << ": " << reason;
   }
 }
 

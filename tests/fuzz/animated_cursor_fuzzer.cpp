@@ -9,12 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tolvane;
-  auto source = std::make_shared<BytesInMemory>(std::string(reinterpret_cast<const char*>(data), size));
-  const Checked<AnimatedCursor> cursor = AnimatedCursor::Read(std::move(source));
-  if (!cursor) return 0;
-  for (size_t i = 0; i < cursor->Count(); ++i) {
-    cursor->Describe(i);
-    if (const Checked<EmbeddedIcon> frame = cursor->Load(i)) fuzzing::DecodeEveryImage(frame->iconFile);
-  }
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  fuzzing::DecodeEveryEmbeddedIcon(
+      ReadAnimatedCursor(std::make_shared<BytesInMemory>(std::move(bytes))));
   return 0;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "engine/embedded_icon.h"
 #include "engine/icon_file.h"
 
 namespace tolvane::fuzzing {
@@ -20,6 +22,16 @@ inline void DecodeEveryImage(std::string_view iconFile) {
       const BYTE* bits = FreeImage_GetScanLine(image.get(), static_cast<int>(row));
       for (unsigned byte = 0; byte < FreeImage_GetLine(image.get()); ++byte) sum = sum + bits[byte];
     }
+  }
+}
+
+// Describes and loads every icon that a program or animated cursor holds, and decodes
+// each as above.
+inline void DecodeEveryEmbeddedIcon(const Checked<std::unique_ptr<EmbeddedIcons>>& icons) {
+  if (!icons) return;
+  for (size_t i = 0; i < (*icons)->Count(); ++i) {
+    (*icons)->Describe(i);
+    if (const Checked<EmbeddedIcon> icon = (*icons)->Load(i)) DecodeEveryImage(icon->iconFile);
   }
 }
 

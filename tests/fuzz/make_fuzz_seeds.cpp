@@ -18,27 +18,30 @@ BitmapEntrySpec Small(int side, int bpp, uint8_t shade) {
   return {.width = side,
           .height = side,
           .bpp = bpp,
-          .pixel = [shade](int x, int y) {
-            return Rgba{static_cast<uint8_t>(x * 16 + shade), static_cast<uint8_t>(y * 16), shade, 200};
-          },
+          .pixel =
+              [shade](int x, int y) {
+                return Rgba{static_cast<uint8_t>(x * 16 + shade), static_cast<uint8_t>(y * 16),
+                            shade, 200};
+              },
           .masked = [](int x, int y) { return x == y; }};
 }
 
 std::map<std::string, std::string> ProgramSeeds() {
   std::map<std::string, std::string> seeds;
   for (const bool wide : {false, true}) {
-    PeSpec spec{.wide = wide};
-    AddIconGroup(spec, {0, "APP"}, IconOf({Small(8, 32, 1), Small(4, 4, 2)}), 1);
-    AddIconGroup(spec, {2}, IconOf({Small(4, 1, 3)}), 5);
-    AddIconGroup(spec, {3}, CursorOf({Small(8, 8, 4)}, 2, 3), 7);
-    seeds[wide ? "program64.dll" : "program32.dll"] = WritePe(spec).bytes;
+    PeContents contents{.wide = wide};
+    AddIconGroup(contents, {0, "APP"}, IconOf({Small(8, 32, 1), Small(4, 4, 2)}), 1);
+    AddIconGroup(contents, {2}, IconOf({Small(4, 1, 3)}), 5);
+    AddIconGroup(contents, {3}, CursorOf({Small(8, 8, 4)}, 2, 3), 7);
+    seeds[wide ? "program64.dll" : "program32.dll"] = WritePe(contents).bytes;
   }
   // One group in two languages, each with its own icon of the same number.
-  PeSpec languages;
+  PeContents languages;
   AddIconGroup(languages, {1}, IconOf({Small(4, 24, 5)}), 1);
   const size_t english = languages.resources.size();
   AddIconGroup(languages, {1}, IconOf({Small(4, 32, 6)}), 1);
-  for (size_t i = english; i < languages.resources.size(); ++i) languages.resources[i].language = 0x407;
+  for (size_t i = english; i < languages.resources.size(); ++i)
+    languages.resources[i].language = 0x407;
   seeds["languages.dll"] = WritePe(languages).bytes;
   return seeds;
 }
@@ -51,7 +54,8 @@ std::map<std::string, std::string> CursorSeeds() {
   raw.headerHeight = raw.height;
   return {
       {"frames.ani", AniBytes({.frames = {frames[0], frames[1], frames[2]}, .rates = {4, 8, 12}})},
-      {"sequence.ani", AniBytes({.frames = {frames[0], frames[2]}, .rates = {3, 5, 7}, .sequence = {1, 0, 1}})},
+      {"sequence.ani",
+       AniBytes({.frames = {frames[0], frames[2]}, .rates = {3, 5, 7}, .sequence = {1, 0, 1}})},
       {"raw.ani", AniBytes({.frames = {BitmapEntryData(Small(8, 24, 6)), BitmapEntryData(raw)},
                             .flags = 0,
                             .frameHeight = 8})},

@@ -9,12 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tolvane;
-  auto source = std::make_shared<BytesInMemory>(std::string(reinterpret_cast<const char*>(data), size));
-  const Checked<ProgramIcons> program = ProgramIcons::Read(std::move(source));
-  if (!program) return 0;
-  for (size_t i = 0; i < program->Count(); ++i) {
-    program->Describe(i);
-    if (const Checked<EmbeddedIcon> group = program->Load(i)) fuzzing::DecodeEveryImage(group->iconFile);
-  }
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  fuzzing::DecodeEveryEmbeddedIcon(
+      ReadProgramIcons(std::make_shared<BytesInMemory>(std::move(bytes))));
   return 0;
 }

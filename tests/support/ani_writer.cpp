@@ -24,31 +24,34 @@ std::string Steps(const std::vector<uint32_t>& values) {
 
 }  // namespace
 
-std::string AniBytes(const AniSpec& spec) {
-  const auto frames = static_cast<uint32_t>(spec.frames.size());
+std::string AniBytes(const AniContents& contents) {
+  const auto frames = static_cast<uint32_t>(contents.frames.size());
   std::string header;
-  AppendU32(header, spec.headerBytes);
-  AppendU32(header, spec.frameCount.value_or(frames));
-  AppendU32(header, spec.stepCount.value_or(
-                        spec.sequence.empty() ? frames : static_cast<uint32_t>(spec.sequence.size())));
-  AppendU32(header, spec.frameWidth);
-  AppendU32(header, spec.frameHeight);
+  AppendU32(header, contents.headerBytes);
+  AppendU32(header, contents.frameCount.value_or(frames));
+  AppendU32(header,
+            contents.stepCount.value_or(contents.sequence.empty()
+                                            ? frames
+                                            : static_cast<uint32_t>(contents.sequence.size())));
+  AppendU32(header, contents.frameWidth);
+  AppendU32(header, contents.frameHeight);
   AppendU32(header, 0);  // bits per pixel
   AppendU32(header, 0);  // planes
-  AppendU32(header, spec.defaultDelay);
-  AppendU32(header, spec.flags.value_or(kAniIconFlag | (spec.sequence.empty() ? 0 : kAniSequenceFlag)));
-  header.resize(std::min<size_t>(header.size(), spec.headerBytes), '\0');
+  AppendU32(header, contents.defaultDelay);
+  AppendU32(header, contents.flags.value_or(kAniIconFlag |
+                                            (contents.sequence.empty() ? 0 : kAniSequenceFlag)));
+  header.resize(std::min<size_t>(header.size(), contents.headerBytes), '\0');
 
   std::string body = "ACON";
   body += RiffChunk("LIST", "INFO" + RiffChunk("INAM", std::string("Test cursor\0", 12)));
   body += RiffChunk("anih", header);
-  if (!spec.rates.empty()) body += RiffChunk("rate", Steps(spec.rates));
-  if (!spec.sequence.empty()) body += RiffChunk("seq ", Steps(spec.sequence));
+  if (!contents.rates.empty()) body += RiffChunk("rate", Steps(contents.rates));
+  if (!contents.sequence.empty()) body += RiffChunk("seq ", Steps(contents.sequence));
   std::string frameList = "fram";
-  for (const std::string& frame : spec.frames) frameList += RiffChunk("icon", frame);
+  for (const std::string& frame : contents.frames) frameList += RiffChunk("icon", frame);
   body += RiffChunk("LIST", frameList);
   std::string file = RiffChunk("RIFF", body);
-  if (spec.truncateTo) file.resize(std::min(file.size(), *spec.truncateTo));
+  if (contents.truncateTo) file.resize(std::min(file.size(), *contents.truncateTo));
   return file;
 }
 

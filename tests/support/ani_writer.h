@@ -14,8 +14,8 @@ namespace tolvane::testing {
 inline constexpr uint32_t kAniIconFlag = 1;
 inline constexpr uint32_t kAniSequenceFlag = 2;
 
-struct AniSpec {
-  std::vector<std::string> frames{};  // each 'icon' chunk's data
+struct AniContents {
+  std::vector<std::string> frames{};     // each 'icon' chunk's data
   std::optional<uint32_t> frameCount{};  // default: the number of frames
   std::optional<uint32_t> stepCount{};   // default: the sequence's length, else the frames'
   uint32_t defaultDelay = 10;
@@ -23,13 +23,13 @@ struct AniSpec {
   std::optional<uint32_t> flags{};
   uint32_t frameWidth = 0;
   uint32_t frameHeight = 0;
-  uint32_t headerBytes = 36;  // of the 'anih' chunk; fewer cut its fields short
+  uint32_t headerBytes = 36;         // of the 'anih' chunk; fewer cut its fields short
   std::vector<uint32_t> rates{};     // a 'rate' chunk when not empty
   std::vector<uint32_t> sequence{};  // a 'seq ' chunk when not empty
   std::optional<size_t> truncateTo{};
 };
 
-std::string AniBytes(const AniSpec& spec);
+std::string AniBytes(const AniContents& contents);
 
 // A RIFF chunk: identifier, size, data and the pad byte that keeps the next even.
 std::string RiffChunk(std::string_view id, std::string_view data);

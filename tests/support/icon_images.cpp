@@ -23,4 +23,18 @@ void ExpectSameIconImages(const std::string& actual, const std::string& expected
   }
 }
 
+std::string FirstRefusal(const Checked<std::unique_ptr<EmbeddedIcons>>& icons) {
+  if (!icons) return icons.reason();
+  for (size_t i = 0; i < (*icons)->Count(); ++i) {
+    const Checked<EmbeddedIcon> icon = (*icons)->Load(i);
+    if (!icon) return icon.reason();
+    std::string reason;
+    const std::optional<IconFile> file = IconFile::FromBytes(icon->iconFile, &reason);
+    for (int image = 0; file && image < file->ImageCount() && reason.empty(); ++image)
+      file->DecodeImage(image, &reason);
+    if (!reason.empty()) return reason;
+  }
+  return {};
+}
+
 }  // namespace tolvane::testing

@@ -1,12 +1,28 @@
-// Compares icon files by what IconFile decodes from them, image by image.
+// Checks icon files, and the icons held in programs and animated cursors, by what
+// IconFile reads from them.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "engine/embedded_icon.h"
 
 namespace tolvane::testing {
 
 // Expects both files to hold as many images, each decoding to the same size, depth and
 // pixels.
 void ExpectSameIconImages(const std::string& actual, const std::string& expected);
+
+// The first reason the way from a file to its images gives: the file's refusal, else
+// that of the first icon that does not load, else IconFile's for the first icon file
+// or image it refuses; empty when every image decodes.
+std::string FirstRefusal(const Checked<std::unique_ptr<EmbeddedIcons>>& icons);
+
+// A malformed file, and (a part of) the reason it or one of its images is refused with.
+struct RefusedFile {
+  std::string name;
+  std::string bytes;
+  std::string reason;
+};
 
 }  // namespace tolvane::testing

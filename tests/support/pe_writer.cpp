@@ -63,7 +63,8 @@ TreeLayout BuildTree(const std::vector<PeResource>& resources) {
   std::map<uint16_t, std::vector<ResourceName>> names;
   for (const PeResource& resource : resources) {
     std::vector<ResourceName>& list = names[resource.type];
-    if (std::find(list.begin(), list.end(), resource.name) == list.end()) list.push_back(resource.name);
+    if (std::find(list.begin(), list.end(), resource.name) == list.end())
+      list.push_back(resource.name);
   }
   for (auto& [type, list] : names) std::sort(list.begin(), list.end(), NameOrder);
   const auto languagesOf = [&resources](uint16_t type, const ResourceName& name) {
@@ -78,8 +79,8 @@ TreeLayout BuildTree(const std::vector<PeResource>& resources) {
   AppendDirectory(tree, 0, names.size());
   for (auto& [type, list] : names) {
     layout.nameDirectories[type] = tree.size();
-    const size_t named = static_cast<size_t>(
-        std::count_if(list.begin(), list.end(), [](const ResourceName& n) { return !n.text.empty(); }));
+    const size_t named = static_cast<size_t>(std::count_if(
+        list.begin(), list.end(), [](const ResourceName& n) { return !n.text.empty(); }));
     AppendDirectory(tree, named, list.size() - named);
   }
   for (auto& [type, list] : names)
@@ -114,18 +115,20 @@ TreeLayout BuildTree(const std::vector<PeResource>& resources) {
   for (auto& [type, list] : names) {
     const size_t typeEntry = 16 + 8 * typeIndex++;
     PutU32(tree, typeEntry, type);
-    PutU32(tree, typeEntry + 4, static_cast<uint32_t>(layout.nameDirectories[type]) | kDirectoryBit);
+    PutU32(tree, typeEntry + 4,
+           static_cast<uint32_t>(layout.nameDirectories[type]) | kDirectoryBit);
     for (size_t n = 0; n < list.size(); ++n) {
       const size_t nameEntry = layout.nameDirectories[type] + 16 + 8 * n;
       const size_t languages = layout.languageDirectories[{type, list[n]}];
-      PutU32(tree, nameEntry, list[n].text.empty()
-                                  ? list[n].id
+      PutU32(tree, nameEntry,
+             list[n].text.empty() ? list[n].id
                                   : static_cast<uint32_t>(nameTextAt[list[n]]) | kDirectoryBit);
       PutU32(tree, nameEntry + 4, static_cast<uint32_t>(languages) | kDirectoryBit);
       const std::vector<size_t> indices = languagesOf(type, list[n]);
       for (size_t l = 0; l < indices.size(); ++l) {
         PutU32(tree, languages + 16 + 8 * l, resources[indices[l]].language);
-        PutU32(tree, languages + 16 + 8 * l + 4, static_cast<uint32_t>(layout.dataEntries[indices[l]]));
+        PutU32(tree, languages + 16 + 8 * l + 4,
+               static_cast<uint32_t>(layout.dataEntries[indices[l]]));
       }
     }
   }
@@ -134,9 +137,9 @@ TreeLayout BuildTree(const std::vector<PeResource>& resources) {
 
 }  // namespace
 
-PeFile WritePe(const PeSpec& spec) {
-  const TreeLayout layout = BuildTree(spec.resources);
-  const size_t optionalBytes = (spec.wide ? 112 : 96) + kDataDirectories * 8;
+PeFile WritePe(const PeContents& contents) {
+  const TreeLayout layout = BuildTree(contents.resources);
+  const size_t optionalBytes = (contents.wide ? 112 : 96) + kDataDirectories * 8;
   const size_t codeAt = kHeadersBytes;
   const size_t resourcesAt = codeAt + kFileAlignment;
   const auto treeBytes = static_cast<uint32_t>(layout.tree.size());
@@ -149,25 +152,26 @@ PeFile WritePe(const PeSpec& spec) {
   PutU32(out, 0x3C, kPeHeaderAt);
   file.peHeaderAt = out.size();
   out += std::string("PE\0\0", 4);
-  AppendU16(out, spec.wide ? 0x8664 : 0x14C);  // machine
-  AppendU16(out, 2);                           // sections
-  out.append(12, '\0');                        // time stamp, symbols
+  AppendU16(out, contents.wide ? 0x8664 : 0x14C);  // machine
+  AppendU16(out, 2);                               // sections
+  out.append(12, '\0');                            // time stamp, symbols
   AppendU16(out, static_cast<uint32_t>(optionalBytes));
-  AppendU16(out, spec.wide ? 0x2022 : 0x2102);  // a library
+  AppendU16(out, contents.wide ? 0x2022 : 0x2102);  // a library
 
   file.optionalHeaderAt = out.size();
   std::string optional(optionalBytes, '\0');
-  PutU16At(optional, 0, spec.wide ? 0x20B : 0x10B);
+  PutU16At(optional, 0, contents.wide ? 0x20B : 0x10B);
   PutU32(optional, 16, kCodeAddress);  // entry point
   // The image base: 0x1'0000'0000 in a 64-bit program, 0x1000'0000 in a 32-bit one.
-  PutU32(optional, 28, spec.wide ? 0x1 : 0x10000000);
+  PutU32(optional, 28, contents.wide ? 0x1 : 0x10000000);
   PutU32(optional, 32, kSectionAlignment);
   PutU32(optional, 36, kFileAlignment);
   PutU16At(optional, 48, 6);  // subsystem version
-  PutU32(optional, 56, static_cast<uint32_t>(kResourceAddress + AlignUp(treeBytes, kSectionAlignment)));
+  PutU32(optional, 56,
+         static_cast<uint32_t>(kResourceAddress + AlignUp(treeBytes, kSectionAlignment)));
   PutU32(optional, 60, kHeadersBytes);
   PutU16At(optional, 68, 2);  // graphical subsystem
-  const size_t countAt = spec.wide ? 108 : 92;
+  const size_t countAt = contents.wide ? 108 : 92;
   PutU32(optional, countAt, kDataDirectories);
   PutU32(optional, countAt + 4 + 2 * 8, kResourceAddress);
   PutU32(optional, countAt + 4 + 2 * 8 + 4, treeBytes);
@@ -185,14 +189,15 @@ PeFile WritePe(const PeSpec& spec) {
   out += layout.tree;
   out.resize(AlignUp(out.size(), kFileAlignment), '\0');
 
-  for (const auto& [type, at] : layout.nameDirectories) file.nameDirectoryAt[type] = resourcesAt + at;
+  for (const auto& [type, at] : layout.nameDirectories)
+    file.nameDirectoryAt[type] = resourcesAt + at;
   for (const auto& [key, at] : layout.languageDirectories)
     file.languageDirectoryAt[key] = resourcesAt + at;
   for (size_t at : layout.dataEntries) file.dataEntryAt.push_back(resourcesAt + at);
   return file;
 }
 
-void AddIconGroup(PeSpec& spec, ResourceName group, const std::string& iconFile,
+void AddIconGroup(PeContents& contents, ResourceName group, const std::string& iconFile,
                   uint16_t firstId) {
   const bool cursor = ReadU16(iconFile, 2) == 2;
   const size_t count = ReadU16(iconFile, 4);
@@ -207,21 +212,22 @@ void AddIconGroup(PeSpec& spec, ResourceName group, const std::string& iconFile,
       const int width = static_cast<uint8_t>(entry[0]) == 0 ? 256 : static_cast<uint8_t>(entry[0]);
       const int height = static_cast<uint8_t>(entry[1]) == 0 ? 256 : static_cast<uint8_t>(entry[1]);
       const bool png = image.starts_with("\x89PNG");
-      spec.resources.push_back({kPeCursor, {id}, 0x409, std::string(entry.substr(4, 4)) + image});
+      contents.resources.push_back(
+          {kPeCursor, {id}, 0x409, std::string(entry.substr(4, 4)) + image});
       AppendU16(directory, static_cast<uint32_t>(width));
       AppendU16(directory, static_cast<uint32_t>(2 * height));
       AppendU16(directory, 1);
       AppendU16(directory, png ? 32 : ReadU16(image, 14));
       AppendU32(directory, static_cast<uint32_t>(image.size() + 4));
     } else {
-      spec.resources.push_back({kPeIcon, {id}, 0x409, image});
+      contents.resources.push_back({kPeIcon, {id}, 0x409, image});
       directory += entry.substr(0, 8);
       AppendU32(directory, static_cast<uint32_t>(image.size()));
     }
     AppendU16(directory, id);
   }
-  spec.resources.push_back({cursor ? kPeCursorGroup : kPeIconGroup, std::move(group), 0x409,
-                            directory});
+  contents.resources.push_back(
+      {cursor ? kPeCursorGroup : kPeIconGroup, std::move(group), 0x409, directory});
 }
 
 }  // namespace tolvane::testing

@@ -30,7 +30,7 @@ struct PeResource {
   std::string data{};
 };
 
-struct PeSpec {
+struct PeContents {
   bool wide = false;  // a 64-bit program (PE32+)
   std::vector<PeResource> resources{};
 };
@@ -38,24 +38,24 @@ struct PeSpec {
 // File offsets of what the writer put in the file.
 struct PeFile {
   std::string bytes;
-  size_t peHeaderAt = 0;      // the "PE\0\0" signature
+  size_t peHeaderAt = 0;  // the "PE\0\0" signature
   size_t optionalHeaderAt = 0;
   size_t sectionTableAt = 0;
-  size_t treeAt = 0;          // the root directory of the resource tree
-  uint32_t treeAddress = 0;   // its address in the loaded program
+  size_t treeAt = 0;         // the root directory of the resource tree
+  uint32_t treeAddress = 0;  // its address in the loaded program
   // By type: the directory of its names. By type and name: the directory of its
-  // languages. By resource (in the order of the spec): its data entry.
+  // languages. By resource (in the order given): its data entry.
   std::map<uint16_t, size_t> nameDirectoryAt;
   std::map<std::pair<uint16_t, ResourceName>, size_t> languageDirectoryAt;
   std::vector<size_t> dataEntryAt;
 };
 
-PeFile WritePe(const PeSpec& spec);
+PeFile WritePe(const PeContents& contents);
 
 // Adds the images of an icon file as icons numbered from `firstId`, and a group listing
 // them, named `group`. A cursor file adds cursors (each with its hot spot) and a cursor
 // group.
-void AddIconGroup(PeSpec& spec, ResourceName group, const std::string& iconFile,
+void AddIconGroup(PeContents& contents, ResourceName group, const std::string& iconFile,
                   uint16_t firstId);
 
 }  // namespace tolvane::testing
