@@ -187,8 +187,8 @@ Checked<std::unique_ptr<EmbeddedIcons>> ReadAnimatedCursor(
   if (!form) return Refusal{form.reason()};
   if (!LooksLikeAni(*form))
     return Refusal{"not an animated cursor: its first bytes are not a RIFF form of type ACON"};
-  // Many cursors declare a form longer than the file; its chunks are bounded by the
-  // file all the same.
+  // A form declared longer than the file (a size its writer got wrong) is read as far
+  // as the file goes; its chunks are bounded by the file all the same.
   const uint64_t formEnd = std::min<uint64_t>(size, uint64_t{ReadU32(*form, 4)} + 8);
   ChunkWalk walk(*source);
   Checked<std::vector<Chunk>> top =

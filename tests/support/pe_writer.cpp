@@ -60,18 +60,17 @@ bool NameOrder(const ResourceName& a, const ResourceName& b) {
 }
 
 TreeLayout BuildTree(const std::vector<PeResource>& resources) {
+  // By type its names, and by type and name the resources (one per language).
   std::map<uint16_t, std::vector<ResourceName>> names;
-  for (const PeResource& resource : resources) {
-    std::vector<ResourceName>& list = names[resource.type];
-    if (std::find(list.begin(), list.end(), resource.name) == list.end())
-      list.push_back(resource.name);
+  std::map<std::pair<uint16_t, ResourceName>, std::vector<size_t>> languages;
+  for (size_t i = 0; i < resources.size(); ++i) {
+    std::vector<size_t>& indices = languages[{resources[i].type, resources[i].name}];
+    if (indices.empty()) names[resources[i].type].push_back(resources[i].name);
+    indices.push_back(i);
   }
   for (auto& [type, list] : names) std::sort(list.begin(), list.end(), NameOrder);
-  const auto languagesOf = [&resources](uint16_t type, const ResourceName& name) {
-    std::vector<size_t> indices;
-    for (size_t i = 0; i < resources.size(); ++i)
-      if (resources[i].type == type && resources[i].name == name) indices.push_back(i);
-    return indices;
+  const auto languagesOf = [&languages](uint16_t type, const ResourceName& name) {
+    return languages.at({type, name});
   };
 
   TreeLayout layout;
