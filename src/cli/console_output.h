@@ -10,7 +10,12 @@
 
 namespace tolvane {
 
+// Writes the line unless an earlier write to `out` failed: a stream that could not be
+// written (a full disk, a reader that has gone) stays silent from then on.
 void PrintLine(std::FILE* out, std::string_view text);
+
+// The error number of the first write of PrintLine that failed; 0 when none did.
+int FirstWriteError();
 
 // The lines of one console run: status lines that the quiet option suppresses, the
 // settings echo that only the debug option prints, and error lines that always show.
@@ -22,7 +27,8 @@ class ConsoleReport {
   void Print(std::string_view line) const { PrintLine(out_, line); }
   // Printed unless quiet.
   void Status(std::string_view line) const;
-  // Printed with the debug option only, whatever the quiet option says.
+  // Printed with the debug option only, whatever the quiet option says; the value is
+  // escaped for the terminal.
   void Echo(std::string_view label, std::string_view value) const;
   // Prints an error line; always false, so that a check can `return report.Fail(...)`.
   bool Fail(std::string_view errorLine) const;
@@ -33,9 +39,13 @@ class ConsoleReport {
   bool debug_;
 };
 
+// The debug lines that open a file's report: "Processing: " and "File Format: ", and
+// "Read As: one-image icon" for PNG data under an icon's name.
+void PrintFileHeader(std::FILE* out, const FileOutcome& outcome);
+
 // What a console conversion prints per file, in input order: with the debug option the
-// worker's lines on `out` ("Processing: ", "File Format: ", a "Library Message: " line
-// for each thing the image libraries said, then "[OK] Saving As: " or
+// worker's lines on `out` (the file's header, a "Library Message: " line for each thing
+// the image libraries said, then "[OK] Saving As: " or
 // "[ERROR] Unable to convert the file!"); in every mode a line on `err` for each file
 // that failed, with its reason, and a warning for each output that took another name.
 // Lines on `err` go above the progress line.

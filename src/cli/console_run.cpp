@@ -1,7 +1,5 @@
 #include "cli/console_run.h"
 
-#include <unistd.h>
-
 #include <thread>
 
 #include "cli/console_output.h"
@@ -144,8 +142,8 @@ class ConsoleRun {
   // number of files converted. The progress line is drawn while the worker runs and
   // cleared before anything else is printed.
   int32_t Convert(int32_t imported) {
-    const bool terminal = isatty(fileno(console_.err)) != 0;
-    ProgressLine progress(console_.err, terminal && !quiet_ && !debug_, imported);
+    ProgressLine progress(console_.err, CanRedrawLines(console_.err) && !quiet_ && !debug_,
+                          imported);
     ConsoleRunLines lines(console_.out, console_.err, debug_, progress);
     DryRunLines listing(console_.out, debug_, progress);
     std::thread worker = StartRun(run_, dryRun_ ? static_cast<RunObserver*>(&listing) : &lines);

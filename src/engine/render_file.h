@@ -46,6 +46,7 @@ struct RenderedImage {
 struct RenderedFile {
   RenderJob job{};
   std::string fileFormat{};  // the input's real format, when the plan identifies inputs
+  bool readAsIcon = false;   // PNG data under an icon's name, read as a one-image icon
   bool tagged = false;     // every image of a multi-image file is written: names get tags
   std::vector<RenderedImage> images{};
   std::string failure{};     // why the file cannot be converted; empty when every image was written
