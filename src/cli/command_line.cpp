@@ -69,25 +69,40 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
     else PrintLine(console.out, VersionText(kBuildNumber));
     return Exit(console, kExitSuccess, Lines::AreTheWork);
   }
-  if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
-  if (command == "-U") return {.next = NextStep::ShowUninstallPage};
-  if (command == "-T")
+  if (windowCommand) {
+    if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
+    if (command == "-U") return {.next = NextStep::ShowUninstallPage};
     return {.next = NextStep::CaptureScreenshots,
             .screenshotFolder = ParameterValue(parameters, 1)};
+  }
 
   const ConsoleOptions options = WalkOptions(parameters, console.settings, console.run);
   for (const std::string& warning : options.warnings) PrintWarning(console.err, warning);
   if (!options.error.empty()) {
     PrintLine(console.out, "Error: " + options.error);
+    PrintError(console.err, options.errorReason);
     const int signal = options.pause ? WaitForKey(console.out) : 0;
     return Exit(console, signal != 0 ? ExitCodeForSignal(signal) : kExitInvalid, Lines::AreTheWork);
   }
   // Options without an input leave the work to the windowed face, which reads its own
   // settings file: what the options set here is not kept.
-  if (!console.run.consoleFlag) return {.next = NextStep::StartWindow};
+  if (!console.run.consoleFlag) {
+    if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
+    return {.next = NextStep::StartWindow};
+  }
+  if (options.listImages) {
+    if (options.inputs.empty()) {
+      PrintError(console.err, "--list needs an input: --list FILE...");
+      return Exit(console, kExitInvalid, Lines::AreTheWork);
+    }
+    return Exit(console, RunConsoleConversion(console, options), Lines::AreTheWork);
+  }
+  // A dry run writes nothing, so it needs no guard against another copy's writes.
+  if (!options.dryRun && !takeGuard())
+    return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
 
   if (!options.quiet) PrintBanner(console.out);
-  int exitCode = RunConsoleConversion(console, options.quiet, options.dryRun);
+  int exitCode = RunConsoleConversion(console, options);
   // A run that a signal stopped was asked to end: it does not wait for a key too.
   if (options.pause && !IsSignalExitCode(exitCode)) {
     PrintLine(console.out, "Press any key to exit.");

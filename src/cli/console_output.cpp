@@ -35,8 +35,9 @@ void ConsoleReport::Echo(std::string_view label, std::string_view value) const {
   if (debug_) PrintLine(out_, std::string(label).append(Escaped(value)));
 }
 
-bool ConsoleReport::Fail(std::string_view errorLine) const {
+bool ConsoleReport::Fail(std::string_view errorLine, std::string_view reason) const {
   PrintLine(out_, errorLine);
+  PrintError(err_, reason);
   return false;
 }
 

@@ -18,10 +18,12 @@ void PrintLine(std::FILE* out, std::string_view text);
 int FirstWriteError();
 
 // The lines of one console run: status lines that the quiet option suppresses, the
-// settings echo that only the debug option prints, and error lines that always show.
+// settings echo that only the debug option prints, and error lines that always show,
+// each with its reason on the error stream.
 class ConsoleReport {
  public:
-  ConsoleReport(std::FILE* out, bool quiet, bool debug) : out_(out), quiet_(quiet), debug_(debug) {}
+  ConsoleReport(std::FILE* out, std::FILE* err, bool quiet, bool debug)
+      : out_(out), err_(err), quiet_(quiet), debug_(debug) {}
 
   // Printed in any mode.
   void Print(std::string_view line) const { PrintLine(out_, line); }
@@ -30,11 +32,13 @@ class ConsoleReport {
   // Printed with the debug option only, whatever the quiet option says; the value is
   // escaped for the terminal.
   void Echo(std::string_view label, std::string_view value) const;
-  // Prints an error line; always false, so that a check can `return report.Fail(...)`.
-  bool Fail(std::string_view errorLine) const;
+  // Prints an error line, and its reason ("tolvane: REASON", written as given) on the
+  // error stream; always false, so that a check can `return report.Fail(...)`.
+  bool Fail(std::string_view errorLine, std::string_view reason) const;
 
  private:
   std::FILE* out_;
+  std::FILE* err_;
   bool quiet_;
   bool debug_;
 };

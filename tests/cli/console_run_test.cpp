@@ -124,7 +124,13 @@ TEST_F(ConsoleRun, HugeListOfGarbageImportsWhatItCan) {
   sandbox_.Write("huge.txt", list);
   const RunOutcome outcome = sandbox_.Run({"-q", "-i", "huge.txt", "-o", "out"});
   EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(outcome.exitCode, 0);
+  // What names nothing is left out with a warning, the first ones each with its own.
+  EXPECT_EQ(outcome.exitCode, 1);
+  const Lines errors = SplitLines(outcome.errors);
+  ASSERT_EQ(errors.size(), 51u);
+  EXPECT_EQ(errors.front(),
+            "tolvane: warning: huge.txt, line 1: no/such/file/0.ico: no such file or folder, skipped");
+  EXPECT_EQ(errors.back(), "tolvane: warning: 999951 more inputs skipped");
   EXPECT_EQ(TreeOf(sandbox_ / "out"), (Lines{".keep", "a.bmp"}));
 }
 

@@ -105,7 +105,9 @@ TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
   const std::string notAnIcon = "not an icon file: its first bytes are not an icon header";
   EXPECT_EQ(reasons["reserved field set"], notAnIcon);
   EXPECT_EQ(reasons["type 3"], notAnIcon);
-  EXPECT_EQ(reasons["a PNG file named .ico"], notAnIcon);
+  // PNG data is read as an icon of that one image, which must pass the image's checks.
+  EXPECT_EQ(reasons["a PNG file named .ico"],
+            "PNG image of 30000x30000 pixels (an icon image has 1 to 1024 a side)");
   EXPECT_EQ(reasons["count 65535"], "the icon directory lists 65535 images (1 to 256 are read)");
   EXPECT_EQ(reasons["directory shorter than its count"],
             "the icon directory of 4 entries runs past the end of the file");
