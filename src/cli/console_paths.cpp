@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
 #include "platform/path_text.h"
 
 namespace tolvane {
@@ -59,8 +60,8 @@ std::string FileProblem(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return std::strerror(errno);
-    struct stat link {};
-    return lstat(path.c_str(), &link) == 0 ? "a symbolic link to nothing" : "no such file";
+    const std::string dangling = DanglingLinkProblem(path);
+    return dangling.empty() ? "no such file" : dangling;
   }
   if (S_ISDIR(info.st_mode)) return "a folder, not a file";
   if (!S_ISREG(info.st_mode)) return "not a regular file";

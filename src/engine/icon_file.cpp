@@ -30,7 +30,9 @@ std::optional<std::string> ReadInputFile(const std::string& path, std::string& r
   errno = 0;
   const int fd = OpenRegularFile(path);
   if (fd < 0) {
-    reason = errno == 0 ? "not a regular file" : std::strerror(errno);
+    const int error = errno;
+    reason = DanglingLinkProblem(path);
+    if (reason.empty()) reason = error == 0 ? "not a regular file" : std::strerror(error);
     return std::nullopt;
   }
   struct stat info {};

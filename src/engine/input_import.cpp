@@ -72,14 +72,7 @@ bool AddEntry(ConversionRun& run, const std::string& path, std::optional<FileIde
 std::string NamedFileProblem(const std::string& path, const struct stat* info) {
   if (!info) {
     const int error = errno;
-    struct stat link {};
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      char target[4096];
-      const ssize_t length = readlink(path.c_str(), target, sizeof target);
-      return "a symbolic link to " +
-             (length > 0 ? std::string(target, static_cast<size_t>(length)) : "nothing") +
-             ", which does not exist";
-    }
+    if (std::string dangling = DanglingLinkProblem(path); !dangling.empty()) return dangling;
     return error == ENOENT ? "no such file or folder" : std::strerror(error);
   }
   if (!S_ISREG(info->st_mode)) return "not a regular file";

@@ -197,7 +197,7 @@ const std::array kTable = {
     Shown(Text("Input", "Image Numbers", &S::imageNumbers, "", "--IMAGE"),
           {.control = C::Text, .label = "Image Numbers", .panel = "ico"}),
     Shown(Flag("Input", "Follow Links", &S::followLinks, 0, "--FOLLOW-LINKS"),
-          {.control = C::Check, .label = "Follow Links"}),
+          {.control = C::Check, .label = "Follow Links", .panel = "ico"}),
     // Output
     Shown(Dynamic("Output", "Format", &S::outputFormat, DynamicDefault::FirstOutputFormat),
           {.control = C::OutputFormat, .label = "Output Format"}),

@@ -2,6 +2,11 @@
 // line run by the built program in its own sandbox, with the standard output, the
 // standard-error lines, the exit code and, where given, the files it leaves behind.
 // tests/cli/cases/README.md describes the format.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +34,8 @@ struct Fixture {
   std::vector<std::string> folders;
   std::vector<std::pair<std::string, std::string>> files;  // name, content
   std::vector<std::pair<std::string, std::string>> links;  // name, target
+  std::vector<std::string> pngs;                           // 16×16 PNG images
+  std::vector<std::string> fifos;
 };
 
 struct ConsoleCase {
@@ -46,6 +53,7 @@ struct ConsoleCase {
   bool stderrClosed = false;
   std::optional<std::string> stdinText{};
   bool lockEmpty = false;
+  bool lockHeld = false;
   std::optional<std::vector<std::string>> tree{};
   bool treeUnchanged = false;
 };
@@ -130,10 +138,13 @@ bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c
   else if (key == "stderr-to" && value == "closed") c.stderrClosed = true;
   else if (key == "stdin") c.stdinText = c.stdinText.value_or("") + JoinedWords(value);
   else if (key == "lock" && value == "empty") c.lockEmpty = true;
+  else if (key == "lock" && value == "held") c.lockHeld = true;
   else if (key == "tree" && value == "unchanged") c.treeUnchanged = true;
   else if (key == "tree") c.tree = Words(value);
   else if (key == "icons") std::ranges::move(Words(value), std::back_inserter(fixture.icons));
   else if (key == "folders") std::ranges::move(Words(value), std::back_inserter(fixture.folders));
+  else if (key == "png") std::ranges::move(Words(value), std::back_inserter(fixture.pngs));
+  else if (key == "fifo") std::ranges::move(Words(value), std::back_inserter(fixture.fifos));
   else if (key == "icon-images") {
     const std::vector<std::string> words = Words(value);
     if (words.size() != 2) return false;
@@ -172,7 +183,7 @@ std::vector<ConsoleCase> ReadCaseFile(const std::filesystem::path& path) {
     }
     // Before the first case only the fixture that every case shares may stand.
     const bool fixtureKey = key == "icons" || key == "icon-images" || key == "folders" ||
-                            key == "file" || key == "link";
+                            key == "file" || key == "link" || key == "png" || key == "fifo";
     ConsoleCase& current = cases.empty() ? header : cases.back();
     Fixture& fixture = cases.empty() ? shared : current.own;
     const bool read = (fixtureKey || !cases.empty()) && ReadCaseLine(key, value, current, fixture);
@@ -214,6 +225,9 @@ void Prepare(const ConsoleSandbox& sandbox, const Fixture& fixture) {
     std::filesystem::create_directories(sandbox / folder);
   for (const auto& [name, content] : fixture.files)
     sandbox.Write(name, WithWorkFolder(content, sandbox.work()));
+  for (const std::string& name : fixture.pngs)
+    sandbox.Write(name, PngEntryData(MakeImage(16, 16, 32, Rgba{0, 128, 255, 255})));
+  for (const std::string& name : fixture.fifos) mkfifo((sandbox / name).c_str(), 0600);
   for (const auto& [name, target] : fixture.links) {
     std::filesystem::create_directories((sandbox / name).substr(0, (sandbox / name).rfind('/')));
     std::filesystem::create_symlink(WithWorkFolder(target, sandbox.work()), sandbox / name);
@@ -238,7 +252,13 @@ TEST_P(ConsoleCases, RunsAsWritten) {
     sandbox.extraEnvironment.push_back(WithWorkFolder(variable, sandbox.work()));
   if (c.stdinText) sandbox.stdinText = WithWorkFolder(*c.stdinText, sandbox.work());
   sandbox.stderrClosed = c.stderrClosed;
+  // Another copy holds the lock: this test, for the time of the run.
+  const int lock = c.lockHeld ? open((sandbox.runtime() + "Kestrova 2.4.lock").c_str(),
+                                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)
+                              : -1;
+  if (lock >= 0) flock(lock, LOCK_EX | LOCK_NB);
   const RunOutcome outcome = sandbox.Run(arguments, c.stdoutPath);
+  if (lock >= 0) close(lock);
 
   if (c.stdoutPath.empty()) {
     EXPECT_EQ(outcome.output, WithWorkFolder(c.expectedOutput, sandbox.work()));

@@ -135,9 +135,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::vector<std::string> TreeOf(const std::string& folder) {
   std::vector<std::string> tree;
   std::error_code error;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-    std::string name = std::filesystem::relative(entry.path(), folder).string();
-    if (entry.is_directory()) name += "/";
+  const std::string base = folder.ends_with('/') ? folder : folder + "/";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(base, error)) {
+    // Links are named as they stand, not where they lead.
+    std::string name = entry.path().string().substr(base.size());
+    if (entry.is_directory() && !entry.is_symlink()) name += "/";
     tree.push_back(name);
   }
   std::ranges::sort(tree);

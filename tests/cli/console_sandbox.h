@@ -66,7 +66,8 @@ class ConsoleSandbox {
 // `text` split at line feeds; a last line without one counts too.
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Every file below `folder`, relative to it and sorted; folders end in "/".
+// Every file below `folder`, relative to it and sorted; folders end in "/", links are
+// named, not followed.
 std::vector<std::string> TreeOf(const std::string& folder);
 
 }  // namespace tolvane::testing

@@ -299,5 +299,35 @@ TEST(IconFile, OpenReadsFilesAndRefusesWhatIsNotThere) {
   EXPECT_FALSE(IconFile::Open(dir / "pipe.ico"));
 }
 
+TEST(IconFile, APngImageUnderAnIconsNameReadsAsAnIconOfThatImage) {
+  const std::string png = testing::PngEntryData(testing::MakeImage(20, 10, 32, kBlue));
+  const std::optional<IconFile> icon = IconFile::FromBytes(png);
+  ASSERT_TRUE(icon);
+  EXPECT_TRUE(icon->ReadFromPng());
+  EXPECT_EQ(icon->ImageCount(), 1);
+  const IconFile::ImageFacts facts = icon->Facts(0);
+  EXPECT_TRUE(facts.checked && facts.png);
+  EXPECT_EQ(facts.width, 20u);
+  EXPECT_EQ(facts.height, 10u);
+  EXPECT_EQ(facts.bytes, png.size());
+  const ImageHandle image = icon->DecodeImage(0);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.width(), 20u);
+  EXPECT_EQ(GetPixel(image.get(), 3, 3), kBlue);
+  EXPECT_FALSE(IconFile::FromBytes(IconOf({{}}))->ReadFromPng());
+}
+
+TEST(IconFile, FactsOfAMalformedEntryAreWhatItsDirectoryClaims) {
+  IconSpec layout = OneBitmap({.width = 32, .height = 32, .bpp = 8});
+  layout.entries[0].offset = 0x7FFFFFFF;
+  const std::optional<IconFile> icon = IconFile::FromBytes(IconBytes(layout));
+  ASSERT_TRUE(icon);
+  const IconFile::ImageFacts facts = icon->Facts(0);
+  EXPECT_FALSE(facts.checked);
+  EXPECT_EQ(facts.width, 32u);
+  EXPECT_EQ(facts.depth, 8u);
+  EXPECT_EQ(facts.bytes, layout.entries[0].data.size());
+}
+
 }  // namespace
 }  // namespace tolvane
