@@ -48,7 +48,7 @@ void ReportGuard(const InstanceGuard& guard) {
                            EscapeForTerminal(guard.path(), kLongestName));
   } else {
     std::fprintf(stderr, "%s cannot start: no single-instance lock can be had: %s.\n",
-                 title.c_str(), guard.reason().c_str());
+                 title.c_str(), EscapeForTerminal(guard.reason(), kLongestName).c_str());
   }
 }
 

@@ -200,7 +200,13 @@ std::string NeedsValueReason(std::string_view typedName, const SettingDef* def,
   const std::string value = def ? ExampleValue(*def) : ExampleValue(AsciiUpper(typedName));
   std::string reason = name + " needs a value";
   if (!badValue.empty()) reason += ", not " + Quoted(badValue);
-  return reason + ": " + name + (name.starts_with("--") ? "=" : " ") + value;
+  reason += ": " + name + (name.starts_with("--") ? "=" : " ") + value;
+  // A path that begins with "-" and is no option was most likely meant as the value.
+  const std::string badName = AsciiUpper(badValue.substr(0, badValue.find('=')));
+  if (value == "FILE" || value == "FOLDER")
+    if (badValue.starts_with('-') && !FindConsoleOption(badName) && !FindOption(badName))
+      reason += " (write a name that begins with \"-\" as ./" + EscapeForTerminal(badValue) + ")";
+  return reason;
 }
 
 std::string FirstOnlyCommandWarning(std::string_view typedName) {
