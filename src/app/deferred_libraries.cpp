@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "cli/exit_codes.h"
+#include "cli/stderr_lines.h"
 #include "platform/program_folder.h"
 
 namespace tolvane {
@@ -19,7 +20,7 @@ constexpr const char* kLibraryFiles[] = {
 };
 
 [[noreturn]] void EndWithoutLibrary(const char* what) {
-  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), what);
+  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), EscapeForTerminal(what, kLongestName).c_str());
   std::fflush(nullptr);
   std::_Exit(kExitInvalid);
 }

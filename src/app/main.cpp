@@ -14,12 +14,15 @@
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
 #include "cli/product_info.h"
+#include "cli/stderr_lines.h"
 #include "engine/conversion_run.h"
 #include "engine/library_messages.h"
 #include "platform/allocator_tuning.h"
 #include "platform/data_folders.h"
 #include "platform/instance_guard.h"
+#include "platform/lock_holder.h"
 #include "platform/program_folder.h"
+#include "platform/standard_streams.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
 
@@ -38,11 +41,15 @@ std::string CurrentFolder() {
 // One line on standard error when the guard is not ours.
 void ReportGuard(const InstanceGuard& guard) {
   const std::string title = ProgramTitle();
-  if (guard.status() == InstanceGuard::Status::HeldElsewhere)
-    std::fprintf(stderr, "%s is already running.\n", title.c_str());
-  else
+  if (guard.status() == InstanceGuard::Status::HeldElsewhere) {
+    const std::string holder = DescribeLockHolder(guard.path());
+    PrintError(stderr, title + " is already running: " +
+                           (holder.empty() ? "another process" : holder) + " holds its lock " +
+                           EscapeForTerminal(guard.path(), kLongestName));
+  } else {
     std::fprintf(stderr, "%s cannot start: no single-instance lock can be had: %s.\n",
-                 title.c_str(), guard.reason().c_str());
+                 title.c_str(), EscapeForTerminal(guard.reason(), kLongestName).c_str());
+  }
 }
 
 // The folder that the screenshot mode writes into: the one typed, else the program's
@@ -57,6 +64,7 @@ std::string ScreenshotFolder(const std::string& typed, const std::string& progra
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareStandardStreams();
   // Past a file-size limit a write fails with EFBIG for that one file instead of the
   // signal ending the whole process.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cli/stderr_lines.h"
 #include "platform/data_folders.h"
 #include "platform/program_folder.h"
 
@@ -11,7 +12,8 @@ namespace tolvane {
 namespace {
 
 void ReportFailure(const std::string& reason) {
-  std::fprintf(stderr, "%s: the window cannot open: %s\n", ProgramName().c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: the window cannot open: %s\n", ProgramName().c_str(),
+               EscapeForTerminal(reason, kLongestName).c_str());
   std::fprintf(stderr, "%s: the console face works without it; \"%s --help\" lists its options.\n",
                ProgramName().c_str(), ProgramName().c_str());
 }

@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "cli/console_output.h"
@@ -14,12 +17,21 @@
 namespace tolvane {
 namespace {
 
-// Ends the console's work. Lines that never reached standard output (a full disk, a
-// closed stream) turn any exit code into the one for failure.
-CommandLineResult Exit(const ConsoleContext& console, int exitCode) {
+// What the lines on standard output are to the command that prints them.
+enum class Lines : uint8_t {
+  AreTheWork,  // help, version, an error line, a listing: lost lines fail the command
+  Report,      // a conversion's: lost lines leave its work done, so its exit code stands
+};
+
+// Ends the console's work, saying on standard error when standard output could not be
+// written, except for a report whose reader has gone ("| head -1"), which is no news.
+CommandLineResult Exit(const ConsoleContext& console, int exitCode, Lines lines) {
   if (std::fflush(console.out) != 0 || std::ferror(console.out)) {
-    PrintError(stderr, "cannot write to standard output");
-    exitCode = kExitInvalid;
+    const int error = FirstWriteError() != 0 ? FirstWriteError() : errno;
+    if (lines == Lines::AreTheWork || error != EPIPE)
+      PrintError(console.err, std::string("cannot write to standard output: ") +
+                                  std::strerror(error != 0 ? error : EIO));
+    if (lines == Lines::AreTheWork) exitCode = kExitInvalid;
   }
   return {.next = NextStep::Exit, .exitCode = exitCode};
 }
@@ -55,33 +67,48 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
       request && !windowCommand) {
     if (request == ConsoleOption::Help) PrintHelp(console);
     else PrintLine(console.out, VersionText(kBuildNumber));
-    return Exit(console, kExitSuccess);
+    return Exit(console, kExitSuccess, Lines::AreTheWork);
   }
-  if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
-  if (command == "-U") return {.next = NextStep::ShowUninstallPage};
-  if (command == "-T")
+  if (windowCommand) {
+    if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
+    if (command == "-U") return {.next = NextStep::ShowUninstallPage};
     return {.next = NextStep::CaptureScreenshots,
             .screenshotFolder = ParameterValue(parameters, 1)};
+  }
 
   const ConsoleOptions options = WalkOptions(parameters, console.settings, console.run);
-  for (const std::string& warning : options.warnings) PrintWarning(stderr, warning);
+  for (const std::string& warning : options.warnings) PrintWarning(console.err, warning);
   if (!options.error.empty()) {
     PrintLine(console.out, "Error: " + options.error);
+    PrintError(console.err, options.errorReason);
     const int signal = options.pause ? WaitForKey(console.out) : 0;
-    return Exit(console, signal != 0 ? ExitCodeForSignal(signal) : kExitInvalid);
+    return Exit(console, signal != 0 ? ExitCodeForSignal(signal) : kExitInvalid, Lines::AreTheWork);
   }
   // Options without an input leave the work to the windowed face, which reads its own
   // settings file: what the options set here is not kept.
-  if (!console.run.consoleFlag) return {.next = NextStep::StartWindow};
+  if (!console.run.consoleFlag) {
+    if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
+    return {.next = NextStep::StartWindow};
+  }
+  if (options.listImages) {
+    if (options.inputs.empty()) {
+      PrintError(console.err, "--list needs an input: --list FILE...");
+      return Exit(console, kExitInvalid, Lines::AreTheWork);
+    }
+    return Exit(console, RunConsoleConversion(console, options), Lines::AreTheWork);
+  }
+  // A dry run writes nothing, so it needs no guard against another copy's writes.
+  if (!options.dryRun && !takeGuard())
+    return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
 
   if (!options.quiet) PrintBanner(console.out);
-  int exitCode = RunConsoleConversion(console, options.quiet, options.dryRun);
+  int exitCode = RunConsoleConversion(console, options);
   // A run that a signal stopped was asked to end: it does not wait for a key too.
   if (options.pause && !IsSignalExitCode(exitCode)) {
     PrintLine(console.out, "Press any key to exit.");
     if (const int signal = WaitForKey(console.out)) exitCode = ExitCodeForSignal(signal);
   }
-  return Exit(console, exitCode);
+  return Exit(console, exitCode, options.dryRun ? Lines::AreTheWork : Lines::Report);
 }
 
 }  // namespace tolvane

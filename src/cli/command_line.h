@@ -33,11 +33,14 @@ using TakeGuard = std::function<bool()>;
 // first gives the run state and every setting the console face's defaults and builds
 // the text table. The first parameter may be one of the windowed commands "-t" and
 // "-u"; help and version ("-h", "-?", "-v" and their long forms) win wherever they
-// stand and answer without the guard, even while another copy runs; everything else
-// takes the guard first (kExitGuardHeld when it cannot). Then the options are applied
-// from left to right and, with an input, the conversion runs. Output goes to
-// `console.out`, warnings about the options to standard error; when `console.out`
-// cannot be written, the exit code is kExitInvalid.
+// stand and answer without the guard, even while another copy runs. Then the options
+// are applied from left to right; a syntax error or unusable profile is reported
+// without the guard, and so are "--list" and dry runs, which write nothing; a
+// conversion and the windows take the guard first (kExitGuardHeld when they cannot).
+// Output goes to `console.out`, warnings and reasons to `console.err`. When
+// `console.out` cannot be written, the exit code is kExitInvalid for what prints its
+// work there (help, version, an error, a listing, a dry run), while a conversion keeps
+// the exit code of its work.
 CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
                                  const TakeGuard& takeGuard);
 

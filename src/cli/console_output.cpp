@@ -1,52 +1,71 @@
 #include "cli/console_output.h"
 
+#include <atomic>
+#include <cerrno>
 #include <string>
 
 #include "cli/stderr_lines.h"
 
 namespace tolvane {
+namespace {
+
+std::atomic<int> firstWriteError{0};
+
+std::string Escaped(std::string_view text) { return EscapeForTerminal(text, kLongestName); }
+
+}  // namespace
 
 void PrintLine(std::FILE* out, std::string_view text) {
+  if (std::ferror(out)) return;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fputc('\n', out);
-  std::fflush(out);
+  if (std::fflush(out) != 0) {
+    int none = 0;
+    firstWriteError.compare_exchange_strong(none, errno != 0 ? errno : EIO);
+  }
 }
+
+int FirstWriteError() { return firstWriteError.load(); }
 
 void ConsoleReport::Status(std::string_view line) const {
   if (!quiet_) PrintLine(out_, line);
 }
 
 void ConsoleReport::Echo(std::string_view label, std::string_view value) const {
-  if (debug_) PrintLine(out_, std::string(label).append(value));
+  if (debug_) PrintLine(out_, std::string(label).append(Escaped(value)));
 }
 
-bool ConsoleReport::Fail(std::string_view errorLine) const {
+bool ConsoleReport::Fail(std::string_view errorLine, std::string_view reason) const {
   PrintLine(out_, errorLine);
+  PrintError(err_, reason);
   return false;
+}
+
+void PrintFileHeader(std::FILE* out, const FileOutcome& outcome) {
+  PrintLine(out, "Processing: " + Escaped(outcome.inputPath));
+  PrintLine(out, "File Format: " + outcome.fileFormat);
+  if (outcome.readAsIcon) PrintLine(out, "Read As: one-image icon");
 }
 
 void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
   if (debug_) {
-    PrintLine(out_, "Processing: " + outcome.inputPath);
-    PrintLine(out_, "File Format: " + outcome.fileFormat);
+    PrintFileHeader(out_, outcome);
     for (const std::string& message : outcome.libraryMessages)
-      PrintLine(out_, "Library Message: " + EscapeForTerminal(message, 4096));
+      PrintLine(out_, "Library Message: " + Escaped(message));
   }
   if (outcome.converted) {
     for (const NamedOutput& output : outcome.outputs) {
       if (output.wanted.empty()) continue;
       progress_.Above([&] {
-        PrintWarning(err_, EscapeForTerminal(output.wanted, 4096) +
-                               " was written earlier in this run; saved as " +
-                               EscapeForTerminal(output.path, 4096));
+        PrintWarning(err_, Escaped(output.wanted) + " was written earlier in this run; saved as " +
+                               Escaped(output.path));
       });
     }
-    if (debug_) PrintLine(out_, "[OK] Saving As: " + outcome.outputPath);
+    if (debug_) PrintLine(out_, "[OK] Saving As: " + Escaped(outcome.outputPath));
     return;
   }
   if (debug_) PrintLine(out_, "[ERROR] Unable to convert the file!");
-  progress_.Above(
-      [&] { PrintFileFailure(err_, outcome.inputPath, EscapeForTerminal(outcome.reason, 4096)); });
+  progress_.Above([&] { PrintFileFailure(err_, outcome.inputPath, outcome.reason); });
 }
 
 }  // namespace tolvane

@@ -10,32 +10,46 @@
 
 namespace tolvane {
 
+// Writes the line unless an earlier write to `out` failed: a stream that could not be
+// written (a full disk, a reader that has gone) stays silent from then on.
 void PrintLine(std::FILE* out, std::string_view text);
 
+// The error number of the first write of PrintLine that failed; 0 when none did.
+int FirstWriteError();
+
 // The lines of one console run: status lines that the quiet option suppresses, the
-// settings echo that only the debug option prints, and error lines that always show.
+// settings echo that only the debug option prints, and error lines that always show,
+// each with its reason on the error stream.
 class ConsoleReport {
  public:
-  ConsoleReport(std::FILE* out, bool quiet, bool debug) : out_(out), quiet_(quiet), debug_(debug) {}
+  ConsoleReport(std::FILE* out, std::FILE* err, bool quiet, bool debug)
+      : out_(out), err_(err), quiet_(quiet), debug_(debug) {}
 
   // Printed in any mode.
   void Print(std::string_view line) const { PrintLine(out_, line); }
   // Printed unless quiet.
   void Status(std::string_view line) const;
-  // Printed with the debug option only, whatever the quiet option says.
+  // Printed with the debug option only, whatever the quiet option says; the value is
+  // escaped for the terminal.
   void Echo(std::string_view label, std::string_view value) const;
-  // Prints an error line; always false, so that a check can `return report.Fail(...)`.
-  bool Fail(std::string_view errorLine) const;
+  // Prints an error line, and its reason ("tolvane: REASON", written as given) on the
+  // error stream; always false, so that a check can `return report.Fail(...)`.
+  bool Fail(std::string_view errorLine, std::string_view reason) const;
 
  private:
   std::FILE* out_;
+  std::FILE* err_;
   bool quiet_;
   bool debug_;
 };
 
+// The debug lines that open a file's report: "Processing: " and "File Format: ", and
+// "Read As: one-image icon" for PNG data under an icon's name.
+void PrintFileHeader(std::FILE* out, const FileOutcome& outcome);
+
 // What a console conversion prints per file, in input order: with the debug option the
-// worker's lines on `out` ("Processing: ", "File Format: ", a "Library Message: " line
-// for each thing the image libraries said, then "[OK] Saving As: " or
+// worker's lines on `out` (the file's header, a "Library Message: " line for each thing
+// the image libraries said, then "[OK] Saving As: " or
 // "[ERROR] Unable to convert the file!"); in every mode a line on `err` for each file
 // that failed, with its reason, and a warning for each output that took another name.
 // Lines on `err` go above the progress line.

@@ -1,6 +1,13 @@
 #include "cli/console_paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_io.h"
+#include "platform/path_text.h"
 
 namespace tolvane {
 
@@ -30,6 +37,47 @@ std::string CompleteFolder(std::string_view folder, std::string_view currentFold
   completed += folder;
   if (!completed.ends_with('/')) completed.push_back('/');
   return completed;
+}
+
+NamedInput ReadInputName(std::string_view typed, std::string_view currentFolder) {
+  NamedInput input{.path = std::string(typed), .kind = NamedInput::Kind::File, .typed = std::string(typed)};
+  const std::string extension = LowerExtension(input.path);
+  if (typed == "-" || (NamesInputFile(typed, currentFolder) && (extension == "txt" || extension == "lst"))) {
+    input.kind = NamedInput::Kind::List;
+  } else if (!NamesInputFile(typed, currentFolder)) {
+    input.kind = NamedInput::Kind::Folder;
+    input.path = CompleteFolder(typed, currentFolder);
+  }
+  return input;
+}
+
+std::string InputHomeFolder(const NamedInput& input, std::string_view typed) {
+  if (input.kind == NamedInput::Kind::Folder) return std::string(typed);
+  return input.path == "-" ? std::string() : FolderPart(typed);
+}
+
+std::string FileProblem(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return std::strerror(errno);
+    const std::string dangling = DanglingLinkProblem(path);
+    return dangling.empty() ? "no such file" : dangling;
+  }
+  if (S_ISDIR(info.st_mode)) return "a folder, not a file";
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  if (info.st_size == 0) return "the file is empty";
+  return {};
+}
+
+std::string FolderProblem(const std::string& path) {
+  std::string plain = path;
+  while (plain.size() > 1 && plain.ends_with('/')) plain.pop_back();
+  struct stat info {};
+  if (stat(plain.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "no such folder" : std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return "a file, not a folder";
+  return {};
 }
 
 }  // namespace tolvane

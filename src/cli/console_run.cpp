@@ -1,18 +1,22 @@
 #include "cli/console_run.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <optional>
 #include <thread>
 
 #include "cli/console_output.h"
 #include "cli/console_paths.h"
 #include "cli/dry_run_lines.h"
 #include "cli/exit_codes.h"
+#include "cli/image_listing.h"
 #include "cli/progress_line.h"
 #include "cli/setting_checks.h"
+#include "cli/stderr_lines.h"
 #include "cli/stop_signals.h"
 #include "engine/conversion_worker.h"
 #include "engine/format_catalogue.h"
+#include "engine/icon_file.h"
 #include "engine/input_import.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -22,21 +26,41 @@ namespace {
 
 constexpr std::chrono::milliseconds kProgressInterval{250};
 
+// The lines of what an import left out, as warnings.
+void PrintSkippedInputs(std::FILE* err, const ImportReport& report) {
+  for (const SkippedInput& skipped : report.skipped) {
+    std::string where;
+    if (!skipped.listFile.empty())
+      where = (skipped.listFile == "-" ? std::string("standard input")
+                                       : EscapeForTerminal(skipped.listFile, kLongestName)) +
+              ", line " + std::to_string(skipped.line) + ": ";
+    PrintWarning(err, where + EscapeForTerminal(skipped.path, kLongestName) + ": " +
+                          EscapeForTerminal(skipped.reason, kLongestName) + ", skipped");
+  }
+  const auto untold = report.skippedCount - static_cast<int64_t>(report.skipped.size());
+  if (untold > 0) PrintWarning(err, std::to_string(untold) + " more inputs skipped");
+  if (report.folderLinksNotFollowed > 0)
+    PrintWarning(err, std::to_string(report.folderLinksNotFollowed) +
+                          (report.folderLinksNotFollowed == 1 ? " link to a folder was"
+                                                              : " links to folders were") +
+                          " not followed (--follow-links follows them)");
+}
+
 class ConsoleRun {
  public:
-  ConsoleRun(ConsoleContext& console, bool quiet, bool dryRun)
+  ConsoleRun(ConsoleContext& console, const ConsoleOptions& options)
       : console_(console),
         settings_(console.settings),
         run_(console.run),
-        quiet_(quiet),
-        dryRun_(dryRun),
+        options_(options),
         debug_(console.run.modeMarker == "DEBUG"),
-        report_(console.out, quiet, debug_),
+        report_(console.out, console.err, options.quiet, debug_),
         signals_(run_.control) {}
 
   int Run() {
+    if (options_.listImages) return ListImages();
     report_.Status(Text("General", "Preparing"));
-    if (!CheckInput() || !CheckOutputFolder() || !Plan()) return Finish(kExitInvalid);
+    if (!CheckInputs() || !CheckOutputFolder() || !Plan()) return Finish(kExitInvalid);
 
     const int32_t imported = Import();
     if (signals_.Caught()) return Stopped();
@@ -59,7 +83,8 @@ class ConsoleRun {
     } else {
       report_.Print(Text("Msg", "Conversion is not complete"));
     }
-    return Finish(converted < imported ? kExitIncomplete : kExitSuccess);
+    const bool allConverted = converted == imported && run_.importReport.skippedCount == 0;
+    return Finish(allConverted ? kExitSuccess : kExitIncomplete);
   }
 
  private:
@@ -72,30 +97,49 @@ class ConsoleRun {
                             std::to_string(imported));
   }
 
-  // The input is a folder when one exists there; otherwise a file when something else
-  // exists there or its last component has an extension, else a folder.
-  bool CheckInput() {
-    const std::string input = run_.baseFolder;
-    report_.Echo("Input: ", input);
-    if (NamesInputFile(input, console_.currentFolder)) {
-      run_.currentInputPath = input;
-      run_.baseFolder.clear();
-      if (RegularFileSize(input) <= 0) return report_.Fail("Error: Invalid input file");
-      return true;
+  // Each input read as a file, a list or a folder (ReadInputName). A single input must
+  // be there; of several, one that is not is left out with a warning, as what a list
+  // names is.
+  bool CheckInputs() {
+    ReadInputs();
+    if (inputs_.size() != 1 || inputs_.front().path == "-") return true;
+    const NamedInput& input = inputs_.front();
+    const std::string typed = EscapeForTerminal(options_.inputs.front(), kLongestName);
+    if (input.kind == NamedInput::Kind::Folder) {
+      if (std::string problem = FolderProblem(input.path); !problem.empty())
+        return report_.Fail("Error: Invalid input folder", typed + ": " + problem);
+    } else if (std::string problem = FileProblem(input.path); !problem.empty()) {
+      return report_.Fail("Error: Invalid input file", typed + ": " + problem);
     }
-    run_.baseFolder = CompleteFolder(input, console_.currentFolder);
-    if (!IsDirectory(run_.baseFolder)) return report_.Fail("Error: Invalid input folder");
     return true;
   }
 
-  // Without an output option the outputs go next to the input.
+  // Without an output option the outputs go next to the inputs, which must then lie in
+  // one folder; one that is not there (and will be left out) does not count.
   bool CheckOutputFolder() {
     std::string& folder = run_.description.outputFolder;
-    if (folder.empty())
-      folder = run_.baseFolder.empty() ? FolderPart(run_.currentInputPath) : run_.baseFolder;
+    if (folder.empty()) {
+      std::optional<std::string> common;
+      for (size_t i = 0; i < inputs_.size(); ++i) {
+        struct stat info {};
+        if (inputs_[i].path != "-" && stat(inputs_[i].path.c_str(), &info) != 0) continue;
+        const std::string home = InputHomeFolder(inputs_[i], options_.inputs[i]);
+        if (!common) common = home;
+        if (CompleteFolder(home, console_.currentFolder) != CompleteFolder(*common, console_.currentFolder))
+          return report_.Fail("Error: Invalid output folder",
+                              "the inputs lie in several folders (" +
+                                  EscapeForTerminal(common->empty() ? "./" : *common, kLongestName) +
+                                  " and " +
+                                  EscapeForTerminal(home.empty() ? "./" : home, kLongestName) +
+                                  "): name the output folder with -o");
+      }
+      folder = common.value_or(InputHomeFolder(inputs_.front(), options_.inputs.front()));
+    }
     report_.Echo("Output: ", folder);
+    const std::string typed = EscapeForTerminal(folder.empty() ? "./" : folder, kLongestName);
     folder = CompleteFolder(folder, console_.currentFolder);
-    if (!IsDirectory(folder)) return report_.Fail("Error: Invalid output folder");
+    if (std::string problem = FolderProblem(folder); !problem.empty())
+      return report_.Fail("Error: Invalid output folder", typed + ": " + problem);
     return true;
   }
 
@@ -108,47 +152,75 @@ class ConsoleRun {
     const PlanOutcome outcome = PlanConversion(
         settings_,
         {.outputFolder = run_.description.outputFolder, .outputExtension = extension,
-         .inputKind = run_.inputKind, .identifyInputs = debug_, .dryRun = dryRun_},
+         .inputKind = run_.inputKind, .identifyInputs = debug_, .dryRun = options_.dryRun},
         [this](std::string_view label, std::string_view value) { report_.Echo(label, value); });
-    if (!outcome.plan) return report_.Fail(ConsoleErrorLine(outcome.problem, extension));
+    if (!outcome.plan)
+      return report_.Fail(ConsoleErrorLine(outcome.problem, extension),
+                          ConsoleErrorReason(outcome.problem, settings_, extension));
     run_.plan = outcome.plan;
     run_.description = outcome.plan->output;
     return true;
   }
 
-  // Fills the input list; the number of files added.
+  void ReadInputs() {
+    for (const std::string& typed : options_.inputs) {
+      report_.Echo("Input: ", typed);
+      inputs_.push_back(ReadInputName(typed, console_.currentFolder));
+    }
+  }
+
+  // Fills the input list from the inputs, and warns of what it left out; the number of
+  // files added.
+  int32_t ImportInputs() {
+    run_.importRules = {.followLinks = settings_.followLinks != 0,
+                        .listSeparator = options_.nulSeparated ? '\0' : '\n'};
+    std::thread thread = StartImport(
+        run_, [inputs = inputs_](ConversionRun& run) { ImportNamedInputs(run, inputs); });
+    KeepStopRequest();
+    thread.join();
+    PrintSkippedInputs(console_.err, run_.importReport);
+    return ReadProgress(run_).doneCount;
+  }
+
   int32_t Import() {
     report_.Status(Text("General", "Importing"));
-    int32_t imported = 0;
-    if (!run_.baseFolder.empty()) {
-      imported = RunImport(FolderImportWorker);
-    } else if (const std::string extension = LowerExtension(run_.currentInputPath);
-               extension == "txt" || extension == "lst") {
-      imported = RunImport(ListImportWorker);
-    } else {
-      imported = AddInputFile(run_, run_.currentInputPath) ? 1 : 0;
-    }
+    const int32_t imported = ImportInputs();
     if (!signals_.Caught())
       report_.Status(FillPlaceholders(Text("Msg", "Import complete"), std::to_string(imported)));
     return imported;
   }
 
-  int32_t RunImport(void (*worker)(ConversionRun&)) {
-    std::thread thread = StartImport(run_, worker);
-    KeepStopRequest();
-    thread.join();
-    return ReadProgress(run_).doneCount;
+  // "--list": the images of every file the inputs name, and nothing written.
+  int ListImages() {
+    ReadInputs();
+    ImportInputs();
+    bool allRead = run_.importReport.skippedCount == 0;
+    for (const InputEntry& entry : run_.inputList.EntriesFrom()) {
+      if (signals_.Caught()) return ExitCodeForSignal(signals_.Caught());
+      std::string reason;
+      const std::optional<IconFile> icon = IconFile::Open(entry.path, &reason);
+      if (!icon) {
+        PrintLine(console_.out, ImageListingFailure(entry.path, reason));
+        allRead = false;
+        continue;
+      }
+      for (const std::string& line : ImageListingLines(entry.path, *icon)) PrintLine(console_.out, line);
+      for (int index = 0; index < icon->ImageCount(); ++index)
+        allRead = allRead && icon->Problem(index).empty();
+    }
+    return allRead && run_.inputList.Size() > 0 ? kExitSuccess : kExitIncomplete;
   }
 
   // Converts the input list, or in a dry run lists what converting would write; the
   // number of files converted. The progress line is drawn while the worker runs and
   // cleared before anything else is printed.
   int32_t Convert(int32_t imported) {
-    const bool terminal = isatty(fileno(console_.err)) != 0;
-    ProgressLine progress(console_.err, terminal && !quiet_ && !debug_, imported);
+    ProgressLine progress(console_.err,
+                          CanRedrawLines(console_.err) && !options_.quiet && !debug_, imported);
     ConsoleRunLines lines(console_.out, console_.err, debug_, progress);
     DryRunLines listing(console_.out, debug_, progress);
-    std::thread worker = StartRun(run_, dryRun_ ? static_cast<RunObserver*>(&listing) : &lines);
+    std::thread worker =
+        StartRun(run_, options_.dryRun ? static_cast<RunObserver*>(&listing) : &lines);
     KeepStopRequest();
     while (!run_.control.WaitUntilFinished(kProgressInterval)) progress.Show(ReadProgress(run_));
     worker.join();
@@ -177,17 +249,17 @@ class ConsoleRun {
   ConsoleContext& console_;
   Settings& settings_;
   ConversionRun& run_;
-  const bool quiet_;
-  const bool dryRun_;
+  const ConsoleOptions& options_;
   const bool debug_;
   ConsoleReport report_;
   StopSignals signals_;
+  std::vector<NamedInput> inputs_;
 };
 
 }  // namespace
 
-int RunConsoleConversion(ConsoleContext& console, bool quiet, bool dryRun) {
-  return ConsoleRun(console, quiet, dryRun).Run();
+int RunConsoleConversion(ConsoleContext& console, const ConsoleOptions& options) {
+  return ConsoleRun(console, options).Run();
 }
 
 }  // namespace tolvane

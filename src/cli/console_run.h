@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/option_walk.h"
 #include "engine/conversion_run.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
@@ -23,22 +24,29 @@ struct ConsoleContext {
   std::FILE* err = stderr;    // failed files, warnings and the progress line
 };
 
-// Runs the conversion that the options set up: the input named by the run's base
-// folder (a file, a list file "*.txt"/"*.lst" or a folder), the output folder (next to
-// the input when empty) and the output extension ("bmp" when empty). With `quiet` only
-// errors and the "stopped" lines are printed; the debug mode marker adds the settings
-// echo and the worker's per-file lines. Every file that fails gets a line with its
-// reason on the error stream, and when that is a terminal (neither quiet nor debug) a
-// progress line shows while the files convert. SIGINT, SIGTERM and SIGHUP stop the run
-// at its next safe point. Returns the exit code: kExitSuccess when every imported file
-// was converted, kExitIncomplete when fewer were (or none was imported), kExitInvalid
-// when a check failed before anything was imported, and 128 + the signal's number
-// when a signal stopped the run.
+// Runs the conversion that the options set up: the inputs in their order (files, list
+// files "*.txt"/"*.lst", standard input "-", folders), the output folder (next to the
+// inputs when empty, which must then share one folder) and the output extension
+// ("bmp" when empty). A single input must exist ("Error: Invalid input file"); of
+// several, what is missing or of another kind is left out with a warning, as are the
+// list entries that name nothing. With `quiet` only errors and the "stopped" lines are
+// printed; the debug mode marker adds the settings echo and the worker's per-file
+// lines. Every error line has its reason on the error stream, every file that fails
+// gets a line with its reason there, and when that is a terminal (neither quiet nor
+// debug) a progress line shows while the files convert. SIGINT, SIGTERM and SIGHUP stop
+// the run at its next safe point. Returns the exit code: kExitSuccess when every
+// imported file was converted and no input was left out, kExitIncomplete otherwise
+// (none imported included), kExitInvalid when a check failed before anything was
+// imported, and 128 + the signal's number when a signal stopped the run.
 //
 // A dry run (`dryRun`) plans, imports and walks the input list through naming and the
 // checks the same way, and writes nothing: instead of the per-file lines it prints one
 // line per output on standard output (DryRunLines), even when quiet. Its status lines,
 // summary and exit code are those the real run would give.
-int RunConsoleConversion(ConsoleContext& console, bool quiet, bool dryRun = false);
+//
+// A listing (`listImages`) imports the inputs the same way and prints the images of
+// each file (ImageListingLines) instead of converting; kExitIncomplete when a file or
+// an image does not read, or an input was left out.
+int RunConsoleConversion(ConsoleContext& console, const ConsoleOptions& options);
 
 }  // namespace tolvane

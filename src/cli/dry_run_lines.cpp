@@ -8,9 +8,7 @@
 namespace tolvane {
 namespace {
 
-constexpr size_t kLongestPath = 4096;
-
-std::string Escaped(const std::string& text) { return EscapeForTerminal(text, kLongestPath); }
+std::string Escaped(const std::string& text) { return EscapeForTerminal(text, kLongestName); }
 
 }  // namespace
 
@@ -33,10 +31,7 @@ std::string DryRunFailureLine(const std::string& inputPath, const std::string& r
 
 void DryRunLines::FileDone(const FileOutcome& outcome) {
   progress_.Above([&] {
-    if (debug_) {
-      PrintLine(out_, "Processing: " + outcome.inputPath);
-      PrintLine(out_, "File Format: " + outcome.fileFormat);
-    }
+    if (debug_) PrintFileHeader(out_, outcome);
     const bool refused = std::ranges::any_of(outcome.outputs, &NamedOutput::refused);
     if (!outcome.converted && !refused) {
       PrintLine(out_, DryRunFailureLine(outcome.inputPath, outcome.reason));

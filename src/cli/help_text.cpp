@@ -16,7 +16,7 @@ struct HelpLine {
   Fill fill = Fill::None;
 };
 
-constexpr std::array<HelpLine, 40> kHelpLines = {{
+constexpr std::array<HelpLine, 48> kHelpLines = {{
     {" "},
     {"Usage: %s1% -i <filename> [options]"},
     {" "},
@@ -24,6 +24,8 @@ constexpr std::array<HelpLine, 40> kHelpLines = {{
     {"  %s1% -i /tmp/example.%s2%", Fill::InputExtension},
     {"  %s1% -i /tmp/example.%s2% -o /tmp/converted", Fill::InputExtension},
     {"  %s1% -i /tmp/filelist.txt"},
+    {"  %s1% -i /tmp/*.%s2% -o /tmp/converted -c png", Fill::InputExtension},
+    {"  find /tmp -name '*.%s2%' | %s1% -i - -o /tmp/converted", Fill::InputExtension},
     {"  %s1% -i /tmp/ -o /tmp/converted --jpg-quality=95"},
     {"  %s1% -i /tmp/ -o /tmp/converted -c %s2% --jpg-quality=95", Fill::FirstOutputFormat},
     {" "},
@@ -31,6 +33,7 @@ constexpr std::array<HelpLine, 40> kHelpLines = {{
     {" "},
     {"  -h, -?, --help            Display this help and exit"},
     {"  -i FILE, --input=FILE     Set input file/list/folder"},
+    {"  FILE ...                  More inputs; \"-\" reads a list from standard input"},
     {"  -o PATH, --output=PATH    Set output folder"},
     {"  -c STR, --conversion=STR  Set output extension, STR = (jpg | bmp | ...)"},
     {" "},
@@ -49,6 +52,8 @@ constexpr std::array<HelpLine, 40> kHelpLines = {{
     {"  --profile=FILE            Set configuration file with required settings"},
     {"  --jobs=NUM                Convert NUM files at once, 0 = one per core (default)"},
     {"  --dry-run                 List the files a run would write, and write nothing"},
+    {"  --image=N[,M...]          Convert only these images of each icon, from 1"},
+    {"  --follow-links            Follow links to folders below an input folder"},
     {"    ...                     Refer documentation for all available options"},
     {" "},
     {"Other options:"},
@@ -56,6 +61,9 @@ constexpr std::array<HelpLine, 40> kHelpLines = {{
     {"  -q, --quiet               Don't print status messages to stdout"},
     {"  -d, --debug               Print debug information to stdout"},
     {"  -p, --pause               Pause at exit"},
+    {"  --list                    List the images of each input, and convert nothing"},
+    {"  -0, --null                Lists of paths end in NUL bytes (find -print0)"},
+    {"  --                        End of options: all words after it are inputs"},
     {"  -v, --version             Display version information and exit"},
 }};
 

@@ -15,7 +15,7 @@ struct NamedOption {
   ConsoleOption option;
 };
 
-constexpr std::array<NamedOption, 30> kConsoleOptions = {{
+constexpr std::array<NamedOption, 33> kConsoleOptions = {{
     {"-I", ConsoleOption::Input},
     {"--INPUT", ConsoleOption::Input},
     {"-O", ConsoleOption::Output},
@@ -29,6 +29,9 @@ constexpr std::array<NamedOption, 30> kConsoleOptions = {{
     {"-P", ConsoleOption::Pause},
     {"--PAUSE", ConsoleOption::Pause},
     {"--DRY-RUN", ConsoleOption::DryRun},
+    {"--LIST", ConsoleOption::List},
+    {"-0", ConsoleOption::NulSeparated},
+    {"--NULL", ConsoleOption::NulSeparated},
     {"--PROFILE", ConsoleOption::Profile},
     {"-H", ConsoleOption::Help},
     {"-?", ConsoleOption::Help},
@@ -78,6 +81,25 @@ std::optional<ConsoleOption> FindConsoleOption(std::string_view upperName) {
   for (const NamedOption& named : kConsoleOptions)
     if (named.name == upperName) return named.option;
   return std::nullopt;
+}
+
+std::optional<ConsoleOption> FindShortOption(char letter) {
+  switch (letter) {
+    case 'i': case 'I': return ConsoleOption::Input;
+    case 'o': case 'O': return ConsoleOption::Output;
+    case 'c': case 'C': return ConsoleOption::Conversion;
+    case 'd': case 'D': return ConsoleOption::Debug;
+    case 'q': case 'Q': return ConsoleOption::Quiet;
+    case 'p': case 'P': return ConsoleOption::Pause;
+    case '0': return ConsoleOption::NulSeparated;
+    default: return std::nullopt;
+  }
+}
+
+bool IsLongOptionWithOneHyphen(std::string_view typedName) {
+  if (!typedName.starts_with('-') || typedName.starts_with("--")) return false;
+  const std::string name = "-" + AsciiUpper(typedName.substr(0, typedName.find('=')));
+  return name.size() > 3 && (FindOption(name) != nullptr || FindConsoleOption(name).has_value());
 }
 
 std::string SuggestOption(std::string_view typedName) {

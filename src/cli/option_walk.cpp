@@ -3,7 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include "cli/console_paths.h"
 #include "cli/option_warnings.h"
+#include "cli/stderr_lines.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
@@ -20,6 +22,18 @@ std::string_view TypedName(std::string_view parameter) {
   return parameter.starts_with("--") ? parameter.substr(0, parameter.find('=')) : parameter;
 }
 
+// A parameter that reads as an option rather than as the value of the one before it:
+// "-q", "--width=5"; but neither "-" nor a negative number ("-5", "-.5").
+bool LooksLikeOption(std::string_view word) {
+  return word.size() > 1 && word.starts_with('-') && !(word[1] >= '0' && word[1] <= '9') &&
+         word[1] != '.';
+}
+
+bool TakesRunValue(ConsoleOption option) {
+  return option == ConsoleOption::Input || option == ConsoleOption::Output ||
+         option == ConsoleOption::Conversion;
+}
+
 // Walks the parameters with the rules of the command line. With settings and a run it
 // applies them up to the first error; without, it only looks for help and version,
 // following the same rules of which parameters are values.
@@ -32,6 +46,8 @@ class OptionWalker {
     size_t index = 0;
     // Past an error nothing is applied, but the walk goes on to find help and version.
     while (index < parameters_.size()) index = Apply(index);
+    // Names alone are what a desktop's "Open With" passes: the window opens them.
+    if (Applying() && !options_.inputs.empty() && sawOption_) run_->consoleFlag = true;
     return options_;
   }
 
@@ -40,43 +56,104 @@ class OptionWalker {
  private:
   bool Applying() const { return settings_ != nullptr && options_.error.empty(); }
 
+  std::string_view Word(size_t index) const { return TrimmedParameter(parameters_, index); }
+
   // Applies the option of parameter `index`; returns the parameter after those it used.
   size_t Apply(size_t index) {
-    const std::string name = ParameterName(parameters_, index);
     size_t next = index + 1;
-    if (name.empty()) {
-      Warn(LooseArgumentWarning(TrimmedParameter(parameters_, index)));
-    } else if (const SettingDef* def = FindOption(name)) {
-      ApplySettingOption(*def, index, next);
-    } else if (const std::optional<ConsoleOption> option = FindConsoleOption(name)) {
-      ApplyConsoleOption(*option, name, index, next);
+    if (endOfOptions_) {
+      AddInput(parameters_[index]);
+      return next;
+    }
+    const std::string_view word = Word(index);
+    if (word.empty()) {
+      Warn(LooseArgumentWarning(word));
+    } else if (word == "-" || !word.starts_with('-')) {
+      AddInput(word);
     } else {
-      Warn(UnknownOptionWarning(TypedName(TrimmedParameter(parameters_, index))));
+      sawOption_ = true;
+      if (word == "--") endOfOptions_ = true;
+      else if (word.starts_with("--")) ApplyLongOption(index, next);
+      else ApplyShortOption(index, next);
     }
     return next;
   }
 
-  void ApplyConsoleOption(ConsoleOption option, std::string_view name, size_t index,
+  void ApplyLongOption(size_t index, size_t& next) {
+    const std::string name = ParameterName(parameters_, index);
+    if (const SettingDef* def = FindOption(name)) return ApplySettingOption(*def, index, next);
+    if (const std::optional<ConsoleOption> option = FindConsoleOption(name))
+      return ApplyConsoleOption(*option, TypedName(Word(index)), index, next);
+    Warn(UnknownOptionWarning(TypedName(Word(index))));
+  }
+
+  // "-h", "-v", "-t" and the like stand alone; the other letters may be bundled, the
+  // last of them taking a value ("-qdi", "-cpng"). A long name written with one hyphen
+  // is no bundle.
+  void ApplyShortOption(size_t index, size_t& next) {
+    const std::string_view word = Word(index);
+    const std::optional<ConsoleOption> alone = FindConsoleOption(AsciiUpper(word));
+    if (alone && !FindShortOption(word[1]))
+      return ApplyConsoleOption(*alone, word, index, next);
+    if (IsLongOptionWithOneHyphen(word) || !ApplyBundle(index, next))
+      Warn(UnknownOptionWarning(word));
+  }
+
+  // False, applying nothing, when some letter of the word is none of a bundle's.
+  bool ApplyBundle(size_t index, size_t& next) {
+    const std::string_view letters = Word(index).substr(1);
+    size_t count = 0;
+    while (count < letters.size()) {
+      const std::optional<ConsoleOption> option = FindShortOption(letters[count]);
+      if (!option) return false;
+      ++count;
+      if (TakesRunValue(*option)) break;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const ConsoleOption option = *FindShortOption(letters[i]);
+      const std::string typed = "-" + std::string(1, AsciiLower(letters.substr(i, 1))[0]);
+      if (!TakesRunValue(option)) {
+        ApplyConsoleOption(option, typed, index, next);
+        continue;
+      }
+      std::optional<std::string> attached;
+      if (i + 1 < letters.size()) attached = std::string(letters.substr(i + 1));
+      ApplyRunOption(option, typed, index, attached, next);
+    }
+    return true;
+  }
+
+  void ApplyConsoleOption(ConsoleOption option, std::string_view typed, size_t index,
                           size_t& next) {
     switch (option) {
       case ConsoleOption::Input:
       case ConsoleOption::Output:
-      case ConsoleOption::Conversion:
-        return ApplyRunOption(option, name.starts_with("--"), index, next);
+      case ConsoleOption::Conversion: {
+        std::optional<std::string> attached;
+        if (typed.starts_with("--") && Word(index).find('=') != std::string_view::npos)
+          attached = ParameterValue(parameters_, index);
+        return ApplyRunOption(option, typed, index, attached, next);
+      }
       case ConsoleOption::Debug:
         if (Applying()) run_->modeMarker = "DEBUG";
-        return WarnAboutSwitchValue(AsciiLower(name), index);
+        return WarnAboutSwitchValue(AsciiLower(typed), index);
       case ConsoleOption::Quiet:
         if (Applying()) options_.quiet = true;
-        return WarnAboutSwitchValue(AsciiLower(name), index);
+        return WarnAboutSwitchValue(AsciiLower(typed), index);
       case ConsoleOption::Pause:
         if (Applying()) options_.pause = true;
-        return WarnAboutSwitchValue(AsciiLower(name), index);
+        return WarnAboutSwitchValue(AsciiLower(typed), index);
       case ConsoleOption::DryRun:
         if (Applying()) options_.dryRun = true;
-        return WarnAboutSwitchValue(AsciiLower(name), index);
+        return WarnAboutSwitchValue(AsciiLower(typed), index);
+      case ConsoleOption::List:
+        if (Applying()) options_.listImages = run_->consoleFlag = true;
+        return WarnAboutSwitchValue(AsciiLower(typed), index);
+      case ConsoleOption::NulSeparated:
+        if (Applying()) options_.nulSeparated = true;
+        return WarnAboutSwitchValue(AsciiLower(typed), index);
       case ConsoleOption::Profile:
-        if (const std::optional<std::string> value = LongValue(index, /*joins=*/true, next))
+        if (const std::optional<std::string> value = LongValue(typed, nullptr, index, true, next))
           ApplyProfile(*value);
         return;
       case ConsoleOption::Help:
@@ -85,41 +162,50 @@ class OptionWalker {
         return;
       case ConsoleOption::Screenshots:
       case ConsoleOption::Uninstall:
-        return Warn(FirstOnlyCommandWarning(TrimmedParameter(parameters_, index)));
+        return Warn(FirstOnlyCommandWarning(Word(index)));
       case ConsoleOption::Unused:
-        LongValue(index, /*joins=*/false, next);
+        LongValue(typed, nullptr, index, false, next);
         return;
     }
   }
 
-  void ApplyRunOption(ConsoleOption option, bool longForm, size_t index, size_t& next) {
+  // The input, output and conversion options: their value is `attached` (the rest of
+  // a short option's word, what follows a long option's "=") or else the next
+  // parameter. A value that looks like an option is left to be read as one.
+  void ApplyRunOption(ConsoleOption option, std::string_view typed, size_t index,
+                      std::optional<std::string> attached, size_t& next) {
     if (option == ConsoleOption::Input && Applying()) run_->consoleFlag = true;
     std::string value;
-    if (longForm) {
-      value = ParameterValue(parameters_, index);
+    if (attached) {
+      value = std::move(*attached);
+      if (!typed.starts_with("--") && value.starts_with('=')) {
+        value.erase(0, 1);
+        Warn(ValueAfterEqualsWarning(Word(index), value));
+      }
     } else {
-      value = ParameterValue(parameters_, index + 1);
-      // A value that looks like an option is left to be read as one.
-      if (!value.starts_with('-')) next = index + 2;
+      value = std::string(Word(index + 1));
     }
-    if (value.empty() || value.front() == '-') return SyntaxError();
-    if (option != ConsoleOption::Conversion) value = JoinSplitValue(parameters_, value, next);
+    const bool optionLike = value.starts_with('-') && !(option == ConsoleOption::Input && value == "-");
+    if (value.empty() || optionLike) return SyntaxError(typed, nullptr, value);
+    if (!attached) next = index + 2;
+    if (option != ConsoleOption::Conversion) value = Joined(typed, std::move(value), next);
     value = StripEnclosingQuotes(value);
     // A value made only of quotes would name the current folder or no format at all.
-    if (value.empty()) return SyntaxError();
+    if (value.empty()) return SyntaxError(typed, nullptr, value);
     if (!Applying()) return;
-    if (option == ConsoleOption::Input) run_->baseFolder = value;
+    if (option == ConsoleOption::Input) options_.inputs.push_back(value);
     else if (option == ConsoleOption::Output) run_->description.outputFolder = value;
     else run_->description.outputExtension = value;
   }
 
   void ApplySettingOption(const SettingDef& def, size_t index, size_t& next) {
+    const std::string_view typed = TypedName(Word(index));
     if (def.form == OptionForm::Flag) {
       if (Applying()) ApplyOptionValue(*settings_, def, {});
       return WarnAboutSwitchValue(AsciiLower(def.option), index);
     }
     const std::optional<std::string> value =
-        LongValue(index, def.form == OptionForm::Text, next);
+        LongValue(typed, &def, index, def.form == OptionForm::Text, next);
     if (!value || !Applying()) return;
     ApplyOptionValue(*settings_, def, *value);
     if (std::optional<std::string> warning = OptionValueWarning(def, *value))
@@ -132,7 +218,18 @@ class OptionWalker {
       if (std::optional<std::string> warning = ProfileEntryWarning(entry))
         Warn(InProfile(profile, entry.line, *warning));
     };
-    if (!LoadProfile(*settings_, profile, notice)) options_.error = kProfileError;
+    bool withoutCliGroup = false;
+    if (!LoadProfile(*settings_, profile, notice, &withoutCliGroup)) {
+      options_.error = kProfileError;
+      const std::string problem = FileProblem(profile);
+      options_.errorReason =
+          profile.empty() ? NeedsValueReason("--profile", nullptr, "")
+                          : EscapeForTerminal(profile, kLongestName) + ": " +
+                                (problem.empty() ? "cannot be read" : problem);
+    } else if (withoutCliGroup) {
+      Warn("profile " + EscapeForTerminal(profile, kLongestName) +
+           " has no [CLI] group: nothing in it applies");
+    }
   }
 
   // A profile entry is read like the option on the command line, except that it always
@@ -151,25 +248,48 @@ class OptionWalker {
 
   // After a long switch, a text after "=" changes nothing.
   void WarnAboutSwitchValue(std::string_view optionName, size_t index) {
-    const std::string_view parameter = TrimmedParameter(parameters_, index);
+    const std::string_view parameter = Word(index);
     const size_t equals = parameter.find('=');
     if (parameter.starts_with("--") && equals != std::string_view::npos)
       Warn(ValueForSwitchWarning(optionName, parameter.substr(equals + 1)));
   }
 
-  // The value after the "=" of a long option; nullopt after a syntax error.
-  std::optional<std::string> LongValue(size_t index, bool joins, size_t& next) {
-    std::string value = ParameterValue(parameters_, index);
-    if (value.empty() || value.starts_with("--")) {
-      SyntaxError();
+  // The value of a long option: after its "=" unless it begins with "--", or else the
+  // next parameter unless that looks like an option; nullopt after a syntax error.
+  std::optional<std::string> LongValue(std::string_view typed, const SettingDef* def,
+                                       size_t index, bool joins, size_t& next) {
+    const bool hasEquals = Word(index).find('=') != std::string_view::npos;
+    std::string value = hasEquals ? ParameterValue(parameters_, index) : std::string(Word(index + 1));
+    if (value.empty() || (hasEquals ? value.starts_with("--") : LooksLikeOption(value))) {
+      SyntaxError(typed, def, value);
       return std::nullopt;
     }
-    if (joins) value = StripEnclosingQuotes(JoinSplitValue(parameters_, value, next));
+    if (!hasEquals) next = index + 2;
+    if (joins) value = StripEnclosingQuotes(Joined(typed, std::move(value), next));
     return value;
   }
 
-  void SyntaxError() {
-    if (Applying()) options_.error = kSyntaxError;
+  // `value` joined with the parameters from `next` on that belong to its quote, with a
+  // warning naming them.
+  std::string Joined(std::string_view typed, std::string value, size_t& next) {
+    const size_t first = next;
+    std::string joined = JoinSplitValue(parameters_, value, next);
+    if (next != first) {
+      std::vector<std::string> words = {std::move(value)};
+      for (size_t i = first; i < next; ++i) words.emplace_back(Word(i));
+      Warn(JoinedWordsWarning(AsciiLower(typed), words));
+    }
+    return joined;
+  }
+
+  void AddInput(std::string_view input) {
+    if (Applying()) options_.inputs.emplace_back(input);
+  }
+
+  void SyntaxError(std::string_view typed, const SettingDef* def, std::string_view badValue) {
+    if (!Applying()) return;
+    options_.error = kSyntaxError;
+    options_.errorReason = NeedsValueReason(typed, def, badValue);
   }
 
   void Warn(std::string warning) {
@@ -180,6 +300,8 @@ class OptionWalker {
   Settings* settings_;
   ConversionRun* run_;
   ConsoleOptions options_;
+  bool sawOption_ = false;
+  bool endOfOptions_ = false;
   std::optional<ConsoleOption> helpOrVersion_;
 };
 
@@ -206,16 +328,17 @@ std::string ParameterValue(Parameters parameters, size_t index) {
 }
 
 std::string JoinSplitValue(Parameters parameters, std::string value, size_t& next) {
-  if (!value.starts_with('"') || value.ends_with('"')) return value;
-  while (next < parameters.size()) {
-    const std::string_view part = TrimmedParameter(parameters, next++);
-    value.append(" ").append(part);
-    if (part.ends_with('"')) break;
+  if (!value.starts_with('"') || (value.size() > 1 && value.ends_with('"'))) return value;
+  for (size_t last = next; last < parameters.size(); ++last) {
+    if (!TrimmedParameter(parameters, last).ends_with('"')) continue;
+    for (; next <= last; ++next) value.append(" ").append(TrimmedParameter(parameters, next));
+    break;
   }
   return value;
 }
 
 std::string StripEnclosingQuotes(std::string_view value) {
+  if (value.size() < 2 || !value.starts_with('"') || !value.ends_with('"')) return std::string(value);
   const size_t first = value.find_first_not_of('"');
   if (first == std::string_view::npos) return {};
   const size_t last = value.find_last_not_of('"');

@@ -1,6 +1,6 @@
 // The console's command-line syntax: option names and values of the parameters, the
 // joining of quoted values that were split at blanks, and the walk that applies every
-// option from left to right.
+// option from left to right and gathers the inputs.
 #pragma once
 
 #include <cstddef>
@@ -30,29 +30,46 @@ std::string ParameterName(Parameters parameters, size_t index);
 // first "="; else the whole trimmed parameter. Letter case is kept.
 std::string ParameterValue(Parameters parameters, size_t index);
 
-// When `value` begins with a double quote and does not end with one, appends the
-// parameters from `next` on, each after one blank, up to and including the first that
-// ends with a double quote (or up to the last one); `next` moves past them.
+// When `value` begins with a double quote and does not end with one, and one of the
+// parameters from `next` on ends with one, appends the parameters up to and including
+// that one, each after one blank, and moves `next` past them. Otherwise `value` stands
+// as given: a quote that nothing closes is part of the value.
 std::string JoinSplitValue(Parameters parameters, std::string value, size_t& next);
 
-// `value` without every double quote at its two ends; quotes inside stay.
+// `value` without the double quotes that enclose it: when it both begins and ends with
+// one, every quote at its two ends goes; quotes inside stay, and so does a quote at
+// one end only ("Best" icon).
 std::string StripEnclosingQuotes(std::string_view value);
 
-// The console options that a profile cannot set.
+// The console options that a profile cannot set, and what the walk gathered.
 struct ConsoleOptions {
   bool quiet = false;
   bool pause = false;
-  bool dryRun = false;  // list what the run would write instead of writing it
+  bool dryRun = false;        // list what the run would write instead of writing it
+  bool listImages = false;    // list the images of each input instead of converting
+  bool nulSeparated = false;  // lists of paths are separated by NUL bytes
+  // The inputs in the order given: the values of "-i" and every parameter that is
+  // neither an option nor an option's value; "-" reads a list from standard input.
+  std::vector<std::string> inputs;
   std::string error;  // the first syntax error or unusable profile; empty when none
-  // What was read but not taken as written (unknown options, keywords and colours,
-  // values given to switches, loose arguments), in the order met, for PrintWarning.
+  // What standard error says of the error: the option and what it lacks, or the
+  // profile and why it cannot be used.
+  std::string errorReason;
+  // What was read but not taken as written (unknown options, keywords, colours and
+  // numbers, values given to switches, words joined into a value), in the order met,
+  // for PrintWarning.
   std::vector<std::string> warnings;
 };
 
-// Applies the parameters from left to right: the input ("-i"), output ("-o") and
+// Applies the parameters from left to right: the inputs and the output ("-o") and
 // conversion ("-c") options into `run`, debug into its mode marker, every setting
-// option and profile into `settings`. Stops at the first error, applying nothing to
-// its right and warning of nothing there.
+// option and profile into `settings`. Short options may be bundled ("-qd") and take
+// their value from the rest of their word ("-cpng") or the next parameter; long
+// options take theirs after "=" or from the next parameter; "--" ends the options.
+// Stops at the first error, applying nothing to its right and warning of nothing
+// there. The run's console flag is set by an input option, or by inputs given beside
+// any option: parameters that are all names (as a desktop's "Open With" passes them)
+// are left to the window.
 ConsoleOptions WalkOptions(Parameters parameters, Settings& settings, ConversionRun& run);
 
 // The help or version command ("-h", "-?", "--help", "-v", "--version"), the first that

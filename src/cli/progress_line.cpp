@@ -3,10 +3,21 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <string_view>
+
+#include "cli/stderr_lines.h"
+
 namespace tolvane {
 namespace {
 
 constexpr size_t kDefaultColumns = 80;
+
+// Set by SIGWINCH: the terminal's width is to be read again.
+std::atomic<bool> terminalResized{false};
+
+void NoteResize(int) { terminalResized.store(true); }
 
 size_t TerminalColumns(std::FILE* stream) {
   winsize size{};
@@ -24,14 +35,13 @@ std::string PathTail(const std::string& path, size_t room) {
   return "..." + path.substr(start);
 }
 
-// Drops control characters, so that a file name cannot move the cursor.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char c : text) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
-  return out;
-}
-
 }  // namespace
+
+bool CanRedrawLines(std::FILE* stream) {
+  const char* term = std::getenv("TERM");
+  return isatty(fileno(stream)) != 0 && term != nullptr && std::string_view(term) != "" &&
+         std::string_view(term) != "dumb";
+}
 
 std::string ProgressTime(int64_t seconds) {
   char buffer[32];
@@ -46,7 +56,19 @@ std::string ProgressTime(int64_t seconds) {
 }
 
 ProgressLine::ProgressLine(std::FILE* err, bool enabled, int32_t total)
-    : err_(err), enabled_(enabled), total_(total) {}
+    : err_(err), enabled_(enabled), total_(total) {
+  if (!enabled_) return;
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &previousResizeAction_);
+  columns_ = TerminalColumns(err_);
+}
+
+ProgressLine::~ProgressLine() {
+  if (enabled_) sigaction(SIGWINCH, &previousResizeAction_, nullptr);
+}
 
 void ProgressLine::Show(const Progress& progress) {
   if (!enabled_) return;
@@ -59,10 +81,12 @@ void ProgressLine::Show(const Progress& progress) {
                      ProgressTime(elapsed) + " elapsed";
   if (done > 0 && done < total_)
     text += ", " + ProgressTime(elapsed * (total_ - done) / done) + " left";
-  const size_t columns = TerminalColumns(err_);
+  if (terminalResized.exchange(false)) columns_ = TerminalColumns(err_);
+  const size_t columns = columns_;
   // The last column stays free: writing into it wraps some terminals to the next line.
   if (!progress.file.empty() && text.size() + 3 < columns - 1)
-    text += "  " + PathTail(Printable(progress.file), columns - 1 - text.size() - 2);
+    text += "  " + PathTail(EscapeForTerminal(progress.file, kLongestName),
+                            columns - 1 - text.size() - 2);
   const std::lock_guard<std::mutex> guard(mutex_);
   Erase();
   text_ = text.substr(0, columns - 1);

@@ -1,6 +1,68 @@
 #include "cli/setting_checks.h"
 
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "cli/console_paths.h"
+#include "cli/near_name.h"
+#include "cli/stderr_lines.h"
+#include "engine/format_catalogue.h"
+#include "engine/output_naming.h"
+#include "settings/setting_values.h"
+#include "text/string_util.h"
+
 namespace tolvane {
+namespace {
+
+std::string Escaped(std::string_view text) { return EscapeForTerminal(text, kLongestName); }
+
+std::string ConversionTypeReason(std::string_view extension) {
+  std::vector<std::string_view> names;
+  std::string list;
+  for (const OutputFormat& format : OutputFormats()) {
+    names.push_back(format.extension);
+    list += (list.empty() ? "" : ", ") + std::string(format.extension);
+  }
+  std::string reason = "-c " + Escaped(extension) + ": no output format of that name; the formats are " + list;
+  const std::optional<size_t> nearest = NearestName(extension, names);
+  if (nearest) reason += "; did you mean " + std::string(names[*nearest]) + "?";
+  return reason;
+}
+
+std::string DepthReason(const Settings& settings, std::string_view extension) {
+  const OutputFormat* format = FindOutputFormat(extension);
+  std::string depths;
+  if (format)
+    for (int depth : AllowedDepths(*format)) depths += (depths.empty() ? "" : ", ") + std::to_string(depth);
+  return "--" + std::string(extension) + "-bpp=" + std::to_string(BitDepthSetting(settings, extension)) +
+         ": " + std::string(extension) + " takes 0 (the depth chosen for each image) or " + depths;
+}
+
+std::string RangeReason(std::string_view option, std::string_view value, std::string_view range) {
+  return std::string(option) + "=" + std::string(value) + ": the value must lie within " +
+         std::string(range);
+}
+
+std::string WatermarkPictureReason(const Settings& settings) {
+  if (settings.image.empty()) return "--wm-image needs a picture file: --wm-image=FILE";
+  const std::string problem = FileProblem(settings.image);
+  return "--wm-image=" + Escaped(settings.image) + ": " +
+         (problem.empty() ? "not a picture that can be read (PNG, BMP or JPEG)" : problem);
+}
+
+std::string WatermarkFontReason(const Settings& settings) {
+  if (settings.fontSize <= 0)
+    return "--wm-font-size=" + std::to_string(settings.fontSize) + ": the size must be above 0 points";
+  return "--wm-font=" + Escaped(settings.font) + ": no font of that name is installed";
+}
+
+std::string MaskReason(const Settings& settings) {
+  return "--filename-mask=" + EscapeForTerminal(settings.filenameMask) + ": the mask " +
+         MaskProblem(settings.filenameMask);
+}
+
+}  // namespace
 
 std::string ConsoleErrorLine(PlanProblem problem, std::string_view extension) {
   const std::string name(extension);
@@ -19,6 +81,47 @@ std::string ConsoleErrorLine(PlanProblem problem, std::string_view extension) {
     case PlanProblem::WatermarkFont: return "Error: Invalid watermark font";
     case PlanProblem::Jobs: return "Error: Invalid jobs value";
     case PlanProblem::FilenameMask: return "Error: Invalid filename-mask value";
+    case PlanProblem::ImageNumbers: return "Error: Invalid image value";
+  }
+  return {};
+}
+
+std::string ConsoleErrorReason(PlanProblem problem, const Settings& settings,
+                               std::string_view extension) {
+  const std::string name(extension);
+  switch (problem) {
+    case PlanProblem::None: return {};
+    case PlanProblem::ConversionType: return ConversionTypeReason(extension);
+    case PlanProblem::BitDepth: return DepthReason(settings, extension);
+    case PlanProblem::Quality:
+      return RangeReason("--" + name + "-quality",
+                         std::to_string(name == "jpg" ? settings.jpgQuality : settings.webpQuality),
+                         "1 to 100");
+    case PlanProblem::Width:
+    case PlanProblem::Height:
+      return std::string(problem == PlanProblem::Width ? "--width" : "--height") +
+             " is 0: a resize needs both --width and --height, and neither may be 0";
+    case PlanProblem::Brightness:
+      return RangeReason("--brightness", std::to_string(settings.imageBrightness), "-100 to 100");
+    case PlanProblem::Contrast:
+      return RangeReason("--contrast", std::to_string(settings.imageContrast), "-100 to 100");
+    case PlanProblem::Gamma: {
+      char value[64];
+      std::snprintf(value, sizeof value, "%.2f", static_cast<double>(settings.imageGamma));
+      return RangeReason("--gamma",
+                         std::isfinite(settings.imageGamma) ? value : FormatFloatValue(settings.imageGamma),
+                         "0.01 to 9.99");
+    }
+    case PlanProblem::EmptyWatermarkImage:
+    case PlanProblem::WatermarkImage: return WatermarkPictureReason(settings);
+    case PlanProblem::WatermarkFont: return WatermarkFontReason(settings);
+    case PlanProblem::Jobs:
+      return "--jobs=" + std::to_string(settings.conversionJobs) +
+             ": the number of files converted at once is 1 or more, or 0 for one per core";
+    case PlanProblem::FilenameMask: return MaskReason(settings);
+    case PlanProblem::ImageNumbers:
+      return "--image=" + EscapeForTerminal(settings.imageNumbers) +
+             ": image numbers are whole numbers from 1 to 256, apart by commas: --image=1,3";
   }
   return {};
 }

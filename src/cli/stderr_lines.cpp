@@ -55,7 +55,9 @@ void PrintWarning(std::FILE* err, std::string_view text) {
 void PrintError(std::FILE* err, std::string_view text) { WriteLine(err, text); }
 
 void PrintFileFailure(std::FILE* err, std::string_view path, std::string_view reason) {
-  WriteLine(err, EscapeForTerminal(path, 4096).append(": ").append(reason));
+  WriteLine(err, EscapeForTerminal(path, kLongestName)
+                     .append(": ")
+                     .append(EscapeForTerminal(reason, kLongestName)));
 }
 
 std::string EscapeForTerminal(std::string_view text, size_t limit) {

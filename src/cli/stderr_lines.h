@@ -9,18 +9,22 @@
 
 namespace tolvane {
 
+// The longest name or path shown whole; a typed value is cut sooner (256 bytes).
+inline constexpr size_t kLongestName = 4096;
+
 // "tolvane: warning: TEXT". `text` is written as given; escape outside input first.
 void PrintWarning(std::FILE* err, std::string_view text);
 
 // "tolvane: TEXT": an error that ends the program. `text` is written as given.
 void PrintError(std::FILE* err, std::string_view text);
 
-// "tolvane: PATH: REASON", the path escaped.
+// "tolvane: PATH: REASON", both escaped.
 void PrintFileFailure(std::FILE* err, std::string_view path, std::string_view reason);
 
-// Outside text made safe for a terminal line: control characters and bytes that are not
-// valid UTF-8 become "\xNN" (tab, line feed and carriage return "\t", "\n", "\r", the
-// backslash "\\"), and text beyond `limit` bytes is cut and ends in "...".
+// Outside text made safe for a terminal line: control characters (C0 and C1) and bytes
+// that are not valid UTF-8 become "\xNN" (tab, line feed and carriage return "\t", "\n",
+// "\r", the backslash "\\"), and text beyond `limit` bytes is cut and ends in "...".
+// Every name, path, value and library text that the console shows passes through here.
 std::string EscapeForTerminal(std::string_view text, size_t limit = 256);
 
 }  // namespace tolvane

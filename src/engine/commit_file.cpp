@@ -141,8 +141,11 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
     file = renderAgain(job);
   }
 
-  FileOutcome outcome{
-      .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
+  FileOutcome outcome{.number = committed_,
+                      .total = total_,
+                      .inputPath = inputPath,
+                      .fileFormat = file.fileFormat,
+                      .readAsIcon = file.readAsIcon};
   outcome.libraryMessages = std::move(file.libraryMessages);
   std::string reason = file.failure;
   std::vector<ChosenName> names;

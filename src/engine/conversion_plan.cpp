@@ -57,6 +57,8 @@ class Planner {
     if (!IsOutputFormat(extension)) return Fail(PlanProblem::ConversionType);
     if (request_.inputKind == "ico")
       Echo("ICO Frame Loading: ", Keyword("Input", "ICO Frame Loading"));
+    if (!s_.imageNumbers.empty()) Echo("Image Numbers: ", s_.imageNumbers);
+    if (!ReadImageNumbers(s_.imageNumbers)) return Fail(PlanProblem::ImageNumbers);
     return true;
   }
 
@@ -203,9 +205,11 @@ class Planner {
     output.watermarkFont = std::move(plan.output.watermarkFont);
     output.watermarkPicture = std::move(plan.output.watermarkPicture);
     plan.output = std::move(output);
-    plan.frameLoading = s_.icoFrameLoading >= 1 && s_.icoFrameLoading <= 4
+    plan.frameLoading = s_.icoFrameLoading >= 1 &&
+                                s_.icoFrameLoading <= static_cast<int32_t>(FrameLoading::Smallest)
                             ? static_cast<FrameLoading>(s_.icoFrameLoading)
                             : FrameLoading::All;
+    plan.imageNumbers = ReadImageNumbers(s_.imageNumbers).value_or(std::vector<int>{});
     plan.exactPalette = request_.outputExtension == "bmp" && s_.bmpColorTable == 1;
     plan.steps = StepOptionsFrom(s_);
     plan.naming = {.mask = s_.filenameMask,
@@ -232,6 +236,23 @@ class Planner {
 };
 
 }  // namespace
+
+std::optional<std::vector<int>> ReadImageNumbers(std::string_view text) {
+  constexpr int kMostImages = 256;
+  std::vector<int> numbers;
+  if (TrimBlanks(text).empty()) return numbers;
+  while (true) {
+    const size_t comma = text.find(',');
+    const std::string_view item = TrimBlanks(text.substr(0, comma));
+    if (item.empty() || item.size() > 3 || item.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+    const int number = std::stoi(std::string(item));
+    if (number < 1 || number > kMostImages) return std::nullopt;
+    numbers.push_back(number - 1);
+    if (comma == std::string_view::npos) return numbers;
+    text.remove_prefix(comma + 1);
+  }
+}
 
 PlanOutcome PlanConversion(const Settings& settings, const PlanRequest& request,
                            const EchoLine& echo) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/step_options.h"
 #include "settings/settings.h"
@@ -33,7 +35,7 @@ struct RunDescription {
 };
 
 // Which images of an icon are converted (`ICO Frame Loading`).
-enum class FrameLoading : uint8_t { All, First, Middle, Last, Random };
+enum class FrameLoading : uint8_t { All, First, Middle, Last, Random, Largest, Smallest };
 
 // The time stamp a converted file gets (`File Timestamp`).
 enum class FileTimestamp : uint8_t {
@@ -52,6 +54,7 @@ struct NamingOptions {
 struct ConversionPlan {
   RunDescription output;
   FrameLoading frameLoading = FrameLoading::All;
+  std::vector<int> imageNumbers;  // from 0 (`Image Numbers`); when set, these and no others
   bool exactPalette = false;  // 8-bit bmp with only the colours in use (`BMP Color Table`)
   StepOptions steps;
   NamingOptions naming;
@@ -90,6 +93,7 @@ enum class PlanProblem : uint8_t {
   WatermarkFont,        // the text watermark's font does not load
   FilenameMask,         // the mask names no file inside the output folder
   Jobs,                 // a negative number of jobs
+  ImageNumbers,         // `Image Numbers` is not a list of numbers from 1
 };
 
 struct PlanOutcome {
@@ -113,6 +117,11 @@ PlanOutcome PlanConversion(const Settings& settings, const PlanRequest& request,
 // row and id, depth setting, automatic depth and save flags.
 RunDescription SelectOutputFormat(const Settings& settings, std::string_view extension,
                                   std::string outputFolder);
+
+// The images that `Image Numbers` names ("1, 3" gives 0 and 2): whole numbers from 1
+// to 256 apart by commas; an empty text names none. Nullopt when the text is not such a
+// list.
+std::optional<std::vector<int>> ReadImageNumbers(std::string_view text);
 
 // The number of render threads for a `Conversion Jobs` value: one per core for 0, at
 // most kMaxJobs.

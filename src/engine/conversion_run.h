@@ -19,6 +19,28 @@ struct FileFailure {
   std::string reason;
 };
 
+// How imports read what they are given.
+struct ImportRules {
+  bool followLinks = false;   // folder scans descend into links to folders (`Follow Links`)
+  char listSeparator = '\n';  // what ends a path in a list: a line feed, or a NUL byte
+};
+
+// An input that the user named (or a list named) and that the import left out.
+struct SkippedInput {
+  std::string path{};      // as named
+  std::string reason{};
+  std::string listFile{};  // the list that named it, "-" for standard input; empty for none
+  int64_t line = 0;        // its place in that list, from 1
+};
+
+// What an import left out, beyond files of other kinds met in folders.
+struct ImportReport {
+  static constexpr size_t kMostKept = 50;  // notes kept; the rest are only counted
+  std::vector<SkippedInput> skipped;
+  int64_t skippedCount = 0;               // all of them, kept or not
+  int64_t folderLinksNotFollowed = 0;
+};
+
 struct ConversionRun {
   // The output folder and format the faces fill in; the plan carries the complete copy.
   RunDescription description;
@@ -33,6 +55,9 @@ struct ConversionRun {
 
   InputList inputList;
   std::vector<std::string> acceptedExtensions;
+  ImportRules importRules;
+  // What the last import left out; written by its worker, read when it has ended.
+  ImportReport importReport;
 
   // The lock, progress block, running flag and pause of the current worker.
   RunControl control;

@@ -30,7 +30,9 @@ std::optional<std::string> ReadInputFile(const std::string& path, std::string& r
   errno = 0;
   const int fd = OpenRegularFile(path);
   if (fd < 0) {
-    reason = errno == 0 ? "not a regular file" : std::strerror(errno);
+    const int error = errno;
+    reason = DanglingLinkProblem(path);
+    if (reason.empty()) reason = error == 0 ? "not a regular file" : std::strerror(error);
     return std::nullopt;
   }
   struct stat info {};
@@ -316,10 +318,25 @@ class MemoryContainer {
   FIMULTIBITMAP* container_;
 };
 
+// An icon directory of one entry that holds `png`, as a favicon would be if it were an
+// icon. The entry's size bytes stay 0: the checks read the size from the PNG itself.
+std::string IconAroundPng(std::string_view png) {
+  std::string icon(kHeaderBytes + kDirectoryEntryBytes, '\0');
+  PutU16(icon, 2, kIconType);
+  PutU16(icon, 4, 1);
+  PutU16(icon, kHeaderBytes + 4, 1);
+  PutU16(icon, kHeaderBytes + 6, 32);
+  PutU32(icon, kHeaderBytes + 8, static_cast<uint32_t>(png.size()));
+  PutU32(icon, kHeaderBytes + 12, static_cast<uint32_t>(icon.size()));
+  return icon.append(png);
+}
+
 }  // namespace
 
 struct IconFile::State {
+  bool fromPng = false;
   int directoryCount = 0;
+  std::vector<IconFile::ImageFacts> claims;  // by directory index, as the directory says
   std::vector<EntryCheck> checks;  // by distinct span, in order of first use
   std::vector<int> checkOf;        // by directory index: its entry in `checks`
   std::vector<int> pageOf;         // by entry of `checks`: page in the clean copy, -1 for none
@@ -348,6 +365,11 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
     if (reason) *reason = std::move(problem);
     return std::nullopt;
   };
+  if (file.starts_with(kPngSignature) && file.size() <= kMaxFileBytes) {
+    std::optional<IconFile> icon = FromBytes(IconAroundPng(file), reason);
+    if (icon) icon->state_->fromPng = true;
+    return icon;
+  }
   // Cursors (type 2) are icons whose directory holds a hot spot where an icon's holds
   // planes and depth; neither is read, so a cursor reads like an icon whatever its name.
   const uint16_t type = file.size() >= kHeaderBytes ? ReadU16(file, 2) : 0;
@@ -376,6 +398,12 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
   int kept = 0;
   bool needMaskAlpha = false;
   for (size_t i = 0; i < count; ++i) {
+    const size_t claimAt = kHeaderBytes + i * kDirectoryEntryBytes;
+    const auto side = [](uint8_t stored) { return stored == 0 ? 256u : uint32_t{stored}; };
+    state->claims.push_back({.width = side(static_cast<uint8_t>(file[claimAt])),
+                             .height = side(static_cast<uint8_t>(file[claimAt + 1])),
+                             .depth = ReadU16(file, claimAt + 6),
+                             .bytes = ReadU32(file, claimAt + 8)});
     const EntrySpan span = SpanOf(file, i);
     const auto [found, added] = checked.try_emplace(span, static_cast<int>(state->checks.size()));
     state->checkOf.push_back(found->second);
@@ -411,6 +439,21 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
 }
 
 int IconFile::ImageCount() const { return state_->directoryCount; }
+
+bool IconFile::ReadFromPng() const { return state_->fromPng; }
+
+IconFile::ImageFacts IconFile::Facts(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return {};
+  ImageFacts facts = state_->claims[static_cast<size_t>(index)];
+  if (!Problem(index).empty()) return facts;
+  const CheckedEntry& entry = *state_->checks[state_->checkOf[index]].entry;
+  facts.width = entry.width;
+  facts.height = entry.height;
+  facts.depth = entry.storedBitsPerPixel;
+  facts.png = entry.png;
+  facts.checked = true;
+  return facts;
+}
 
 int64_t IconFile::PixelCount(int index) const {
   if (index < 0 || index >= state_->directoryCount) return 0;

@@ -8,7 +8,9 @@
 // from the entries that passed (standard 40-byte bitmap headers, the colour table the
 // header names, masks padded where the file ends early). FreeImage decodes that copy.
 // Entries that point at the same bytes share them: the copy and the checks hold them
-// once, however many entries name them.
+// once, however many entries name them. A file that holds a PNG image where an icon
+// was expected (a favicon saved under an icon's name) reads as an icon of that one
+// image, as browsers read it.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,21 @@ class IconFile {
 
   // Number of directory entries, well-formed or not.
   int ImageCount() const;
+
+  // True when the file is a PNG image read as an icon of one image.
+  bool ReadFromPng() const;
+
+  // What is known of an entry without decoding it: its size and depth as its checks
+  // read them, or as the directory claims them for an entry that failed its checks.
+  struct ImageFacts {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;       // bits per pixel as stored
+    bool png = false;         // a PNG image, else a bitmap
+    uint32_t bytes = 0;       // the entry's size as the directory declares it
+    bool checked = false;     // the entry passed its checks
+  };
+  ImageFacts Facts(int index) const;
 
   // Width × height of an entry as its checks read them; 0 for a malformed entry.
   int64_t PixelCount(int index) const;

@@ -150,9 +150,14 @@ std::string TaggedPath(const std::string& path, std::string_view extension, int 
   return path.substr(0, at) + "[" + std::to_string(number) + "]" + path.substr(at);
 }
 
-bool IsUsableMask(std::string_view mask) {
-  return mask.empty() || (mask.size() < kMaxMaskBytes && RelativeNameProblem(mask).empty());
+std::string MaskProblem(std::string_view mask) {
+  if (mask.empty()) return {};
+  if (mask.size() >= kMaxMaskBytes)
+    return "is longer than " + std::to_string(kMaxMaskBytes - 1) + " bytes";
+  return RelativeNameProblem(mask);
 }
+
+bool IsUsableMask(std::string_view mask) { return MaskProblem(mask).empty(); }
 
 ImageNames NameImage(const FileContext& context, bool tagged, int number) {
   const std::string name = ExpandMask(context);

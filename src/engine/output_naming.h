@@ -37,6 +37,9 @@ std::string ExpandMask(const FileContext& context);
 // bytes whose every "/"-separated part holds something other than "." and "..".
 inline constexpr size_t kMaxMaskBytes = 4096;
 bool IsUsableMask(std::string_view mask);
+// Why IsUsableMask refuses a mask ("is an absolute path", "would leave the output
+// folder", "does not name a file", "is longer than ..."); empty when it does not.
+std::string MaskProblem(std::string_view mask);
 
 // The `Text` setting with its tokens replaced, its literal text keeping its case. A
 // token is replaced only when the setting itself holds it, so tokens that appear

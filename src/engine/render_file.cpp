@@ -1,5 +1,6 @@
 #include "engine/render_file.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -167,10 +168,23 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) 
   }
   std::optional<IconFile> icon = IconFile::Open(entry.path, &out.failure);
   if (!icon) return;
+  out.readAsIcon = icon->ReadFromPng();
   const int count = icon->ImageCount();
-  out.tagged = plan.frameLoading == FrameLoading::All && count > 1;
-  const std::vector<int> chosen = ChooseImages(
-      plan.frameLoading, count, PickBelow(out.job.counters.randomSeed, out.job.index, count));
+  std::vector<ImageRank> ranks;
+  for (int number = 0; number < count; ++number)
+    ranks.push_back({icon->PixelCount(number), icon->StoredDepth(number)});
+  const std::vector<int> chosen =
+      !plan.imageNumbers.empty()
+          ? plan.imageNumbers
+          : ChooseImages(plan.frameLoading, ranks,
+                         PickBelow(out.job.counters.randomSeed, out.job.index, count));
+  if (const auto missing = std::ranges::find_if(chosen, [count](int n) { return n >= count; });
+      missing != chosen.end()) {
+    out.failure = "image " + std::to_string(*missing + 1) + " was asked for; the icon holds " +
+                  std::to_string(count);
+    return;
+  }
+  out.tagged = chosen.size() > 1;
   int64_t pixels = 0;
   for (int number : chosen) pixels += icon->PixelCount(number);
   if (pixels > kMaxDecodedPixelsPerFile) {
@@ -210,13 +224,31 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) 
 
 }  // namespace
 
-std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick) {
+std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRank> images,
+                              int pick) {
+  const int count = static_cast<int>(images.size());
   if (count <= 0) return {};
+  // Whether image `a` goes before image `b` in the order of the choice.
+  const auto before = [&](int a, int b, bool largest) {
+    const ImageRank& x = images[static_cast<size_t>(a)];
+    const ImageRank& y = images[static_cast<size_t>(b)];
+    if ((x.pixels > 0) != (y.pixels > 0)) return x.pixels > 0;
+    if (x.pixels != y.pixels) return largest ? x.pixels > y.pixels : x.pixels < y.pixels;
+    return x.depth > y.depth;
+  };
+  const auto best = [&](bool largest) {
+    int chosen = 0;
+    for (int i = 1; i < count; ++i)
+      if (before(i, chosen, largest)) chosen = i;
+    return std::vector<int>{chosen};
+  };
   switch (frameLoading) {
     case FrameLoading::First: return {0};
     case FrameLoading::Middle: return {(count + 1) / 2 - 1};
     case FrameLoading::Last: return {count - 1};
     case FrameLoading::Random: return {pick};
+    case FrameLoading::Largest: return best(true);
+    case FrameLoading::Smallest: return best(false);
     case FrameLoading::All: break;
   }
   std::vector<int> all(static_cast<size_t>(count));

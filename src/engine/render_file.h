@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct RenderedImage {
 struct RenderedFile {
   RenderJob job{};
   std::string fileFormat{};  // the input's real format, when the plan identifies inputs
+  bool readAsIcon = false;   // PNG data under an icon's name, read as a one-image icon
   bool tagged = false;     // every image of a multi-image file is written: names get tags
   std::vector<RenderedImage> images{};
   std::string failure{};     // why the file cannot be converted; empty when every image was written
@@ -56,9 +58,19 @@ struct RenderedFile {
   bool usedCounters = false;
 };
 
-// The image numbers (0-based) chosen among `count` images; `pick` is the one a random
-// choice takes.
-std::vector<int> ChooseImages(FrameLoading frameLoading, int count, int pick);
+// What the choice of images weighs: an image's pixels (0 for one that failed its
+// checks) and bits per pixel.
+struct ImageRank {
+  int64_t pixels = 0;
+  int32_t depth = 0;
+};
+
+// The image numbers (0-based) chosen among an icon's `images`; `pick` is the one a
+// random choice takes. The largest image has the most pixels and the smallest the
+// fewest, a tie going to the deeper one and then to the first; images that failed
+// their checks are taken only when every image did.
+std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRank> images,
+                              int pick);
 
 // Renders `job`. Every chosen image must render and be written for the file to count;
 // at the first that fails the file's failure says which image and why, and what was

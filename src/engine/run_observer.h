@@ -22,6 +22,7 @@ struct FileOutcome {
   int32_t total = 0;        // files in the run
   std::string inputPath{};
   std::string fileFormat{};   // the input's real format, when the plan identifies inputs
+  bool readAsIcon = false;    // PNG data under an icon's name, read as a one-image icon
   bool converted = false;
   std::string outputPath{};   // the output (without image-number tag) of a converted file
   std::string reason{};       // why a file was not converted

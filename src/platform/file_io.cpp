@@ -112,4 +112,15 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string DanglingLinkProblem(const std::string& path) {
+  struct stat link {};
+  struct stat target {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || stat(path.c_str(), &target) == 0)
+    return {};
+  char to[4096];
+  const ssize_t length = readlink(path.c_str(), to, sizeof to);
+  return "a symbolic link to " + (length > 0 ? std::string(to, static_cast<size_t>(length)) : "nothing") +
+         ", which does not exist";
+}
+
 }  // namespace tolvane

@@ -32,4 +32,8 @@ long long RegularFileSize(const std::string& path);
 
 bool IsDirectory(const std::string& path);
 
+// For a path that is a symbolic link whose target does not exist, "a symbolic link to
+// TARGET, which does not exist"; empty for any other path.
+std::string DanglingLinkProblem(const std::string& path);
+
 }  // namespace tolvane

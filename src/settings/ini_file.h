@@ -34,6 +34,9 @@ class IniDocument {
   // The first group of that name, compared without regard to case; nullptr when none.
   const IniGroup* FindGroup(std::string_view name) const;
 
+  // True when the text holds no group at all.
+  bool Empty() const { return groups_.empty(); }
+
   // The value of the first entry `key` in group `group`; nullopt when either is missing.
   std::optional<std::string> Find(std::string_view group, std::string_view key) const;
 

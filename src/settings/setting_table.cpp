@@ -19,7 +19,8 @@ constexpr auto kCompressionInput = List("NONE", "RLE|ZIP|ZLIB1|CCITTFAX3", "PIZ|
                                         "PXR24|ZLIB9|PACKBITS", "B44|DEFLATE", "ADOBEDEFLATE",
                                         "LZW", "JPEG", "LOGLUV");
 
-constexpr auto kFrameLoading = List("ALL", "FIRST", "MIDDLE", "LAST", "RANDOM");
+constexpr auto kFrameLoading = List("ALL", "FIRST", "MIDDLE", "LAST", "RANDOM", "LARGEST",
+                                    "SMALLEST");
 constexpr auto kBmpCompression = List("NONE", "RLE");
 constexpr auto kBmpColorTable = List("AUTO", "EXACT");
 constexpr auto kExrCompression = List("NONE", "ZIP", "PIZ", "PXR24", "B44");
@@ -56,7 +57,7 @@ constexpr auto kUpdateRangeItems = List("Every day", "Every week", "Every month"
                                         "Every 6 months", "Never");
 constexpr auto kIconSizeItems = List("Small", "Medium", "Large", "Extra Large", "Huge");
 constexpr auto kFrameLoadingItems = List("All Frames", "First Frame", "Middle Frame", "Last Frame",
-                                         "Random Frame");
+                                         "Random Frame", "Largest Frame", "Smallest Frame");
 constexpr auto kNoneOrRleItems = List("None", "RLE");
 constexpr auto kColorTableItems = List("Auto", "Exact");
 constexpr auto kExrCompressionItems = List("None", "ZIP", "PIZ", "PXR24", "B44");
@@ -193,6 +194,10 @@ const std::array kTable = {
                 "--ICO-FRAME-LOADING"),
           {.control = C::Choice, .label = "Frame Loading", .items = kFrameLoadingItems,
            .panel = "ico"}),
+    Shown(Text("Input", "Image Numbers", &S::imageNumbers, "", "--IMAGE"),
+          {.control = C::Text, .label = "Image Numbers", .panel = "ico"}),
+    Shown(Flag("Input", "Follow Links", &S::followLinks, 0, "--FOLLOW-LINKS"),
+          {.control = C::Check, .label = "Follow Links", .panel = "ico"}),
     // Output
     Shown(Dynamic("Output", "Format", &S::outputFormat, DynamicDefault::FirstOutputFormat),
           {.control = C::OutputFormat, .label = "Output Format"}),

@@ -119,9 +119,20 @@ void ApplyOptionValue(Settings& settings, const SettingDef& def, std::string_vie
   switch (def.form) {
     case OptionForm::None:
       return;
-    case OptionForm::Integer:
+    case OptionForm::Integer: {
+      // A number with a unit setting beside it ("Image Width Unit") takes "%" after it
+      // as the unit percent: "--width=50%".
+      const std::string_view trimmed = TrimBlanks(value);
+      const SettingDef* unit = trimmed.size() > 1 && trimmed.ends_with('%')
+                                   ? FindSetting(def.group, std::string(def.key) + " Unit")
+                                   : nullptr;
+      if (unit) {
+        SetNumericSetting(settings, *unit, KeywordToCode(unit->inputKeywords, "PERCENT"));
+        value = trimmed.substr(0, trimmed.size() - 1);
+      }
       SetNumericSetting(settings, def, ReadConsoleInteger(value));
       break;
+    }
     case OptionForm::Decimal:
       SetNumericSetting(settings, def, ReadFloatValue(value));
       break;

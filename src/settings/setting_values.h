@@ -35,7 +35,9 @@ void ReadSettingValue(Settings& settings, const SettingDef& def, std::string_vie
 void SetNumericSetting(Settings& settings, const SettingDef& def, double value);
 
 // Applies a console option (or profile entry) of `def` with its value: reads the value
-// in the option's form, stores it, and turns on the switch that the option sets.
+// in the option's form, stores it, and turns on the switch that the option sets. A
+// number followed by "%" also sets the row's unit setting ("<key> Unit"), when it has
+// one, to percent.
 void ApplyOptionValue(Settings& settings, const SettingDef& def, std::string_view value);
 
 }  // namespace tolvane

@@ -43,6 +43,8 @@ struct Settings {
   // Input
   std::string inputFormat;
   int32_t icoFrameLoading{};
+  std::string imageNumbers;  // "1,3": these images (from 1) instead of ICO Frame Loading
+  int8_t followLinks{};      // folder imports descend into links to folders
 
   // Output
   std::string outputFormat;

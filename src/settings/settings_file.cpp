@@ -67,11 +67,13 @@ bool SaveSettingsFile(const Settings& settings) {
   return WriteFileAtomically(settings.settingsFilePath, writer.Bytes());
 }
 
-bool LoadProfile(Settings& settings, const std::string& path, const ProfileEntryNotice& notice) {
+bool LoadProfile(Settings& settings, const std::string& path, const ProfileEntryNotice& notice,
+                 bool* withoutCliGroup) {
   if (path.empty()) return false;
   const std::optional<IniDocument> file = LoadIniStream(path);
   if (!file) return false;
   const IniGroup* cli = file->FindGroup("CLI");
+  if (withoutCliGroup) *withoutCliGroup = !cli && !file->Empty();
   if (!cli) return true;
   for (const IniEntry& entry : cli->entries) {
     const std::string name = AsciiUpper(entry.key);

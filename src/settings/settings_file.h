@@ -33,10 +33,11 @@ struct ProfileEntry {
 using ProfileEntryNotice = std::function<void(const ProfileEntry&)>;
 
 // Applies the console options of the profile's group "CLI" in file order, telling
-// `notice` (when given) of every entry. The file may be a pipe or a device; an empty one
-// is an empty profile. False, with nothing changed, when the name is empty or the file
-// cannot be opened or read.
+// `notice` (when given) of every entry, and `withoutCliGroup` (when given) whether the
+// file holds groups but none of them is "CLI", so that nothing in it applies. The file
+// may be a pipe or a device; an empty one is an empty profile. False, with nothing
+// changed, when the name is empty or the file cannot be opened or read.
 bool LoadProfile(Settings& settings, const std::string& path,
-                 const ProfileEntryNotice& notice = {});
+                 const ProfileEntryNotice& notice = {}, bool* withoutCliGroup = nullptr);
 
 }  // namespace tolvane

@@ -56,6 +56,7 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
     case PlanProblem::Gamma: return invalidSetting("Image Gamma");
     case PlanProblem::Jobs: return invalidSetting("Conversion Jobs");
     case PlanProblem::FilenameMask: return invalidSetting("Filename Mask");
+    case PlanProblem::ImageNumbers: return invalidSetting("Image Numbers");
     case PlanProblem::None: break;
   }
   return {};

@@ -77,6 +77,7 @@ void SelectInputFolder(MainWindow& window) {
 
 int32_t ImportFolder(MainWindow& window, int32_t countedBefore) {
   ConversionRun& run = window.run();
+  run.importRules.followLinks = window.settings().followLinks != 0;
   return RunWorkerProgress(window, ImportSpec(CountFolderEntries(run.baseFolder), countedBefore),
                            [&run] { return StartImport(run, FolderImportWorker); });
 }
@@ -89,6 +90,7 @@ void ImportListFile(MainWindow& window) {
       FolderPart(run.currentInputPath) + kDefaultListName, ListFileFilters(texts));
   if (path.empty() || RegularFileSize(path) <= 0) return;
   run.currentInputPath = path;
+  run.importRules.followLinks = window.settings().followLinks != 0;
   RunWorkerProgress(window, ImportSpec(CountLines(path) + 1, 0),
                     [&run] { return StartImport(run, ListImportWorker); });
 }

@@ -2,6 +2,11 @@
 // line run by the built program in its own sandbox, with the standard output, the
 // standard-error lines, the exit code and, where given, the files it leaves behind.
 // tests/cli/cases/README.md describes the format.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +33,9 @@ struct Fixture {
   std::vector<std::pair<std::string, int>> iconsOfImages;  // name, number of images
   std::vector<std::string> folders;
   std::vector<std::pair<std::string, std::string>> files;  // name, content
+  std::vector<std::pair<std::string, std::string>> links;  // name, target
+  std::vector<std::string> pngs;                           // 16×16 PNG images
+  std::vector<std::string> fifos;
 };
 
 struct ConsoleCase {
@@ -42,6 +50,10 @@ struct ConsoleCase {
   std::string expectedErrors{};
   std::optional<int> exitCode{};
   std::string stdoutPath{};
+  bool stderrClosed = false;
+  std::optional<std::string> stdinText{};
+  bool lockEmpty = false;
+  bool lockHeld = false;
   std::optional<std::vector<std::string>> tree{};
   bool treeUnchanged = false;
 };
@@ -95,6 +107,13 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
+// The words of `text` as one text, without the blanks between them (a file's content).
+std::string JoinedWords(std::string_view text) {
+  std::string joined;
+  for (const std::string& word : Words(text)) joined += word;
+  return joined;
+}
+
 std::string Slug(std::string_view text) {
   std::string slug;
   for (char c : text) {
@@ -116,10 +135,16 @@ bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c
   else if (key == "err") c.expectedErrors += value + "\n";
   else if (key == "exit") c.exitCode = std::stoi(value);
   else if (key == "stdout-to") c.stdoutPath = value;
+  else if (key == "stderr-to" && value == "closed") c.stderrClosed = true;
+  else if (key == "stdin") c.stdinText = c.stdinText.value_or("") + JoinedWords(value);
+  else if (key == "lock" && value == "empty") c.lockEmpty = true;
+  else if (key == "lock" && value == "held") c.lockHeld = true;
   else if (key == "tree" && value == "unchanged") c.treeUnchanged = true;
   else if (key == "tree") c.tree = Words(value);
   else if (key == "icons") std::ranges::move(Words(value), std::back_inserter(fixture.icons));
   else if (key == "folders") std::ranges::move(Words(value), std::back_inserter(fixture.folders));
+  else if (key == "png") std::ranges::move(Words(value), std::back_inserter(fixture.pngs));
+  else if (key == "fifo") std::ranges::move(Words(value), std::back_inserter(fixture.fifos));
   else if (key == "icon-images") {
     const std::vector<std::string> words = Words(value);
     if (words.size() != 2) return false;
@@ -130,6 +155,10 @@ bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c
     if (words.empty() || words.size() > 2) return false;
     words.resize(2);
     fixture.files.emplace_back(words[0], words[1]);
+  } else if (key == "link") {
+    const std::vector<std::string> words = Words(value);
+    if (words.size() != 2) return false;
+    fixture.links.emplace_back(words[0], words[1]);
   } else return false;
   return true;
 }
@@ -153,7 +182,8 @@ std::vector<ConsoleCase> ReadCaseFile(const std::filesystem::path& path) {
       continue;
     }
     // Before the first case only the fixture that every case shares may stand.
-    const bool fixtureKey = key == "icons" || key == "icon-images" || key == "folders" || key == "file";
+    const bool fixtureKey = key == "icons" || key == "icon-images" || key == "folders" ||
+                            key == "file" || key == "link" || key == "png" || key == "fifo";
     ConsoleCase& current = cases.empty() ? header : cases.back();
     Fixture& fixture = cases.empty() ? shared : current.own;
     const bool read = (fixtureKey || !cases.empty()) && ReadCaseLine(key, value, current, fixture);
@@ -193,7 +223,15 @@ void Prepare(const ConsoleSandbox& sandbox, const Fixture& fixture) {
   }
   for (const std::string& folder : fixture.folders)
     std::filesystem::create_directories(sandbox / folder);
-  for (const auto& [name, content] : fixture.files) sandbox.Write(name, content);
+  for (const auto& [name, content] : fixture.files)
+    sandbox.Write(name, WithWorkFolder(content, sandbox.work()));
+  for (const std::string& name : fixture.pngs)
+    sandbox.Write(name, PngEntryData(MakeImage(16, 16, 32, Rgba{0, 128, 255, 255})));
+  for (const std::string& name : fixture.fifos) mkfifo((sandbox / name).c_str(), 0600);
+  for (const auto& [name, target] : fixture.links) {
+    std::filesystem::create_directories((sandbox / name).substr(0, (sandbox / name).rfind('/')));
+    std::filesystem::create_symlink(WithWorkFolder(target, sandbox.work()), sandbox / name);
+  }
 }
 
 class ConsoleCases : public ::testing::TestWithParam<ConsoleCase> {};
@@ -212,13 +250,24 @@ TEST_P(ConsoleCases, RunsAsWritten) {
     arguments.push_back(WithWorkFolder(argument, sandbox.work()));
   for (const std::string& variable : c.environment)
     sandbox.extraEnvironment.push_back(WithWorkFolder(variable, sandbox.work()));
+  if (c.stdinText) sandbox.stdinText = WithWorkFolder(*c.stdinText, sandbox.work());
+  sandbox.stderrClosed = c.stderrClosed;
+  // Another copy holds the lock: this test, for the time of the run.
+  const int lock = c.lockHeld ? open((sandbox.runtime() + "Kestrova 2.4.lock").c_str(),
+                                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)
+                              : -1;
+  if (lock >= 0) flock(lock, LOCK_EX | LOCK_NB);
   const RunOutcome outcome = sandbox.Run(arguments, c.stdoutPath);
+  if (lock >= 0) close(lock);
 
   if (c.stdoutPath.empty()) {
     EXPECT_EQ(outcome.output, WithWorkFolder(c.expectedOutput, sandbox.work()));
   }
   EXPECT_EQ(outcome.errors, WithWorkFolder(c.expectedErrors, sandbox.work()));
   EXPECT_EQ(outcome.exitCode, *c.exitCode);
+  if (c.lockEmpty) {
+    EXPECT_EQ(ReadFile(sandbox.runtime() + "Kestrova 2.4.lock"), "");
+  }
   if (c.treeUnchanged) {
     EXPECT_EQ(TreeOf(sandbox.work()), before);
   }

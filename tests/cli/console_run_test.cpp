@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,7 +124,13 @@ TEST_F(ConsoleRun, HugeListOfGarbageImportsWhatItCan) {
   sandbox_.Write("huge.txt", list);
   const RunOutcome outcome = sandbox_.Run({"-q", "-i", "huge.txt", "-o", "out"});
   EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(outcome.exitCode, 0);
+  // What names nothing is left out with a warning, the first ones each with its own.
+  EXPECT_EQ(outcome.exitCode, 1);
+  const Lines errors = SplitLines(outcome.errors);
+  ASSERT_EQ(errors.size(), 51u);
+  EXPECT_EQ(errors.front(),
+            "tolvane: warning: huge.txt, line 1: no/such/file/0.ico: no such file or folder, skipped");
+  EXPECT_EQ(errors.back(), "tolvane: warning: 999951 more inputs skipped");
   EXPECT_EQ(TreeOf(sandbox_ / "out"), (Lines{".keep", "a.bmp"}));
 }
 
@@ -294,10 +301,16 @@ TEST(ConsoleGuard, SecondCopyEndsWithExitCodeThree) {
   const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  // The line names the process that holds the lock: this test.
+  std::string name;
+  std::getline(std::ifstream("/proc/self/comm"), name);
+  const std::string held = "tolvane: Kestrova 2.4 is already running: process " +
+                           std::to_string(getpid()) + " (" + name + ") holds its lock " +
+                           lockPath + "\n";
   RunOutcome outcome = sandbox.Run({"-i", "a.ico"});
   EXPECT_EQ(outcome.exitCode, 3);
   EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(outcome.errors, "Kestrova 2.4 is already running.\n");
+  EXPECT_EQ(outcome.errors, held);
   EXPECT_FALSE(std::filesystem::exists(sandbox / "a.bmp"));
   // Help and version answer all the same, wherever they stand; the windowed commands
   // and the window wait for the guard.
@@ -310,7 +323,7 @@ TEST(ConsoleGuard, SecondCopyEndsWithExitCodeThree) {
   for (const Lines& arguments : {Lines{}, Lines{"-t", "."}, Lines{"-u"}, Lines{"-o", "x"}}) {
     outcome = sandbox.Run(arguments);
     EXPECT_EQ(outcome.exitCode, 3) << arguments.size();
-    EXPECT_EQ(outcome.errors, "Kestrova 2.4 is already running.\n");
+    EXPECT_EQ(outcome.errors, held);
   }
   close(fd);
 

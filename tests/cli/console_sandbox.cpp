@@ -58,25 +58,42 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
+  const std::string inPath = root_ / "stdin";
+  if (stdinText) WriteFile(inPath, *stdinText);
   if (input >= 0) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   } else {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO,
+                                     stdinText ? inPath.c_str() : "/dev/null", O_RDONLY, 0);
   }
   const std::string outPath = root_ / "stdout", errPath = root_ / "stderr";
   std::filesystem::remove(outPath);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
-                                   stdoutPath.empty() ? outPath.c_str() : stdoutPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  WriteFile(errPath, "");
+  int pipeEnds[2] = {-1, -1};
+  if (stdoutPath == "closed") {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else if (stdoutPath == "broken-pipe") {
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    close(pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                     stdoutPath.empty() ? outPath.c_str() : stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  if (stderrClosed)
+    posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, work_.c_str());
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes,
                                  argvPointers.data(), envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
   if (failed != 0) throw std::runtime_error("cannot start " + argv[0]);
   return pid;
 }
@@ -118,9 +135,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::vector<std::string> TreeOf(const std::string& folder) {
   std::vector<std::string> tree;
   std::error_code error;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-    std::string name = std::filesystem::relative(entry.path(), folder).string();
-    if (entry.is_directory()) name += "/";
+  const std::string base = folder.ends_with('/') ? folder : folder + "/";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(base, error)) {
+    // Links are named as they stand, not where they lead.
+    std::string name = entry.path().string().substr(base.size());
+    if (entry.is_directory() && !entry.is_symlink()) name += "/";
     tree.push_back(name);
   }
   std::ranges::sort(tree);

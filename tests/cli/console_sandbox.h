@@ -2,6 +2,7 @@
 // runtime folders, and a work folder that is the current directory of every run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ class ConsoleSandbox {
   // Writes a well-formed icon with one 16×16 image.
   void WriteIcon(const std::string& name) const;
 
-  // Runs the program with `arguments` and standard input /dev/null, and waits for it.
-  // With `stdoutPath` ("/dev/full", say) standard output goes there, not to the outcome.
+  // Runs the program with `arguments` and standard input /dev/null (or `stdinText`), and
+  // waits for it. With `stdoutPath` standard output goes there, not to the outcome:
+  // a path ("/dev/full"), "closed" (the program starts without it) or "broken-pipe" (a
+  // pipe whose reader has gone).
   RunOutcome Run(const std::vector<std::string>& arguments,
                  const std::string& stdoutPath = {}) const;
 
@@ -49,6 +52,10 @@ class ConsoleSandbox {
   // own value of NAME).
   std::string program = TOLVANE_BINARY;
   std::vector<std::string> extraEnvironment;
+  // What standard input holds, when set; and whether the program starts without
+  // standard error.
+  std::optional<std::string> stdinText;
+  bool stderrClosed = false;
 
  private:
   TempDir root_;
@@ -59,7 +66,8 @@ class ConsoleSandbox {
 // `text` split at line feeds; a last line without one counts too.
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Every file below `folder`, relative to it and sorted; folders end in "/".
+// Every file below `folder`, relative to it and sorted; folders end in "/", links are
+// named, not followed.
 std::vector<std::string> TreeOf(const std::string& folder);
 
 }  // namespace tolvane::testing

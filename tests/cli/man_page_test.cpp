@@ -24,7 +24,7 @@ std::set<std::string> HelpOptionNames() {
   const testing::RunOutcome help = sandbox.Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   std::set<std::string> names;
-  const std::regex name(R"((?:^|[ ,])(--?[A-Za-z?][A-Za-z0-9-]*))");
+  const std::regex name(R"((?:^|[ ,])(--(?:[A-Za-z][A-Za-z0-9-]*)?|-[A-Za-z0-9?]))");
   for (const std::string& line : help.lines) {
     if (!line.starts_with("  -")) continue;
     const std::string synopsis = line.substr(0, line.find("  ", 2));

@@ -50,9 +50,10 @@ TEST(ParameterSyntax, JoiningAndQuoteStripping) {
   EXPECT_EQ(JoinSplitValue(parameters, "\"My", next), "\"My Pictures Today\"");
   EXPECT_EQ(next, 3u);
 
+  // A quote that no later parameter closes is part of the value.
   next = 2;
-  EXPECT_EQ(JoinSplitValue(Params{"x", "\"a", "b"}, "\"a", next), "\"a b");  // runs out
-  EXPECT_EQ(next, 3u);
+  EXPECT_EQ(JoinSplitValue(Params{"x", "\"a", "b"}, "\"a", next), "\"a");
+  EXPECT_EQ(next, 2u);
   next = 1;
   EXPECT_EQ(JoinSplitValue(parameters, "\"whole\"", next), "\"whole\"");
   EXPECT_EQ(JoinSplitValue(parameters, "plain", next), "plain");
@@ -61,6 +62,8 @@ TEST(ParameterSyntax, JoiningAndQuoteStripping) {
   EXPECT_EQ(StripEnclosingQuotes("\"\"a \"b\" c\"\"\""), "a \"b\" c");
   EXPECT_EQ(StripEnclosingQuotes("\"\"\""), "");
   EXPECT_EQ(StripEnclosingQuotes("plain"), "plain");
+  EXPECT_EQ(StripEnclosingQuotes("\"Best\" icon"), "\"Best\" icon");
+  EXPECT_EQ(StripEnclosingQuotes("\"q\".ico"), "\"q\".ico");
 }
 
 class Walk : public ::testing::Test {
@@ -73,7 +76,7 @@ class Walk : public ::testing::Test {
   ConversionRun run_;
 };
 
-TEST_F(Walk, ShortOptionsConsumeTheirValueAndLongOnesDoNot) {
+TEST_F(Walk, ShortOptionsConsumeTheirValueAndLooseWordsAreInputs) {
   const ConsoleOptions options =
       Apply({"-i", "\"a", "b.ico\"", "-o", "out", "-C", "\"png\"", "--width=\"$10\"", "-q",
              "--pause=no", "--debug", "-x", "loose"});
@@ -82,7 +85,7 @@ TEST_F(Walk, ShortOptionsConsumeTheirValueAndLongOnesDoNot) {
   EXPECT_TRUE(options.pause);
   EXPECT_TRUE(run_.consoleFlag);
   EXPECT_EQ(run_.modeMarker, "DEBUG");
-  EXPECT_EQ(run_.baseFolder, "a b.ico");
+  EXPECT_EQ(options.inputs, (Params{"a b.ico", "loose"}));
   EXPECT_EQ(run_.description.outputFolder, "out");
   EXPECT_EQ(run_.description.outputExtension, "png");
   // An integer value is not a text: its quotes stay and it reads as 0.
@@ -91,9 +94,75 @@ TEST_F(Walk, ShortOptionsConsumeTheirValueAndLongOnesDoNot) {
 }
 
 TEST_F(Walk, TheConversionOptionDoesNotJoin) {
-  EXPECT_EQ(Apply({"-c", "\"jpg", "-i", "a.ico"}).error, "");
-  EXPECT_EQ(run_.description.outputExtension, "jpg");
-  EXPECT_EQ(run_.baseFolder, "a.ico");
+  const ConsoleOptions options = Apply({"-c", "\"jpg", "-i", "a.ico\""});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(run_.description.outputExtension, "\"jpg");
+  EXPECT_EQ(options.inputs, (Params{"a.ico\""}));
+}
+
+TEST_F(Walk, GetoptFormsOfShortAndLongOptions) {
+  const ConsoleOptions options =
+      Apply({"-qd", "-cpng", "-oout", "--width", "64", "--height", "50%", "--brightness", "-20",
+             "--wm-text", "\"Best\" icon", "-0", "a.ico", "-i", "b.ico", "dir/", "-i-", "--",
+             "-x.ico", "--width=7"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(options.warnings, Params{});
+  EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.nulSeparated);
+  EXPECT_EQ(run_.modeMarker, "DEBUG");
+  EXPECT_EQ(run_.description.outputExtension, "png");
+  EXPECT_EQ(run_.description.outputFolder, "out");
+  EXPECT_EQ(settings_.imageWidth, 64);
+  EXPECT_EQ(settings_.imageHeight, 50);
+  EXPECT_EQ(settings_.imageHeightUnit, 1);  // percent
+  EXPECT_EQ(settings_.imageWidthUnit, 0);
+  EXPECT_EQ(settings_.imageBrightness, -20);
+  EXPECT_EQ(settings_.text, "\"Best\" icon");
+  EXPECT_EQ(options.inputs, (Params{"a.ico", "b.ico", "dir/", "-", "-x.ico", "--width=7"}));
+  EXPECT_TRUE(run_.consoleFlag);
+}
+
+TEST_F(Walk, FormsThatAreReadOtherwiseThanWrittenAreNamed) {
+  const ConsoleOptions options =
+      Apply({"-c=png", "-quiet", "--wm-text=\"a", "b\"", "-i", "x.ico"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(run_.description.outputExtension, "png");
+  EXPECT_FALSE(options.quiet);
+  EXPECT_EQ(settings_.text, "a b");
+  EXPECT_EQ(options.warnings,
+            (Params{"-c=png is read as -c png",
+                    "unknown option -quiet, ignored; did you mean --quiet?",
+                    "the words '\"a' 'b\"' are read as one value of --wm-text"}));
+}
+
+TEST_F(Walk, NamesAloneAreLeftToTheWindow) {
+  const ConsoleOptions options = Apply({"a.ico", "b.ico"});
+  EXPECT_EQ(options.inputs, (Params{"a.ico", "b.ico"}));
+  EXPECT_FALSE(run_.consoleFlag);
+}
+
+TEST_F(Walk, SyntaxErrorsNameTheOptionAndAnExample) {
+  struct Case {
+    Params parameters;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--width"}, "--width needs a value: --width=64"},
+      {{"--Width", "--height=5"}, "--width needs a value, not \"--height=5\": --width=64"},
+      {{"-i"}, "-i needs a value: -i FILE"},
+      {{"-i", "-o", "x"}, "-i needs a value, not \"-o\": -i FILE"},
+      {{"--output=-x"},
+       "--output needs a value, not \"-x\": --output=FOLDER (write a name that begins with \"-\" as ./-x)"},
+      {{"-qc"}, "-c needs a value: -c png"},
+      {{"--dither="}, "--dither needs a value: --dither=fs"},
+      {{"--wm-text", "-q"}, "--wm-text needs a value, not \"-q\": --wm-text=TEXT"},
+      {{"--raw-width"}, "--raw-width needs a value: --raw-width=VALUE"},
+  };
+  for (const Case& c : cases) {
+    const ConsoleOptions options = Apply(c.parameters);
+    EXPECT_EQ(options.error, "Incorrect number of parameters") << c.reason;
+    EXPECT_EQ(options.errorReason, c.reason);
+  }
 }
 
 TEST_F(Walk, ValueFormsAndSwitches) {
@@ -154,8 +223,7 @@ TEST_F(Walk, WarnsOnlyOfWhatItApplies) {
             (std::vector<std::string>{
                 "unknown option --jpg-qualty, ignored; did you mean --jpg-quality?",
                 "--invert takes no value; \"0\" is ignored and --invert applies",
-                "unknown keyword \"bayr8\" for --dither, fs is used; did you mean bayer8?",
-                "argument \"loose\" is neither an option nor a value, ignored"}));
+                "unknown keyword \"bayr8\" for --dither, fs is used; did you mean bayer8?"}));
   EXPECT_EQ(settings_.imageInvert, 1);
   EXPECT_EQ(settings_.imageDitherAlgorithm, 0);
 }

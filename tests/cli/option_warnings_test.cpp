@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,14 +65,41 @@ TEST(OptionWarnings, OutsideTextIsEscapedAndBounded) {
             "argument \"a\\x00b\\x1B\\xFF\" is neither an option nor a value, ignored");
 }
 
-TEST(OptionWarnings, OnlyKeywordsAndColoursAreChecked) {
+TEST(OptionWarnings, KeywordsColoursAndNumbersAreChecked) {
   EXPECT_FALSE(OptionValueWarning(*FindOption("--DITHER"), " bayer16 "));
   EXPECT_FALSE(OptionValueWarning(*FindOption("--BMP-COMPRESSION"), "zip"));  // shared list
   EXPECT_FALSE(OptionValueWarning(*FindOption("--WM-BACK-COLOR"), "a0b1C2"));
   EXPECT_FALSE(OptionValueWarning(*FindOption("--WM-TEXT"), "#FF0000"));
-  EXPECT_FALSE(OptionValueWarning(*FindOption("--JPG-QUALITY"), "high"));
   EXPECT_EQ(OptionValueWarning(*FindOption("--EXR-COMPRESSION"), "pixz"),
             "unknown keyword \"pixz\" for --exr-compression, none is used; did you mean piz?");
+}
+
+TEST(OptionWarnings, NumbersThatAreNotReadWholeSayWhatIsUsed) {
+  struct Case {
+    const char* option;
+    const char* value;
+    std::optional<std::string> warning;
+  };
+  const Case cases[] = {
+      {"--JPG-QUALITY", " 85 ", std::nullopt},
+      {"--WIDTH", "-5", std::nullopt},
+      {"--WIDTH", "$1F", std::nullopt},
+      {"--HEIGHT", "%101", std::nullopt},
+      {"--WIDTH", "50%", std::nullopt},  // percent, the unit of the width
+      {"--GAMMA", "2.5", std::nullopt},
+      {"--GAMMA", "-Infinity", std::nullopt},
+      {"--JPG-QUALITY", "85.5", "\"85.5\" for --jpg-quality is not a whole number, 85 is used"},
+      {"--JPG-QUALITY", "95%", "\"95%\" for --jpg-quality is not a whole number, 95 is used"},
+      {"--THRESHOLD", "1e2", "\"1e2\" for --threshold is not a whole number, 1 is used"},
+      {"--JPG-QUALITY", "high", "\"high\" for --jpg-quality is not a number, 0 is used"},
+      {"--JOBS", "", "\"\" for --jobs is not a number, 0 is used"},
+      {"--WIDTH", "50.5%", "\"50.5%\" for --width is not a whole number, 50% is used"},
+      {"--GAMMA", "1,5",
+       "\"1,5\" for --gamma is not a number with a decimal point, 1.00 is used; did you mean 1.5?"},
+      {"--GAMMA", "fast", "\"fast\" for --gamma is not a number with a decimal point, 0.00 is used"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OptionValueWarning(*FindOption(c.option), c.value), c.warning) << c.value;
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ TEST(ProgressLineTest, DrawsInPlaceLetsLinesPassAboveAndClearsBeforeTheSummary) 
   std::fclose(err);
 }
 
-TEST(ProgressLineTest, ControlCharactersOfFileNamesAreNotWritten) {
+TEST(ProgressLineTest, ControlCharactersOfFileNamesAreEscaped) {
   std::FILE* err = std::tmpfile();
   ProgressLine line(err, true, 2);
   line.Show({.index = 2, .file = "/in/\x1b[2Jx.ico"});
-  EXPECT_EQ(Written(err), "2/2 files (100%), 0:00 elapsed  /in/?[2Jx.ico");
+  EXPECT_EQ(Written(err), "2/2 files (100%), 0:00 elapsed  /in/\\x1B[2Jx.ico");
   std::fclose(err);
 }
 

@@ -57,6 +57,22 @@ struct Pixels {
   std::vector<Rgba> rgba;  // top row first
 };
 
+bool IsPng(std::string_view data) { return data.starts_with("\x89PNG"); }
+
+Pixels ReadPng(const std::string& data) {
+  Pixels out;
+  FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data.data())),
+                                          static_cast<DWORD>(data.size()));
+  ImageHandle png(FreeImage_LoadFromMemory(FIF_PNG, memory, 0));
+  FreeImage_CloseMemory(memory);
+  ImageHandle rgba(FreeImage_ConvertTo32Bits(png.get()));
+  out.width = static_cast<int>(rgba.width());
+  out.height = static_cast<int>(rgba.height());
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.rgba.push_back(testing::GetPixel(rgba.get(), x, y));
+  return out;
+}
+
 // A plain reading of one icon image, independent of the converter's own decoding: the
 // bitmap header as the entry gives it (its own size, its own colour count), the mask
 // as transparency below 32 bits, and for 32 bits the mask where the alpha is all 0.
@@ -64,19 +80,8 @@ Pixels ReadEntry(const std::string& file, int index) {
   const size_t at = 6 + 16 * static_cast<size_t>(index);
   const uint32_t offset = ReadU32(file, at + 12);
   const std::string data = file.substr(offset, ReadU32(file, at + 8));
+  if (IsPng(data)) return ReadPng(data);
   Pixels out;
-  if (data.starts_with("\x89PNG")) {
-    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data.data())),
-                                            static_cast<DWORD>(data.size()));
-    ImageHandle png(FreeImage_LoadFromMemory(FIF_PNG, memory, 0));
-    FreeImage_CloseMemory(memory);
-    ImageHandle rgba(FreeImage_ConvertTo32Bits(png.get()));
-    out.width = static_cast<int>(rgba.width());
-    out.height = static_cast<int>(rgba.height());
-    for (int y = 0; y < out.height; ++y)
-      for (int x = 0; x < out.width; ++x) out.rgba.push_back(testing::GetPixel(rgba.get(), x, y));
-    return out;
-  }
   const uint32_t headerBytes = ReadU32(data, 0);
   out.width = static_cast<int>(ReadU32(data, 4));
   out.height = static_cast<int>(ReadU32(data, 8)) / 2;
@@ -147,7 +152,8 @@ class CorpusTest : public ::testing::Test {
   }
 
   // Converts one file of the corpus to PNG: a well-formed one gives one PNG per image
-  // with the image's own pixels, a malformed one fails. Returns the failure.
+  // with the image's own pixels, and so does a PNG image under an icon's name (one
+  // image); a malformed one fails. Returns the failure.
   std::string ConvertAndCompare(const ManifestRow& row) {
     const std::string folder = dir_ / (row.file + "/");
     std::filesystem::create_directories(folder);
@@ -155,6 +161,14 @@ class CorpusTest : public ::testing::Test {
         PlanConversion(settings_, {.outputFolder = folder, .outputExtension = "png"}).plan;
     const InputEntry input{kCorpus + "/" + row.file, ""};
     const RenderedFile file = RenderFile(*plan, {.entry = input});
+    const std::string bytes = testing::ReadFile(input.path);
+    if (IsPng(bytes)) {
+      EXPECT_EQ(file.failure, "");
+      EXPECT_TRUE(file.readAsIcon);
+      if (file.images.size() != 1) return file.failure;
+      EXPECT_EQ(Mismatch(file.images[0].file.path(), ReadPng(bytes)), "");
+      return file.failure;
+    }
     if (row.malformed) {
       EXPECT_FALSE(file.failure.empty());
       EXPECT_TRUE(file.images.empty());
@@ -163,7 +177,6 @@ class CorpusTest : public ::testing::Test {
     EXPECT_EQ(file.failure, "");
     EXPECT_EQ(file.images.size(), row.sizes.size());
     if (file.images.size() != row.sizes.size()) return file.failure;
-    const std::string bytes = testing::ReadFile(input.path);
     for (size_t i = 0; i < row.sizes.size(); ++i) {
       const Pixels source = ReadEntry(bytes, static_cast<int>(i));
       EXPECT_EQ(source.width, row.sizes[i].first);
@@ -218,7 +231,7 @@ TEST_F(CorpusTest, OneBatchOverTheWholeCorpusCountsEveryFile) {
   size_t inputs = 0;
   for (const ManifestRow& row : ReadManifest())
     if (row.file.ends_with(".ico") || row.file.ends_with(".cur"))
-      ++inputs, wellFormed += row.malformed ? 0 : 1;
+      ++inputs, wellFormed += row.malformed && !IsPng(testing::ReadFile(kCorpus + "/" + row.file)) ? 0 : 1;
   EXPECT_EQ(run.inputList.Size(), inputs);  // icons and cursors
   run.plan = PlanConversion(settings_, {.outputFolder = dir_.path(), .outputExtension = "png"}).plan;
   StartRun(run).join();

@@ -105,7 +105,9 @@ TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
   const std::string notAnIcon = "not an icon file: its first bytes are not an icon header";
   EXPECT_EQ(reasons["reserved field set"], notAnIcon);
   EXPECT_EQ(reasons["type 3"], notAnIcon);
-  EXPECT_EQ(reasons["a PNG file named .ico"], notAnIcon);
+  // PNG data is read as an icon of that one image, which must pass the image's checks.
+  EXPECT_EQ(reasons["a PNG file named .ico"],
+            "PNG image of 30000x30000 pixels (an icon image has 1 to 1024 a side)");
   EXPECT_EQ(reasons["count 65535"], "the icon directory lists 65535 images (1 to 256 are read)");
   EXPECT_EQ(reasons["directory shorter than its count"],
             "the icon directory of 4 entries runs past the end of the file");
@@ -295,6 +297,36 @@ TEST(IconFile, OpenReadsFilesAndRefusesWhatIsNotThere) {
   // A pipe with an icon's name must not hold the reader until someone writes to it.
   ASSERT_EQ(mkfifo((dir / "pipe.ico").c_str(), 0600), 0);
   EXPECT_FALSE(IconFile::Open(dir / "pipe.ico"));
+}
+
+TEST(IconFile, APngImageUnderAnIconsNameReadsAsAnIconOfThatImage) {
+  const std::string png = testing::PngEntryData(testing::MakeImage(20, 10, 32, kBlue));
+  const std::optional<IconFile> icon = IconFile::FromBytes(png);
+  ASSERT_TRUE(icon);
+  EXPECT_TRUE(icon->ReadFromPng());
+  EXPECT_EQ(icon->ImageCount(), 1);
+  const IconFile::ImageFacts facts = icon->Facts(0);
+  EXPECT_TRUE(facts.checked && facts.png);
+  EXPECT_EQ(facts.width, 20u);
+  EXPECT_EQ(facts.height, 10u);
+  EXPECT_EQ(facts.bytes, png.size());
+  const ImageHandle image = icon->DecodeImage(0);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.width(), 20u);
+  EXPECT_EQ(GetPixel(image.get(), 3, 3), kBlue);
+  EXPECT_FALSE(IconFile::FromBytes(IconOf({{}}))->ReadFromPng());
+}
+
+TEST(IconFile, FactsOfAMalformedEntryAreWhatItsDirectoryClaims) {
+  IconSpec layout = OneBitmap({.width = 32, .height = 32, .bpp = 8});
+  layout.entries[0].offset = 0x7FFFFFFF;
+  const std::optional<IconFile> icon = IconFile::FromBytes(IconBytes(layout));
+  ASSERT_TRUE(icon);
+  const IconFile::ImageFacts facts = icon->Facts(0);
+  EXPECT_FALSE(facts.checked);
+  EXPECT_EQ(facts.width, 32u);
+  EXPECT_EQ(facts.depth, 8u);
+  EXPECT_EQ(facts.bytes, layout.entries[0].data.size());
 }
 
 }  // namespace

@@ -154,14 +154,22 @@ TEST(RenderFile, FrameLoadingPicksImagesAndTagsThemWhenAllAreWritten) {
   EXPECT_EQ(testing::NamesIn(single.outputFolder), std::vector<std::string>{"tray.png"});
 }
 
-TEST(RenderFile, ChoosesTheMiddleAndLastImageByCount) {
-  EXPECT_EQ(ChooseImages(FrameLoading::Middle, 4, 0), std::vector<int>{1});
-  EXPECT_EQ(ChooseImages(FrameLoading::Middle, 5, 0), std::vector<int>{2});
-  EXPECT_EQ(ChooseImages(FrameLoading::Middle, 1, 0), std::vector<int>{0});
-  EXPECT_EQ(ChooseImages(FrameLoading::Last, 1, 0), std::vector<int>{0});
-  EXPECT_EQ(ChooseImages(FrameLoading::Random, 1, 0), std::vector<int>{0});
-  EXPECT_EQ(ChooseImages(FrameLoading::Random, 5, 3), std::vector<int>{3});
-  EXPECT_EQ(ChooseImages(FrameLoading::All, 0, 0), std::vector<int>{});
+TEST(RenderFile, ChoosesImagesByPlaceAndBySize) {
+  const auto same = [](int count) { return std::vector<ImageRank>(static_cast<size_t>(count), {256, 32}); };
+  EXPECT_EQ(ChooseImages(FrameLoading::Middle, same(4), 0), std::vector<int>{1});
+  EXPECT_EQ(ChooseImages(FrameLoading::Middle, same(5), 0), std::vector<int>{2});
+  EXPECT_EQ(ChooseImages(FrameLoading::Middle, same(1), 0), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(FrameLoading::Last, same(1), 0), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(FrameLoading::Random, same(1), 0), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(FrameLoading::Random, same(5), 3), std::vector<int>{3});
+  EXPECT_EQ(ChooseImages(FrameLoading::All, same(0), 0), std::vector<int>{});
+  // Ties go to the deeper image, then to the first; a malformed image (no pixels) only
+  // when all are.
+  const std::vector<ImageRank> mixed = {{256, 8}, {0, 0}, {1024, 4}, {1024, 32}, {256, 32}};
+  EXPECT_EQ(ChooseImages(FrameLoading::Largest, mixed, 0), std::vector<int>{3});
+  EXPECT_EQ(ChooseImages(FrameLoading::Smallest, mixed, 0), std::vector<int>{4});
+  EXPECT_EQ(ChooseImages(FrameLoading::Smallest, same(3), 0), std::vector<int>{0});
+  EXPECT_EQ(ChooseImages(FrameLoading::Largest, std::vector<ImageRank>(2), 0), std::vector<int>{0});
 }
 
 TEST(RenderFile, IconsAreLimitedTo128PixelsASide) {
@@ -288,11 +296,15 @@ TEST(RenderFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {
 }
 
 TEST(RenderFile, FilesThatAreNotIconsFailWithTheirReason) {
-  Fixture fixture;
-  const Converted file = fixture.Convert("\x89PNG\r\n\x1A\n and more", "png", 0);
-  EXPECT_FALSE(file.ok);
-  EXPECT_EQ(file.reason, "not an icon file: its first bytes are not an icon header");
-  EXPECT_TRUE(testing::NamesIn(fixture.outputFolder).empty());
+  for (const auto& [bytes, reason] :
+       {std::pair{"GIF89a and more", "not an icon file: its first bytes are not an icon header"},
+        {"\x89PNG\r\n\x1A\n and more", "PNG image cut short"}}) {
+    Fixture fixture;
+    const Converted file = fixture.Convert(bytes, "png", 0);
+    EXPECT_FALSE(file.ok);
+    EXPECT_EQ(file.reason, reason);
+    EXPECT_TRUE(testing::NamesIn(fixture.outputFolder).empty());
+  }
 }
 
 TEST(RenderFile, AFailingMiddleImageFailsTheFileAndLeavesNothingOfIt) {

@@ -11,14 +11,14 @@ class LanguageTableTest : public ::testing::Test {
   LanguageTable table;
 };
 
-TEST_F(LanguageTableTest, HoldsNineGroupsOf347EntriesAndRebuildsTheSame) {
+TEST_F(LanguageTableTest, HoldsNineGroupsOf351EntriesAndRebuildsTheSame) {
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 347u);
+  EXPECT_EQ(table.EntryCount(), 351u);
 
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
   table.LoadBuiltinTexts();
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 347u);
+  EXPECT_EQ(table.EntryCount(), 351u);
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
 }
 
