@@ -27,7 +27,7 @@ void Search(QDialog& dialog, QLineEdit& fromBox, QLineEdit& toBox, LanguageTable
     return;
   }
   dialog.hide();
-  OpenTarget(services.openDocument, ConverterSearchAddress(from, to));
+  OpenTarget(services, texts, ConverterSearchAddress(from, to));
   dialog.accept();
 }
 

@@ -40,7 +40,7 @@ bool SaveOnlineWindowPictures(const std::string& folder) {
   if (auto* from = converter->findChild<QLineEdit*>(QStringLiteral("from"))) from->setText("ico");
   if (auto* to = converter->findChild<QLineEdit*>(QStringLiteral("to"))) to->setText("png");
   saved = SavePicture(*converter, folder + "custom-converter.png") && saved;
-  const std::unique_ptr<QDialog> uninstall = CreateUninstallWindow(texts, {});
+  const std::unique_ptr<QDialog> uninstall = CreateUninstallWindow(texts, services);
   saved = SavePicture(*uninstall, folder + "uninstall.png") && saved;
   return saved;
 }

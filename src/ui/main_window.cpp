@@ -25,6 +25,7 @@
 #include "engine/conversion_worker.h"
 #include "online/about_dialog.h"
 #include "online/custom_converter_dialog.h"
+#include "online/open_target.h"
 #include "online/update_check.h"
 #include "platform/file_io.h"
 #include "ui/add_input_chooser.h"
@@ -111,6 +112,14 @@ constexpr ToolbarButton kToolbarButtons[] = {
 };
 
 constexpr int kSmallIconEdge = 16;
+
+// Commands that lead to the maker's web site: without a site they are hidden.
+bool NeedsSite(Command command) {
+  return command == Command::kHomepage || command == Command::kCustomConverter ||
+         command == Command::kCheckUpdates;
+}
+
+bool Shown(Command command) { return !NeedsSite(command) || !SiteAddress().empty(); }
 constexpr int kConvertIconEdge = 64;
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
@@ -166,6 +175,7 @@ void MainWindow::AddMenuEntry(QMenu& menu, const MenuEntry& entry) {
   QAction* action = menu.addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));
   const Command command = entry.command;
   connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  action->setVisible(Shown(command));
   if (entry.separatorAfter) menu.addSeparator();
 }
 
@@ -187,6 +197,7 @@ void MainWindow::BuildToolbar() {
     QAction* action = toolBar_->addAction(images_.Icon(ImageSet::kToolbar, button.icon), QString());
     action->setToolTip(Qs(Text("Menu", button.tooltipKey)));
     const Command command = button.command;
+    action->setVisible(Shown(command));
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
   }
   toolBar_->show();
@@ -325,10 +336,10 @@ void MainWindow::RunCommand(Command command) {
       OpenUserManual(run_.programFolder, services_, texts_);
       break;
     case Command::kFeedback:
-      OpenDocument(FeedbackMailLink());
+      OpenTarget(services_, texts_, FeedbackMailLink());
       break;
     case Command::kHomepage:
-      OpenDocument(ProductPageAddress());
+      OpenTarget(services_, texts_, ProductPageAddress());
       break;
     case Command::kFormatOptions:
       OpenPreferences(kOutputPage);
@@ -420,10 +431,6 @@ void MainWindow::RebuildAfterPreferences(RebuildRequest request) {
     outputFolderBox_->setEditText(shown);
   }
   RefreshPreview();
-}
-
-void MainWindow::OpenDocument(const std::string& target) {
-  if (services_.openDocument) services_.openDocument(target);
 }
 
 void MainWindow::ApplyLayout() {

@@ -128,7 +128,6 @@ class MainWindow : public QMainWindow {
   void OpenPreview();
   // Renders an open preview again after a change of settings, output folder or format.
   void RefreshPreview();
-  void OpenDocument(const std::string& target);
   std::string Text(std::string_view group, std::string_view key);
 
   Settings& settings_;

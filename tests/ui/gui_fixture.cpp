@@ -76,9 +76,12 @@ std::optional<PickedFont> ScriptedPickers::PickFont(QWidget*, const PickedFont& 
 WindowFixture::WindowFixture()
     : services{.messages = messages,
                .fileDialogs = dialogs,
-               .openDocument = [this](const std::string& target) {
+               .openDocument = [this](const std::string& target, DocumentOpened done) {
                  opened.push_back(target);
-                 return desktopOpens;
+                 if (done)
+                   done(desktopOpens ? DocumentOpening{.opened = true, .reason = {}}
+                                     : DocumentOpening{.opened = false,
+                                                       .reason = "xdg-open ended with status 3"});
                },
                .startConversion = [](ConversionRun& run, const Settings&) {
                  return StartRun(run);

@@ -118,7 +118,7 @@ class WindowFixture {
   ScriptedMessageBoxes messages;
   ScriptedFileDialogs dialogs;
   std::vector<std::string> opened;
-  bool desktopOpens = true;  // what handing a document to the desktop reports
+  bool desktopOpens = true;  // whether the desktop shows what it is handed
   WindowServices services;
 
  private:

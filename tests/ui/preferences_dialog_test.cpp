@@ -201,6 +201,10 @@ TEST(PreferencesDialogTest, HasNinePagesTheTitleBandAndTheButtons) {
   EXPECT_EQ(quality.findChild<QLabel*>()->text(), "Image Quality:");
   EXPECT_EQ(fixture.Control<QSlider>("Output", "JPG Quality").geometry().x(), 170);
   EXPECT_EQ(quality.y(), 10 + 30 * 1);
+  // A list with a picker: the list 214 wide, the "..." button at x 389.
+  const QRect fontList = fixture.Control<QComboBox>("Watermark", "Font").geometry();
+  EXPECT_EQ(std::pair(fontList.x(), fontList.width()), std::pair(170, 214));
+  EXPECT_EQ(fixture.Control<QPushButton>("Watermark", "Font").geometry(), QRect(389, 0, 22, 22));
 
   list->setCurrentItem(list->topLevelItem(6));
   EXPECT_EQ(dialog.CurrentPage(), 6);
@@ -319,7 +323,6 @@ TEST(PreferencesDialogTest, ValuesTheControlsCannotShowStayUntilTheUserChangesTh
        comboShows("Output", "TIFF Color Mode", -1, "")},
       {"Watermark", "Text Position", set("Watermark", "Text Position", 42),
        comboShows("Watermark", "Text Position", -1, "")},
-      {"Output", "GIF BPP", set("Output", "GIF BPP", 16), comboShows("Output", "GIF BPP", -1, "")},
       {"Transform", "Image Rotation Back Color", set("Transform", "Image Rotation Back Color", "ff0000"),
        fieldShows("Transform", "Image Rotation Back Color", "FF0000")},
       {"Frame", "Solid Top Color", set("Frame", "Solid Top Color", "1Z"),
@@ -369,6 +372,16 @@ TEST(PreferencesDialogTest, ValuesTheControlsCannotShowStayUntilTheUserChangesTh
       EXPECT_EQ(FormatSettingValue(fixture.settings, def), FormatSettingValue(before, def))
           << bad.key << " changed " << def.key;
     }
+  }
+
+  // An empty bit-depth box means Auto: a depth the format lacks is stored as 0.
+  {
+    PreferencesFixture fixture;
+    fixture.settings.gifBpp = 16;
+    fixture.Open();
+    comboShows("Output", "GIF BPP", -1, "")(fixture);
+    fixture.dialog->okButton()->click();
+    EXPECT_EQ(fixture.settings.gifBpp, 0);
   }
 
   // Once the user changes such a control, its value is stored.
@@ -497,6 +510,13 @@ TEST(PreferencesDialogTest, ColourPickersRepaintAndGrowTheListsAtOnce) {
 }
 
 TEST(PreferencesDialogTest, FontPickerAddsNamesCaseSensitivelyAndSetsSizeAndStyle) {
+  {  // the first name that matches without regard to case is the one shown
+    PreferencesFixture fixture;
+    fixture.settings.fonts = "Arial,arial";
+    fixture.settings.font = "Arial";
+    fixture.Open();
+    EXPECT_EQ(fixture.Control<QComboBox>("Watermark", "Font").currentIndex(), 0);
+  }
   PreferencesFixture fixture;
   fixture.settings.fonts = "arial, Tahoma";
   fixture.settings.font = "ARIAL";

@@ -36,7 +36,7 @@ void SettingBinding::Load(const Settings& settings) {
 }
 
 void SettingBinding::Store(Settings& settings) const {
-  if (exact_ || State() != filledState_) Read(settings);
+  if (exact_ || !KeepsWhatItCannotShow() || State() != filledState_) Read(settings);
 }
 
 std::unique_ptr<SettingBinding> MakeBinding(const SettingDef& def, BindingContext& context,
@@ -128,9 +128,10 @@ QPushButton* MakePickerButton(QWidget* parent) {
 
 void PlaceWithPicker(QWidget& main, int mainHeight, QWidget& button, const QRect& area) {
   constexpr int kEdge = 22;
+  constexpr int kGap = 5;  // so the button ends one pixel past the other rows' controls
   const int mainWidth = area.width() - kPickerWidth;
   main.setGeometry(area.x(), area.y(), mainWidth, ControlHeight(main, mainHeight));
-  button.setGeometry(area.right() + 1 - kEdge, area.y(), kEdge, kEdge);
+  button.setGeometry(area.x() + mainWidth + kGap, area.y(), kEdge, kEdge);
 }
 
 int ComboWidth(const QComboBox& box) {
