@@ -1,6 +1,9 @@
 #include "ui/preferences/preferences_dialog.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -451,6 +454,38 @@ TEST(PreferencesDialogTest, SpinsClampWhatIsTypedAndGammaKeepsHundredths) {
   fixture.dialog->okButton()->click();
   EXPECT_EQ(fixture.settings.doImageColorCorrection, 1);
   EXPECT_EQ(fixture.settings.imageContrast, -3);
+}
+
+// A wheel notch over a control that does not have the focus scrolls the page and
+// changes no setting; with the focus the control takes it.
+TEST(PreferencesDialogTest, TheWheelChangesOnlyTheControlThatHasTheFocus) {
+  PreferencesFixture fixture;
+  PreferencesDialog& dialog = fixture.Open(5);  // Adjustment, a page that scrolls
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const auto notch = [](QWidget& control) {
+    const QPoint inside(control.width() / 2, control.height() / 2);
+    QWheelEvent wheel(inside, control.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&control, &wheel);
+  };
+  QSlider& contrast = fixture.Control<QSlider>("Adjustment", "Image Contrast");
+  QComboBox& dither = fixture.Control<QComboBox>("Adjustment", "Image Dither Algorithm");
+  auto* scroll = qobject_cast<QAbstractScrollArea*>(fixture.Page("Adjustment").widget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+  notch(contrast);
+  notch(dither);
+  EXPECT_EQ(contrast.value(), 0);
+  EXPECT_EQ(dither.currentIndex(), 0);
+  EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+
+  contrast.setFocus();
+  ASSERT_TRUE(contrast.hasFocus());
+  notch(contrast);
+  EXPECT_NE(contrast.value(), 0);
+  fixture.dialog->okButton()->click();
+  EXPECT_NE(fixture.settings.imageContrast, 0);
 }
 
 TEST(PreferencesDialogTest, TextFieldsAreCleanedAndNumberFieldsTakeDigitsOnly) {

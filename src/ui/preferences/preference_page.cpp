@@ -1,5 +1,7 @@
 #include "ui/preferences/preference_page.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -12,6 +14,7 @@
 #include "text/string_util.h"
 #include "ui/preferences/choice_bindings.h"
 #include "ui/preferences/text_bindings.h"
+#include "ui/preferences/wheel_guard.h"
 
 namespace tolvane {
 namespace {
@@ -110,6 +113,11 @@ PreferencePage::PreferencePage(std::string_view group, BindingContext& context, 
   AddFixedRows();
   ConnectFontPicker();
   Arrange();
+  for (const auto& row : rows_)
+    for (QWidget* control : row->container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (qobject_cast<QAbstractSlider*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+          qobject_cast<QComboBox*>(control))
+        TakeWheelOnlyWithFocus(*control);
 }
 
 PreferencePage::~PreferencePage() = default;
