@@ -11,14 +11,14 @@ class LanguageTableTest : public ::testing::Test {
   LanguageTable table;
 };
 
-TEST_F(LanguageTableTest, HoldsNineGroupsOf347EntriesAndRebuildsTheSame) {
+TEST_F(LanguageTableTest, HoldsNineGroupsOfTheirEntriesAndRebuildsTheSame) {
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 347u);
+  EXPECT_EQ(table.EntryCount(), 350u);
 
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
   table.LoadBuiltinTexts();
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 347u);
+  EXPECT_EQ(table.EntryCount(), 350u);
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
 }
 

@@ -184,7 +184,7 @@ TEST_F(ConversionStartTest, AfterARunWithFailuresTheWarningListsEachFileAndWhy) 
 
   // A run without failures ends without a box.
   fixture.messages.shown.clear();
-  fixture.window().RunCommand(Command::kNew);
+  fixture.ClearList();
   fixture.AddFiles({fixture.WriteIcon("in/d.ico")});
   SetOutputFolder(fixture.dir / "out");
   PressOkAtTheEnd(seen);
@@ -238,7 +238,7 @@ class HeldWorker {
 TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
   for (const bool answer : {false, true}) {
     SCOPED_TRACE(answer ? "Yes" : "No");
-    fixture.window().RunCommand(Command::kNew);
+    fixture.ClearList();
     std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i) paths.push_back(fixture.WriteIcon("in/f" + std::to_string(i) + ".ico"));
     fixture.AddFiles(paths);

@@ -121,6 +121,16 @@ std::vector<std::string> WindowFixture::RowTexts() const {
   return rows;
 }
 
+void WindowFixture::ClearList() {
+  const size_t shownBefore = messages.shown.size();
+  messages.answers.push_front(true);
+  window_->RunCommand(Command::kNew);
+  if (messages.shown.size() > shownBefore)
+    messages.shown.pop_back();
+  else
+    messages.answers.pop_front();
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();

@@ -102,6 +102,8 @@ class WindowFixture {
   // Adds files through AddInputFile and shows their rows.
   void AddFiles(const std::vector<std::string>& paths);
   std::vector<std::string> RowTexts() const;
+  // Command New with Yes to its question, which is not kept among the boxes shown.
+  void ClearList();
 
  private:
   // Pictures need the application, so it starts before any member is built.
