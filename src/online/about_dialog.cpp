@@ -8,6 +8,7 @@
 #include "cli/product_info.h"
 #include "online/dialog_parts.h"
 #include "online/open_target.h"
+#include "ui/font_scale.h"
 #include "ui/web_targets.h"
 
 namespace tolvane {
@@ -17,11 +18,16 @@ constexpr QSize kSize(360, 240);
 constexpr std::string_view kGroup = "About";
 
 // A link in blue, also while the mouse is over it, that opens `target` through the
-// window's services.
+// window's services. A dark colour scheme, where blue would hardly show, gives its own
+// link colour.
 QLabel* AddLink(QDialog& dialog, const std::string& shown, const std::string& target,
                 const QRect& place, WindowServices& services, LanguageTable& texts) {
-  const QString html = QStringLiteral("<a href=\"link\" style=\"color:#0000ff;\">%1</a>")
-                           .arg(QString::fromStdString(shown).toHtmlEscaped());
+  const QPalette& palette = dialog.palette();
+  const QColor colour = palette.color(QPalette::Window).lightness() < 128
+                            ? palette.color(QPalette::Link)
+                            : QColor(0, 0, 255);
+  const QString html = QStringLiteral("<a href=\"link\" style=\"color:%1;\">%2</a>")
+                           .arg(colour.name(), QString::fromStdString(shown).toHtmlEscaped());
   QLabel* link = AddLabel(dialog, {}, place, Qt::AlignLeft | Qt::AlignVCenter);
   link->setTextFormat(Qt::RichText);
   link->setText(html);
@@ -68,6 +74,9 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   ok->setGeometry(140, 200, 80, 25);
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  GrowWithFont(*dialog);
+  // A larger window shows the banner across its width.
+  banner->setScaledContents(banner->width() > images.AboutBanner().width());
   ShowWithFocus(*dialog, ok);
   return dialog;
 }

@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "online/dialog_parts.h"
 #include "online/open_target.h"
+#include "ui/font_scale.h"
 #include "ui/web_targets.h"
 #include "ui/windowed_face.h"
 
@@ -39,6 +40,7 @@ std::unique_ptr<QDialog> CreateUninstallWindow(LanguageTable& texts, WindowServi
     next->setEnabled(false);  // once is enough while the desktop takes the page
     OpenTarget(services, texts, UninstallPageAddress(), [dialog] { dialog->accept(); });
   });
+  GrowWithFont(*window);
   return window;
 }
 

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "ui/font_scale.h"
+
 namespace tolvane {
 namespace {
 
@@ -43,6 +45,7 @@ InputChoice AskInputChoice(QWidget* owner, LanguageTable& texts, const ThemeImag
             QString::fromStdString(texts.LookupText("Menu", "Select Input Folder")),
             InputChoice::kFolder);
   dialog.setModal(true);
+  GrowWithFont(dialog);
   dialog.show();
   if (QWidget* first = dialog.findChild<QToolButton*>()) first->setFocus();
   const int result = dialog.exec();

@@ -32,6 +32,7 @@
 #include "ui/add_input_chooser.h"
 #include "ui/conversion_start.h"
 #include "ui/folder_history.h"
+#include "ui/font_scale.h"
 #include "ui/input_list_dialogs.h"
 #include "ui/input_rows.h"
 #include "ui/main_layout.h"
@@ -133,7 +134,7 @@ MainWindow::MainWindow(Settings& settings, ConversionRun& run, LanguageTable& te
                        ThemeImages& images, WindowServices& services)
     : settings_(settings), run_(run), texts_(texts), images_(images), services_(services) {
   setWindowTitle(Qs(ProgramTitle()));
-  setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
+  setMinimumSize(MainWindowMinimumSize(FontScale(font())));
   setAcceptDrops(true);
 
   setCentralWidget(new QWidget(this));
@@ -221,7 +222,7 @@ void MainWindow::BuildToolbar() {
 }
 
 void MainWindow::BuildFolderAndFormatButtons() {
-  const MainLayout start = InitialMainLayout();
+  const MainLayout start = InitialMainLayout(FontScale(font()));
   const auto make = [this](QToolButton*& button, std::string_view icon, std::string_view tooltipKey,
                            Command command, const QRect& place) {
     const QRect geometry = button ? button->geometry() : place;
@@ -242,7 +243,7 @@ void MainWindow::BuildFolderAndFormatButtons() {
 }
 
 void MainWindow::BuildControls() {
-  const MainLayout start = InitialMainLayout();
+  const MainLayout start = InitialMainLayout(FontScale(font()));
   container_ = new QWidget(centralWidget());
 
   inputList_ = new QTreeWidget(container_);
@@ -273,8 +274,11 @@ void MainWindow::BuildControls() {
   deleteKey->setContext(Qt::WidgetShortcut);
   connect(deleteKey, &QShortcut::activated, this, [this] { RunCommand(Command::kDelete); });
 
+  // The labels' text sits at their top: the box below them starts 15 pixels down (at
+  // scale 1) and would cover the lower part of a text centred in their height.
   outputFolderLabel_ = new QLabel(Qs(Text("General", "Output Folder")), container_);
   outputFolderLabel_->setGeometry(start.outputFolderLabel);
+  outputFolderLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   outputFolderBox_ = new QComboBox(container_);
   outputFolderBox_->setGeometry(start.outputFolderBox);
   outputFolderBox_->setEditable(true);
@@ -287,6 +291,7 @@ void MainWindow::BuildControls() {
 
   outputFormatLabel_ = new QLabel(Qs(Text("General", "Output Format")), container_);
   outputFormatLabel_->setGeometry(start.outputFormatLabel);
+  outputFormatLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   formatBox_ = new QComboBox(container_);
   formatBox_->setGeometry(start.outputFormatBox);
   formatBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
@@ -506,7 +511,8 @@ void MainWindow::ApplyLayout() {
                                                .innerHeight = height(),
                                                .menuBarHeight = menuHeight,
                                                .toolBarHeight = toolHeight,
-                                               .statusBarHeight = statusHeight});
+                                               .statusBarHeight = statusHeight,
+                                               .scale = FontScale(font())});
   toolBar_->setGeometry(0, 0, width(), toolHeight);
   container_->setGeometry(layout.container);
   inputList_->setGeometry(layout.inputList);

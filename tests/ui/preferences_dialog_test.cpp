@@ -790,7 +790,7 @@ TEST(PreferencesDialogTest, NoTextIsCutOffWithTheDesktopFonts) {
             EXPECT_LE(fresh.sizeHint().width(), box->width())
                 << where << ": " << box->itemText(0).toStdString();
             const QRect inDialog(box->mapTo(&dialog, QPoint(0, 0)), box->size());
-            EXPECT_LE(inDialog.right(), 589) << where << ": " << box->itemText(0).toStdString();
+            EXPECT_LE(inDialog.right(), dialog.width() - 11) << where << ": " << box->itemText(0).toStdString();
           }
           for (QAbstractSpinBox* spin : area->findChildren<QAbstractSpinBox*>()) {
             if (!spin->isVisibleTo(&dialog)) continue;

@@ -14,6 +14,7 @@
 
 #include "settings/setting_values.h"
 #include "text/string_util.h"
+#include "ui/font_scale.h"
 #include "ui/preferences/choice_bindings.h"
 #include "ui/preferences/color_bindings.h"
 #include "ui/preferences/number_bindings.h"
@@ -126,12 +127,16 @@ QPushButton* MakePickerButton(QWidget* parent) {
   return button;
 }
 
+int PickerWidth(const QWidget& button) { return Scaled(kPickerWidth, FontScale(button.font())); }
+
 void PlaceWithPicker(QWidget& main, int mainHeight, QWidget& button, const QRect& area) {
   constexpr int kEdge = 22;
   constexpr int kGap = 5;  // so the button ends one pixel past the other rows' controls
-  const int mainWidth = area.width() - kPickerWidth;
+  const double scale = FontScale(button.font());
+  const int mainWidth = area.width() - PickerWidth(button);
   main.setGeometry(area.x(), area.y(), mainWidth, ControlHeight(main, mainHeight));
-  button.setGeometry(area.x() + mainWidth + kGap, area.y(), kEdge, kEdge);
+  button.setGeometry(area.x() + mainWidth + Scaled(kGap, scale), area.y(), Scaled(kEdge, scale),
+                     Scaled(kEdge, scale));
 }
 
 int ComboWidth(const QComboBox& box) {
@@ -153,7 +158,7 @@ int ComboWidth(const QComboBox& box) {
 
 int ControlHeight(const QWidget& widget, int nominal) {
   constexpr int kTallest = 28;  // rows are 30 pixels apart
-  return std::clamp(widget.sizeHint().height(), nominal, kTallest);
+  return std::clamp(widget.sizeHint().height(), nominal, Scaled(kTallest, FontScale(widget.font())));
 }
 
 QString ToQString(std::string_view text) {

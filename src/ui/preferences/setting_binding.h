@@ -116,17 +116,20 @@ int32_t FieldNumber(const QString& text);
 
 QString ToQString(std::string_view text);
 
-// The "..." button of a row with a picker, and the width it takes with its gap.
+// The "..." button of a row with a picker, and the width it takes with its gap (at the
+// font's scale 1).
 QPushButton* MakePickerButton(QWidget* parent);
 inline constexpr int kPickerWidth = 26;
-// Places a main part and a "..." button at the right end of `area`.
+// That width at the scale of `button`'s font.
+int PickerWidth(const QWidget& button);
+// Places a main part and a "..." button at the right end of `area`, grown with the font.
 void PlaceWithPicker(QWidget& main, int mainHeight, QWidget& button, const QRect& area);
 
 // The width a drop-down list needs to show its widest item whole.
 int ComboWidth(const QComboBox& box);
 
 // The height of a control in a row: `nominal`, or what the widget needs when that is
-// more, at most what a row of the grid holds.
+// more, at most what a row of the grid holds at the font's scale.
 int ControlHeight(const QWidget& widget, int nominal);
 
 }  // namespace tolvane

@@ -128,7 +128,7 @@ FontListBinding::FontListBinding(const SettingDef& def, BindingContext& context,
 void FontListBinding::Place(const QRect& area) { PlaceWithPicker(*box_, kListHeight, *button_, area); }
 
 int FontListBinding::NeededWidth() const {
-  return ComboWidth(*box_) + kPickerWidth;
+  return ComboWidth(*box_) + PickerWidth(*button_);
 }
 
 // One item per entry of the list; a list without entries shows the font alone. The
