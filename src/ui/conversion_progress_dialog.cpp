@@ -214,8 +214,13 @@ class ConversionProgressDialog : public StoppableProgressDialog {
     list_->setRootIsDecorated(false);
     list_->setTextElideMode(Qt::ElideMiddle);
     list_->setMinimumHeight(kListHeight);
-    for (const FileFailure& failure : failures)
-      list_->addTopLevelItem(new QTreeWidgetItem({PathText(failure.path), Qs(failure.reason)}));
+    for (const FileFailure& failure : failures) {
+      auto* row = new QTreeWidgetItem({PathText(failure.path), Qs(failure.reason)});
+      // Whole, where the window is too narrow for a long path or reason.
+      row->setToolTip(0, row->text(0));
+      row->setToolTip(1, row->text(1));
+      list_->addTopLevelItem(row);
+    }
     list_->header()->setSectionResizeMode(QHeaderView::Interactive);
     list_->header()->resizeSection(0, kLineWidth);
     list_->hide();

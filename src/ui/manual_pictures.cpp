@@ -22,6 +22,7 @@
 #include "platform/file_io.h"
 #include "text/string_util.h"
 #include "platform/path_text.h"
+#include "ui/add_input_chooser.h"
 #include "ui/conversion_progress_dialog.h"
 #include "ui/main_window.h"
 #include "ui/preferences/preference_page.h"
@@ -55,6 +56,15 @@ class ManualStage {
   }
 
   MainWindow& window() { return *window_; }
+
+  // The add-input chooser over the main window.
+  QWidget& InputChooser() {
+    if (!chooser_) {
+      chooser_ = CreateInputChooser(window_.get(), texts_, images_);
+      chooser_->show();
+    }
+    return *chooser_;
+  }
 
   // The conversion dialog over the sample rows, as a run of 120 files is under way at
   // its 37th file.
@@ -91,6 +101,7 @@ class ManualStage {
 
   // The preferences dialog on `page`, opened over the main window the first time.
   PreferencesDialog& Preferences(int page) {
+    if (chooser_) chooser_->hide();
     if (!preferences_) {
       const PreferencesContext context{.settings = settings_,
                                        .texts = texts_,
@@ -119,6 +130,7 @@ class ManualStage {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<PreferencesDialog> preferences_;
   QTemporaryDir sampleFolder_;
+  std::unique_ptr<QDialog> chooser_;
   std::unique_ptr<QDialog> conversion_;
   std::promise<void> runMayEnd_;
   bool runEnding_ = false;
@@ -221,6 +233,8 @@ std::function<QWidget&(ManualStage&)> ChoiceOnPage(size_t page, std::optional<in
 std::vector<ManualPicture> ManualPictures() {
   std::vector<ManualPicture> pictures;
   pictures.push_back({"main-window", [](ManualStage& stage) -> QWidget& { return stage.window(); }});
+  pictures.push_back(
+      {"add-input-chooser", [](ManualStage& stage) -> QWidget& { return stage.InputChooser(); }});
   const std::vector<std::string_view> groups = PreferencePageGroups();
   for (size_t page = 0; page < groups.size(); ++page) {
     pictures.push_back({"preferences-" + Slug(groups[page]), ChoiceOnPage(page, std::nullopt)});

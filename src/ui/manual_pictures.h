@@ -19,7 +19,7 @@ struct ManualPicture {
   std::function<QWidget&(ManualStage&)> show;
 };
 
-// The pictures in the manual's order: "main-window"; per preferences page
+// The pictures in the manual's order: "main-window", "add-input-chooser"; per preferences page
 // "preferences-<page>" as it opens with default settings, followed by its sub-panels
 // ("preferences-output-bmp" ... for each output format, "preferences-frame-solid",
 // "preferences-watermark-text", "preferences-watermark-image"); "preview": the

@@ -14,6 +14,7 @@
 #include "platform/path_text.h"
 #include "text/string_util.h"
 #include "ui/conversion_start.h"
+#include "ui/font_scale.h"
 #include "ui/main_window.h"
 #include "ui/window_placement.h"
 
@@ -67,7 +68,7 @@ QLabel* TextLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 PreviewWindow::PreviewWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
-  resize(kStartSize);
+  resize(Scaled(kStartSize, FontScale(font())));
   auto* layout = new QVBoxLayout(this);
   heading_ = TextLabel(QString(), this);
   message_ = TextLabel(QString(), this);

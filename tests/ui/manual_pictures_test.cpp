@@ -24,7 +24,7 @@ TEST(ManualPicturesTest, ShowTheWindowEveryPageAndEverySubPanel) {
                                 "preferences-watermark-text", "preferences-watermark-image"})
     EXPECT_NE(std::ranges::find(names, name), names.end()) << name;
   EXPECT_EQ(names.back(), "conversion-result");
-  EXPECT_EQ(names.size(), 1u + 9u + 23u + 3u + 1u + 2u);
+  EXPECT_EQ(names.size(), 2u + 9u + 23u + 3u + 1u + 2u);
 }
 
 TEST(ManualPicturesTest, SavesEachPictureAsAPng) {
