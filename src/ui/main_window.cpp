@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -116,6 +116,7 @@ constexpr ToolbarButton kToolbarButtons[] = {
 };
 
 constexpr int kSmallIconEdge = 16;
+constexpr int kConvertIconEdge = 64;
 
 // Commands that lead to the maker's web site: without a site they are hidden.
 bool NeedsSite(Command command) {
@@ -124,7 +125,6 @@ bool NeedsSite(Command command) {
 }
 
 bool Shown(Command command) { return !NeedsSite(command) || !SiteAddress().empty(); }
-constexpr int kConvertIconEdge = 64;
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 
