@@ -155,8 +155,9 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   }
 
   // The window turns into the run's result: how it ended in the title and the status
-  // bar, the files converted, not converted and kept, and the files that failed with
-  // their reasons behind a button; every text whole, the window as wide as they need.
+  // bar, the files converted and not converted, and the files that failed with their
+  // reasons behind a button; every text whole, the window as wide as they need. (A
+  // count of files kept in place of existing ones would be one more line here.)
   void ShowResult() {
     const ConversionRun& run = window_.run();
     const int32_t converted = ReadProgress(window_.run()).doneCount;
