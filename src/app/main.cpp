@@ -23,6 +23,7 @@
 #include "platform/lock_holder.h"
 #include "platform/program_folder.h"
 #include "platform/standard_streams.h"
+#include "platform/window_handover.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
 
@@ -50,6 +51,15 @@ void ReportGuard(const InstanceGuard& guard) {
     std::fprintf(stderr, "%s cannot start: no single-instance lock can be had: %s.\n",
                  title.c_str(), EscapeForTerminal(guard.reason(), kLongestName).c_str());
   }
+}
+
+// A second start of the window ("tolvane" or "tolvane FILE...") hands its files to the
+// window that runs, which comes to the front; true when the window took them.
+bool HandOverToWindow(const InstanceGuard& guard, const std::vector<std::string>& parameters) {
+  if (guard.status() != InstanceGuard::Status::HeldElsewhere) return false;
+  const std::optional<std::vector<std::string>> paths = PathsToOpen(parameters);
+  std::string reason;
+  return paths && HandOverPaths(HandoverSocketPath(guard.path()), *paths, reason);
 }
 
 // The folder that the screenshot mode writes into: the one typed, else the program's
@@ -85,16 +95,19 @@ int main(int argc, char** argv) {
                          .programName = ProgramName()};
   // Help and version answer without the guard; everything else takes it first.
   std::optional<InstanceGuard> guard;
-  const auto takeGuard = [&guard, &settings] {
+  bool handedOver = false;
+  const auto takeGuard = [&guard, &settings, &parameters, &handedOver] {
     guard.emplace(InstanceGuard::Acquire(ProgramTitle()));
     if (guard->status() != InstanceGuard::Status::Held) {
-      ReportGuard(*guard);
+      handedOver = HandOverToWindow(*guard, parameters);
+      if (!handedOver) ReportGuard(*guard);
       return false;
     }
     settings.instanceGuard = guard->descriptor();
     return true;
   };
   const CommandLineResult result = RunCommandLine(console, parameters, takeGuard);
+  if (handedOver) return kExitSuccess;
   if (result.next == NextStep::Exit) return result.exitCode;
 
   const WindowEntries* window = LoadWindowModule(console.programFolder);

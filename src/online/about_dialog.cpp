@@ -8,6 +8,7 @@
 #include "cli/product_info.h"
 #include "online/dialog_parts.h"
 #include "online/open_target.h"
+#include "ui/font_scale.h"
 #include "ui/web_targets.h"
 
 namespace tolvane {
@@ -17,18 +18,23 @@ constexpr QSize kSize(360, 240);
 constexpr std::string_view kGroup = "About";
 
 // A link in blue, also while the mouse is over it, that opens `target` through the
-// window's services.
+// window's services. A dark colour scheme, where blue would hardly show, gives its own
+// link colour.
 QLabel* AddLink(QDialog& dialog, const std::string& shown, const std::string& target,
-                const QRect& place, WindowServices& services) {
-  const QString html = QStringLiteral("<a href=\"link\" style=\"color:#0000ff;\">%1</a>")
-                           .arg(QString::fromStdString(shown).toHtmlEscaped());
+                const QRect& place, WindowServices& services, LanguageTable& texts) {
+  const QPalette& palette = dialog.palette();
+  const QColor colour = palette.color(QPalette::Window).lightness() < 128
+                            ? palette.color(QPalette::Link)
+                            : QColor(0, 0, 255);
+  const QString html = QStringLiteral("<a href=\"link\" style=\"color:%1;\">%2</a>")
+                           .arg(colour.name(), QString::fromStdString(shown).toHtmlEscaped());
   QLabel* link = AddLabel(dialog, {}, place, Qt::AlignLeft | Qt::AlignVCenter);
   link->setTextFormat(Qt::RichText);
   link->setText(html);
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   link->setCursor(Qt::PointingHandCursor);
   QObject::connect(link, &QLabel::linkActivated, &dialog,
-                   [&services, target] { OpenTarget(services.openDocument, target); });
+                   [&services, &texts, target] { OpenTarget(services, texts, target); });
   return link;
 }
 
@@ -50,20 +56,27 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
   AddLabel(*dialog, ProgramTitle(), QRect(20, 50, 320, 20), centred);
   AddLabel(*dialog, NoticeLine(), QRect(20, 70, 320, 20), centred);
-  AddLabel(*dialog, texts.LookupText(kGroup, "Website"), QRect(80, 100, 60, 20),
-           Qt::AlignLeft | Qt::AlignVCenter);
+  QLabel* webLabel = AddLabel(*dialog, texts.LookupText(kGroup, "Website"), QRect(80, 100, 60, 20),
+                             Qt::AlignLeft | Qt::AlignVCenter);
   AddLabel(*dialog, texts.LookupText(kGroup, "Email"), QRect(80, 120, 50, 20),
            Qt::AlignLeft | Qt::AlignVCenter);
   const std::string site = WebSiteAddress();
-  AddLink(*dialog, site, site, QRect(140, 100, 215, 20), services)
-      ->setObjectName(QStringLiteral("webLink"));
-  AddLink(*dialog, std::string(kSupportAddress), SupportMailLink(), QRect(140, 120, 215, 20), services)
+  QLabel* webLink = AddLink(*dialog, site, site, QRect(140, 100, 215, 20), services, texts);
+  webLink->setObjectName(QStringLiteral("webLink"));
+  // Without a web site there is no page to lead to.
+  webLabel->setVisible(!site.empty());
+  webLink->setVisible(!site.empty());
+  AddLink(*dialog, std::string(kSupportAddress), SupportMailLink(), QRect(140, 120, 215, 20),
+          services, texts)
       ->setObjectName(QStringLiteral("mailLink"));
 
   auto* ok = new QPushButton(QString::fromStdString(texts.LookupText("Dialog", "OK")), dialog);
   ok->setGeometry(140, 200, 80, 25);
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  GrowWithFont(*dialog);
+  // A larger window shows the banner across its width.
+  banner->setScaledContents(banner->width() > images.AboutBanner().width());
   ShowWithFocus(*dialog, ok);
   return dialog;
 }

@@ -8,6 +8,7 @@
 #include "online/clean_extension.h"
 #include "online/dialog_parts.h"
 #include "online/open_target.h"
+#include "ui/font_scale.h"
 #include "ui/message_boxes.h"
 #include "ui/web_targets.h"
 
@@ -27,7 +28,7 @@ void Search(QDialog& dialog, QLineEdit& fromBox, QLineEdit& toBox, LanguageTable
     return;
   }
   dialog.hide();
-  OpenTarget(services.openDocument, ConverterSearchAddress(from, to));
+  OpenTarget(services, texts, ConverterSearchAddress(from, to));
   dialog.accept();
 }
 
@@ -50,6 +51,7 @@ QDialog* ShowCustomConverter(QWidget* owner, LanguageTable& texts, WindowService
   QObject::connect(search, &QPushButton::clicked, dialog, [dialog, fromBox, toBox, &texts, &services] {
     Search(*dialog, *fromBox, *toBox, texts, services);
   });
+  GrowWithFont(*dialog);
   ShowWithFocus(*dialog, fromBox);
   return dialog;
 }

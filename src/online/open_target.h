@@ -1,15 +1,21 @@
-// Hands a web page or mail link of the online windows to the desktop.
+// Hands a page, mail link or file of the windows to the desktop, and says so when it
+// cannot be shown.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "text/language_table.h"
+#include "ui/window_services.h"
+
 namespace tolvane {
 
-using DocumentOpener = std::function<void(const std::string&)>;
-
-// Passes `target` to `openDocument`; an empty target (a page of a web site that is not
-// set) opens nothing.
-void OpenTarget(const DocumentOpener& openDocument, const std::string& target);
+// Passes `target` to the desktop through `services` without blocking the interface.
+// When it cannot be opened (no handler, or one that failed), a warning names it, with
+// the reason behind the details button. An empty target (a page of a web site that is
+// not set) opens nothing. `finished`, when given, runs on the interface thread once the
+// outcome is known and any warning has been closed.
+void OpenTarget(WindowServices& services, LanguageTable& texts, const std::string& target,
+                std::function<void()> finished = {});
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
+#include "ui/web_targets.h"
 
 namespace tolvane {
 namespace {
@@ -45,7 +46,8 @@ bool PeriodicUpdateCheck(QWidget* window, Settings& settings, WindowServices& se
 }
 
 void StartPeriodicUpdateCheck(MainWindow& window) {
-  if (window.run().modeMarker == "T") return;
+  // The screenshot mode asks nothing, and without a web site there is nothing to ask.
+  if (window.run().modeMarker == "T" || SiteAddress().empty()) return;
   QTimer::singleShot(0, &window, [&window] {
     PeriodicUpdateCheck(&window, window.settings(), window.services(), window.texts(),
                         LocalNowSeconds());

@@ -26,7 +26,8 @@ bool PeriodicUpdateCheck(QWidget* window, Settings& settings, WindowServices& se
                          LanguageTable& texts, int32_t now);
 
 // Runs PeriodicUpdateCheck for the main window once its event loop runs, after the
-// window has been shown. The screenshot mode (mode marker "T") never checks.
+// window has been shown. The screenshot mode (mode marker "T") never checks, nor does a
+// program without a web site.
 void StartPeriodicUpdateCheck(MainWindow& window);
 
 }  // namespace tolvane

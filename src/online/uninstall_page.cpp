@@ -7,7 +7,8 @@
 
 #include "cli/exit_codes.h"
 #include "online/dialog_parts.h"
-#include "platform/open_document.h"
+#include "online/open_target.h"
+#include "ui/font_scale.h"
 #include "ui/web_targets.h"
 #include "ui/windowed_face.h"
 
@@ -19,7 +20,7 @@ constexpr std::string_view kGroup = "Uninstall";
 
 }  // namespace
 
-std::unique_ptr<QDialog> CreateUninstallWindow(LanguageTable& texts, DocumentOpener openDocument) {
+std::unique_ptr<QDialog> CreateUninstallWindow(LanguageTable& texts, WindowServices& services) {
   auto window = std::make_unique<QDialog>();
   window->setObjectName(QStringLiteral("uninstall"));
   SetUpDialog(*window, texts.LookupText(kGroup, "Title"), kSize);
@@ -31,16 +32,20 @@ std::unique_ptr<QDialog> CreateUninstallWindow(LanguageTable& texts, DocumentOpe
   next->setGeometry(200, 60, 80, 25);
   next->setDefault(true);
   QDialog* dialog = window.get();
-  QObject::connect(next, &QPushButton::clicked, dialog,
-                   [dialog, visitPage, openDocument = std::move(openDocument)] {
-                     if (visitPage->isChecked()) OpenTarget(openDocument, UninstallPageAddress());
-                     dialog->accept();
-                   });
+  QObject::connect(next, &QPushButton::clicked, dialog, [dialog, visitPage, next, &texts, &services] {
+    if (!visitPage->isChecked()) {
+      dialog->accept();
+      return;
+    }
+    next->setEnabled(false);  // once is enough while the desktop takes the page
+    OpenTarget(services, texts, UninstallPageAddress(), [dialog] { dialog->accept(); });
+  });
+  GrowWithFont(*window);
   return window;
 }
 
-void RunUninstallWindow(LanguageTable& texts, DocumentOpener openDocument) {
-  const std::unique_ptr<QDialog> window = CreateUninstallWindow(texts, std::move(openDocument));
+void RunUninstallWindow(LanguageTable& texts, WindowServices& services) {
+  const std::unique_ptr<QDialog> window = CreateUninstallWindow(texts, services);
   window->show();
   window->activateWindow();
   window->exec();
@@ -50,7 +55,8 @@ int RunUninstallPage(int& argc, char** argv, Settings& /*settings*/, ConversionR
                      LanguageTable& texts) {
   if (!CheckDisplay()) return kExitInvalid;
   QApplication application(argc, argv);
-  RunUninstallWindow(texts, [](const std::string& target) { OpenDocument(target); });
+  ProgramServices program;
+  RunUninstallWindow(texts, program.services());
   return kExitSuccess;
 }
 

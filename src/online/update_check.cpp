@@ -34,7 +34,7 @@ UpdateOutcome CheckForUpdate(QWidget* window, WindowServices& services, Language
     return UpdateOutcome::kNoUpdate;
   }
   if (AskYesNo(services.messages, texts, "New Update Text", "New Update", MessageIcon::kQuestion))
-    OpenTarget(services.openDocument, ProductPageAddress());
+    OpenTarget(services, texts, ProductPageAddress());
   return UpdateOutcome::kNewerVersion;
 }
 

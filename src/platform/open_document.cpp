@@ -5,12 +5,19 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 extern char** environ;
 
 namespace tolvane {
 namespace {
+
+constexpr char kHandler[] = "xdg-open";
 
 // Owns a posix_spawn file-actions object for the span of one spawn.
 class SpawnFileActions {
@@ -38,24 +45,56 @@ class SpawnFileActions {
   bool ready_ = false;
 };
 
+// The handler's wait status once the reaper has it; shared with the reaper thread,
+// which may outlive the caller's wait.
+struct HandlerEnd {
+  std::mutex lock;
+  std::condition_variable ended;
+  std::optional<int> status;
+};
+
+std::string EndReason(int status) {
+  if (WIFEXITED(status))
+    return std::string(kHandler) + " ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status))
+    return std::string(kHandler) + " was ended by signal " + std::to_string(WTERMSIG(status));
+  return std::string(kHandler) + " ended abnormally";
+}
+
 }  // namespace
 
-bool OpenDocument(const std::string& target) {
-  if (target.empty()) return false;
+DocumentOpening OpenDocument(const std::string& target, std::chrono::milliseconds patience) {
+  if (target.empty()) return {.opened = false, .reason = "nothing to open"};
   SpawnFileActions actions;
   actions.Silence();
-  std::string program = "xdg-open";
+  std::string program = kHandler;
   std::string argument = target;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t child = 0;
-  if (posix_spawnp(&child, program.c_str(), actions.get(), nullptr, argv, environ) != 0) return false;
-  // The handler may run for as long as the desktop likes; it is reaped in the
-  // background so that it leaves no zombie and the caller never waits.
-  std::thread([child] {
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  if (const int error = posix_spawnp(&child, program.c_str(), actions.get(), nullptr, argv, environ))
+    return {.opened = false, .reason = std::string(kHandler) + ": " + std::strerror(error)};
+
+  // The reaper waits for the handler however long it runs, so that it leaves no zombie;
+  // the caller waits for it only up to `patience`.
+  auto end = std::make_shared<HandlerEnd>();
+  std::thread([child, end] {
+    int status = 0;
+    pid_t reaped;
+    do {
+      reaped = waitpid(child, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    const std::lock_guard<std::mutex> guard(end->lock);
+    // A child that cannot be waited for has been reaped elsewhere; its fate is unknown.
+    end->status = reaped == child ? status : 0;
+    end->ended.notify_all();
   }).detach();
-  return true;
+
+  std::unique_lock<std::mutex> guard(end->lock);
+  if (!end->ended.wait_for(guard, patience, [&] { return end->status.has_value(); }))
+    return {.opened = true, .reason = {}};
+  const int status = *end->status;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {.opened = true, .reason = {}};
+  return {.opened = false, .reason = EndReason(status)};
 }
 
 }  // namespace tolvane

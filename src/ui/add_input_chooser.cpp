@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "ui/font_scale.h"
+
 namespace tolvane {
 namespace {
 
@@ -28,8 +30,10 @@ void AddChoice(QDialog& dialog, const QPixmap& picture, const QRect& button, con
 
 }  // namespace
 
-InputChoice AskInputChoice(QWidget* owner, LanguageTable& texts, const ThemeImages& images) {
-  QDialog dialog(owner);
+std::unique_ptr<QDialog> CreateInputChooser(QWidget* owner, LanguageTable& texts,
+                                            const ThemeImages& images) {
+  auto chooser = std::make_unique<QDialog>(owner);
+  QDialog& dialog = *chooser;
   dialog.setObjectName(QStringLiteral("addInputChooser"));
   dialog.setWindowTitle(QString::fromStdString(texts.LookupText("Menu", "Select Input Files")));
   dialog.setFixedSize(kWidth, kHeight);
@@ -43,9 +47,15 @@ InputChoice AskInputChoice(QWidget* owner, LanguageTable& texts, const ThemeImag
             QString::fromStdString(texts.LookupText("Menu", "Select Input Folder")),
             InputChoice::kFolder);
   dialog.setModal(true);
-  dialog.show();
-  if (QWidget* first = dialog.findChild<QToolButton*>()) first->setFocus();
-  const int result = dialog.exec();
+  GrowWithFont(dialog);
+  return chooser;
+}
+
+InputChoice AskInputChoice(QWidget* owner, LanguageTable& texts, const ThemeImages& images) {
+  const std::unique_ptr<QDialog> dialog = CreateInputChooser(owner, texts, images);
+  dialog->show();
+  if (QWidget* first = dialog->findChild<QToolButton*>()) first->setFocus();
+  const int result = dialog->exec();
   return result == static_cast<int>(InputChoice::kFiles) || result == static_cast<int>(InputChoice::kFolder)
              ? static_cast<InputChoice>(result)
              : InputChoice::kNone;

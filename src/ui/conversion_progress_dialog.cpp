@@ -1,20 +1,31 @@
 #include "ui/conversion_progress_dialog.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <string>
 
 #include "engine/conversion_worker.h"
+#include "ui/font_scale.h"
 #include "ui/main_window.h"
 #include "ui/progress_text.h"
+#include "ui/remaining_time.h"
 #include "ui/stoppable_progress_dialog.h"
+#include "ui/text_fit.h"
 
 namespace tolvane {
 namespace {
@@ -24,6 +35,14 @@ constexpr int kHeight = 130;
 constexpr int kLineWidth = kWidth - 20;
 constexpr int kPollMs = 15;
 constexpr int kFewFiles = 5;  // below this many files the time line is not shown
+constexpr int kListHeight = 160;  // the list of failed files when it is opened
+
+QString Qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A path as the file system names it.
+QString PathText(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
 
 class ConversionProgressDialog : public StoppableProgressDialog {
  public:
@@ -63,12 +82,20 @@ class ConversionProgressDialog : public StoppableProgressDialog {
     }
     timer_.setInterval(kPollMs);
     connect(&timer_, &QTimer::timeout, this, &ConversionProgressDialog::Poll);
+    GrowWithFont(*this);
+  }
+
+  // Starts the worker and the polling, and shows the dialog.
+  void Start() {
+    worker_ = std::make_unique<WatchedWorker>(
+        window_.services().startConversion(window_.run(), window_.settings()));
+    clock_.start();
+    timer_.start();
+    show();
   }
 
   void Run() {
-    worker_ = std::make_unique<WatchedWorker>(
-        window_.services().startConversion(window_.run(), window_.settings()));
-    timer_.start();
+    Start();
     exec();
     timer_.stop();
     worker_.reset();
@@ -76,18 +103,11 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   }
 
  private:
-  QString Text(std::string_view group, std::string_view key) {
-    return QString::fromStdString(texts_.LookupText(group, key));
-  }
+  QString Text(std::string_view group, std::string_view key) { return Qs(texts_.LookupText(group, key)); }
 
   QString Filled(std::string_view group, std::string_view key, const std::string& a1,
                  const std::string& a2 = {}) {
-    return QString::fromStdString(FillPlaceholders(texts_.LookupText(group, key), a1, a2));
-  }
-
-  std::string ProgressSuffix() const {
-    return FillPlaceholders(texts_.LookupText("Msg", "Progress"), std::to_string(shown_),
-                            std::to_string(total_));
+    return Qs(FillPlaceholders(texts_.LookupText(group, key), a1, a2));
   }
 
   // The path as the line shows it, shortened in the middle by the width it takes in the
@@ -95,56 +115,148 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   QString ShortenedFile(const std::string& path) const {
     const QFontMetrics metrics(fileLine_->font());
     const int width = fileLine_->contentsRect().width();
-    const auto shown = [](std::string_view text) {
-      return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    };
-    return shown(ShortenMiddleToFit(path, [&](std::string_view text) {
-      return metrics.horizontalAdvance(shown(text)) <= width;
+    return PathText(ShortenMiddleToFit(path, [&](std::string_view text) {
+      return metrics.horizontalAdvance(PathText(text)) <= width;
     }));
   }
 
   void ShowProgress() {
     const Progress progress = ReadProgress(window_.run());
+    rates_.Record(clock_.elapsed(), progress.index);
+    if (showTime_) ShowTimeLeft(progress.index);
     if (progress.index <= shown_) return;
     shown_ = progress.index;
     setWindowTitle(Text("Dialog", "Convert Progress") + QLatin1Char(' ') +
-                   QString::fromStdString(ProgressSuffix()));
+                   Filled("Msg", "Progress", std::to_string(shown_), std::to_string(total_)));
     fileLine_->setText(ShortenedFile(progress.file));
-    if (showTime_ && progress.lastDurationMs != 0) {
-      const int64_t remaining = progress.lastDurationMs * (total_ - progress.index + 1);
-      timeLine_->setText(Filled("Dialog", "Time Remaining", FormatDuration(remaining)));
-    }
     bar_->setValue(std::min(progress.index, total_ + 1));
+  }
+
+  // The estimate from the rate of committed files, in whole seconds; "Unknown" until
+  // there is one.
+  void ShowTimeLeft(int32_t done) {
+    const std::optional<int64_t> left =
+        EstimateRemainingMs(clock_.elapsed(), done, total_, rates_.Rates());
+    const QString text =
+        left ? Filled("Dialog", "Time Remaining", FormatDuration(RoundedToSeconds(*left)))
+             : Filled("Dialog", "Time Remaining", texts_.LookupText("Dialog", "Time Unknown"));
+    if (timeLine_->text() != text) timeLine_->setText(text);
   }
 
   void Poll() {
     if (ended_ || asking_) return;
     const bool finished = worker_->Finished();
-    // Read once more after the end, so that the last file is counted in the title.
+    // Read once more after the end, so that the last file is counted.
     ShowProgress();
     if (!finished) return;
     ended_ = true;
     timer_.stop();
-    const std::string suffix = ProgressSuffix();
-    if (stopped_) {
-      const std::string stopped = texts_.LookupText("Msg", "Conversion is not complete");
-      window_.SetStatusText(stopped);
-      setWindowTitle(QString::fromStdString(stopped + " " + suffix));
-      fileLine_->setText(QString::fromStdString(stopped));
-    } else {
-      const std::string complete = texts_.LookupText("Msg", "Conversion complete");
-      const int32_t done = ReadProgress(window_.run()).doneCount;
-      window_.SetStatusText(complete);
-      setWindowTitle(QString::fromStdString(complete + " " + suffix));
-      fileLine_->setText(
-          Filled("Msg", "Files converted", std::to_string(done), std::to_string(total_)));
-      bar_->setValue(total_ + 1);
+    ShowResult();
+  }
+
+  // The window turns into the run's result: how it ended in the title and the status
+  // bar, the files converted and not converted, and the files that failed with their
+  // reasons behind a button; every text whole, the window as wide as they need. (A
+  // count of files kept in place of existing ones would be one more line here.)
+  void ShowResult() {
+    const ConversionRun& run = window_.run();
+    const int32_t converted = ReadProgress(window_.run()).doneCount;
+    const auto failed = static_cast<int32_t>(run.failures.size());
+    const std::string headline = texts_.LookupText(
+        "Msg", stopped_ ? "Conversion is not complete"
+                        : (failed > 0 ? "Conversion complete with failures" : "Conversion complete"));
+    window_.SetStatusText(headline);
+    setWindowTitle(Qs(headline));
+    fileLine_->setText(Filled("Msg", "Files converted", std::to_string(converted), std::to_string(total_)));
+    timeLine_->hide();  // nothing remains
+    // The bar tells how much was converted, so a run that converted nothing stays empty.
+    bar_->setRange(0, std::max(total_, 1));
+    bar_->setValue(converted);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(fileLine_);
+    if (failed > 0) {
+      auto* failedLine = new QLabel(Filled("Msg", "Files failed", std::to_string(failed)), this);
+      failedLine->setObjectName(QStringLiteral("failedLine"));
+      layout->addWidget(failedLine);
     }
-    // Nothing remains once the run has ended, stopped or not; an estimate from before a
-    // stop would otherwise linger.
-    timeLine_->setText(Filled("Dialog", "Time Remaining", "00:00:00"));
+    layout->addWidget(bar_);
+    if (failed > 0) AddFailureList(*layout, run.failures);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    ok_->setMinimumSize(ok_->size());
+
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+    setMinimumWidth(std::max({width(), titleWidth, layout->sizeHint().width()}));
+    FitHeight();
     ok_->setEnabled(true);
     ok_->setFocus();
+  }
+
+  void AddFailureList(QVBoxLayout& layout, const std::vector<FileFailure>& failures) {
+    auto* details = new QToolButton(this);
+    details->setObjectName(QStringLiteral("details"));
+    details->setText(Text("Dialog", "Details"));
+    details->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    details->setArrowType(Qt::RightArrow);
+    details->setCheckable(true);
+    details->setAutoRaise(true);
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("failures"));
+    list_->setHeaderLabels({Text("Dialog", "File"), Text("Dialog", "Reason")});
+    list_->setRootIsDecorated(false);
+    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setMinimumHeight(kListHeight);
+    for (const FileFailure& failure : failures) {
+      auto* row = new QTreeWidgetItem({PathText(failure.path), Qs(failure.reason)});
+      // Whole, where the window is too narrow for a long path or reason.
+      row->setToolTip(0, row->text(0));
+      row->setToolTip(1, row->text(1));
+      list_->addTopLevelItem(row);
+    }
+    list_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    list_->header()->resizeSection(0, kLineWidth);
+    list_->hide();
+    connect(details, &QToolButton::toggled, this, [this, details](bool open) {
+      details->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+      list_->setVisible(open);
+      if (open) WidenForList();
+      FitHeight();
+    });
+    layout.addWidget(details, 0, Qt::AlignLeft);
+    layout.addWidget(list_, 1);
+  }
+
+  // As wide as the paths and reasons need, up to most of the screen; longer paths are
+  // shortened in the middle, so that their file names stay in view.
+  void WidenForList() {
+    list_->resizeColumnToContents(0);
+    list_->resizeColumnToContents(1);
+    const QHeaderView& header = *list_->header();
+    const int wanted = header.sectionSize(0) + header.sectionSize(1) + 2 * list_->frameWidth() +
+                       list_->verticalScrollBar()->sizeHint().width() + layout()->contentsMargins().left() +
+                       layout()->contentsMargins().right();
+    const QScreen* shown = screen();
+    const int most = shown ? shown->availableGeometry().width() * 9 / 10 : wanted;
+    resize(std::max(width(), std::min(wanted, most)), height());
+  }
+
+  // As high as the result needs, with the list opened or closed.
+  void FitHeight() {
+    layout()->activate();
+    const int height = layout()->sizeHint().height();
+    setMinimumHeight(height);
+    if (!list_ || !list_->isVisible()) setMaximumHeight(height);
+    else setMaximumHeight(QWIDGETSIZE_MAX);
+    resize(std::max(width(), minimumWidth()), height);
   }
 
   LanguageTable& texts_;
@@ -154,7 +266,10 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   QLabel* timeLine_;
   QProgressBar* bar_;
   QPushButton* ok_;
+  QTreeWidget* list_ = nullptr;
   QTimer timer_;
+  QElapsedTimer clock_;
+  RateTracker rates_;
   int32_t shown_ = 0;
 };
 
@@ -163,6 +278,12 @@ class ConversionProgressDialog : public StoppableProgressDialog {
 void ShowConversionProgress(MainWindow& window, int32_t total) {
   ConversionProgressDialog dialog(window, total);
   dialog.Run();
+}
+
+std::unique_ptr<QDialog> StartConversionProgress(MainWindow& window, int32_t total) {
+  auto dialog = std::make_unique<ConversionProgressDialog>(window, total);
+  dialog->Start();
+  return dialog;
 }
 
 }  // namespace tolvane

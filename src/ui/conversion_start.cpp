@@ -15,9 +15,6 @@
 namespace tolvane {
 namespace {
 
-// Lines of the failure details at most; a longer list ends with how many were left out.
-constexpr size_t kMostDetailLines = 1000;
-
 // The message of the first check of the list and the folder that fails.
 std::optional<std::string> FirstFailedCheck(MainWindow& window, const std::string& folder) {
   LanguageTable& texts = window.texts();
@@ -64,26 +61,6 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
 
 namespace {
 
-// "PATH: REASON" for each failed file.
-std::string FailureDetails(const std::vector<FileFailure>& failures) {
-  std::string details;
-  for (size_t i = 0; i < failures.size() && i < kMostDetailLines; ++i)
-    details += failures[i].path + ": " + failures[i].reason + "\n";
-  if (failures.size() > kMostDetailLines)
-    details += "... " + std::to_string(failures.size() - kMostDetailLines) + " more\n";
-  return details;
-}
-
-void ReportFailures(MainWindow& window, int32_t total) {
-  const std::vector<FileFailure>& failures = window.run().failures;
-  if (failures.empty()) return;
-  LanguageTable& texts = window.texts();
-  ShowWarning(window.services().messages, texts,
-              FillPlaceholders(texts.LookupText("Msg", "Files not converted"),
-                               std::to_string(failures.size()), std::to_string(total)),
-              FailureDetails(failures));
-}
-
 void ReleasePlan(ConversionRun& run) {
   run.plan.reset();
   run.description.watermarkFont.reset();
@@ -125,7 +102,6 @@ void StartConversion(MainWindow& window) {
   const auto total = static_cast<int32_t>(run.inputList.Size());
   ShowConversionProgress(window, total);
   ReleasePlan(run);
-  ReportFailures(window, total);
 }
 
 }  // namespace tolvane

@@ -1,5 +1,5 @@
-// The Convert command: checks that a conversion can start, plans the run, shows the
-// conversion progress dialog and reports the files that failed.
+// The Convert command: checks that a conversion can start, plans the run and shows the
+// conversion progress dialog with the run's result.
 #pragma once
 
 #include <string>
@@ -21,8 +21,7 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
 // (PlanConversion), whose first failed check warns too. A failure before the watermark
 // sets the status "Conversion stopped"; a watermark whose font or picture does not load
 // warns while the status still reads "Preparing...". Otherwise it adds the folder to the
-// history and runs the progress dialog. When that has closed and files failed, a
-// warning says how many, with each file and its reason as the details.
+// history and runs the progress dialog, which ends as the run's result.
 void StartConversion(MainWindow& window);
 
 }  // namespace tolvane

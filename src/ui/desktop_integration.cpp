@@ -3,8 +3,9 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+
+#include "platform/window_handover.h"
 
 #include "ui/input_list_dialogs.h"
 #include "ui/main_window.h"
@@ -35,15 +36,8 @@ void ApplyDesktopIdentity() {
 }
 
 std::vector<std::string> PathsToOpen(int argc, char** argv) {
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string parameter = argv[i];
-    if (parameter.empty() || parameter.starts_with('-')) return {};
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(parameter, error);
-    if (!error) paths.push_back(path.lexically_normal().string());
-  }
-  return paths;
+  return PathsToOpen(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))
+      .value_or(std::vector<std::string>{});
 }
 
 void OpenPathsWhenShown(MainWindow& window, std::vector<std::string> paths) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -25,19 +26,23 @@
 #include "engine/conversion_worker.h"
 #include "online/about_dialog.h"
 #include "online/custom_converter_dialog.h"
+#include "online/open_target.h"
 #include "online/update_check.h"
 #include "platform/file_io.h"
 #include "ui/add_input_chooser.h"
 #include "ui/conversion_start.h"
 #include "ui/folder_history.h"
+#include "ui/font_scale.h"
 #include "ui/input_list_dialogs.h"
 #include "ui/input_rows.h"
 #include "ui/main_layout.h"
+#include "ui/mnemonics.h"
 #include "ui/output_boxes.h"
 #include "ui/preview_window.h"
 #include "platform/path_text.h"
 #include "ui/theme_manager.h"
 #include "ui/web_targets.h"
+#include "ui/window_placement.h"
 
 namespace tolvane {
 
@@ -113,6 +118,14 @@ constexpr ToolbarButton kToolbarButtons[] = {
 constexpr int kSmallIconEdge = 16;
 constexpr int kConvertIconEdge = 64;
 
+// Commands that lead to the maker's web site: without a site they are hidden.
+bool NeedsSite(Command command) {
+  return command == Command::kHomepage || command == Command::kCustomConverter ||
+         command == Command::kCheckUpdates;
+}
+
+bool Shown(Command command) { return !NeedsSite(command) || !SiteAddress().empty(); }
+
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -121,7 +134,7 @@ MainWindow::MainWindow(Settings& settings, ConversionRun& run, LanguageTable& te
                        ThemeImages& images, WindowServices& services)
     : settings_(settings), run_(run), texts_(texts), images_(images), services_(services) {
   setWindowTitle(Qs(ProgramTitle()));
-  setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
+  setMinimumSize(MainWindowMinimumSize(FontScale(font())));
   setAcceptDrops(true);
 
   setCentralWidget(new QWidget(this));
@@ -129,11 +142,14 @@ MainWindow::MainWindow(Settings& settings, ConversionRun& run, LanguageTable& te
   BuildToolbar();
   statusField_ = new QLabel(statusBar());
   statusBar()->addWidget(statusField_, 1);
+  countField_ = new QLabel(statusBar());
+  statusBar()->addPermanentWidget(countField_);
   BuildControls();
   BuildFolderAndFormatButtons();
 
   BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), Command::kNew);
   BindShortcut(QKeySequence(Qt::ALT | Qt::Key_X), Command::kExit);
+  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), Command::kExit);
   BindShortcut(QKeySequence(Qt::Key_F5), Command::kConvert);
   BindShortcut(QKeySequence(Qt::Key_F1), Command::kManual);
 
@@ -150,23 +166,35 @@ std::string MainWindow::Text(std::string_view group, std::string_view key) {
 void MainWindow::BuildMenus() {
   menuBar()->clear();
   for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete old;
-  for (const MenuSpec& menuSpec : kMenus) {
-    QMenu* menu = menuBar()->addMenu(Qs(Text("Menu", menuSpec.key)));
-    for (const MenuEntry& entry : menuSpec.entries) AddMenuEntry(*menu, entry);
-  }
+  QStringList titles;
+  for (const MenuSpec& menuSpec : kMenus) titles.append(Qs(Text("Menu", menuSpec.key)));
+  titles = WithMnemonics(titles);
+  for (size_t i = 0; i < std::size(kMenus); ++i)
+    AddMenuEntries(*menuBar()->addMenu(titles[static_cast<qsizetype>(i)]), kMenus[i].entries);
   delete listPopup_;
   listPopup_ = new QMenu(this);
-  AddMenuEntry(*listPopup_, kPreviewEntry);
-  for (const MenuEntry& entry : kEditMenu) AddMenuEntry(*listPopup_, entry);
+  std::vector<MenuEntry> popup{kPreviewEntry};
+  popup.insert(popup.end(), std::begin(kEditMenu), std::end(kEditMenu));
+  AddMenuEntries(*listPopup_, popup);
 }
 
-void MainWindow::AddMenuEntry(QMenu& menu, const MenuEntry& entry) {
-  std::string caption = Text("Menu", entry.key);
-  if (!entry.shortcut.empty()) caption += "\t" + std::string(entry.shortcut);
-  QAction* action = menu.addAction(images_.Icon(ImageSet::kMenu, entry.icon), Qs(caption));
-  const Command command = entry.command;
-  connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-  if (entry.separatorAfter) menu.addSeparator();
+void MainWindow::AddMenuEntries(QMenu& menu, std::span<const MenuEntry> entries) {
+  QStringList captions;
+  for (const MenuEntry& entry : entries) {
+    std::string caption = Text("Menu", entry.key);
+    if (!entry.shortcut.empty()) caption += "\t" + std::string(entry.shortcut);
+    captions.append(Qs(caption));
+  }
+  captions = WithMnemonics(captions);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const MenuEntry& entry = entries[i];
+    QAction* action = menu.addAction(images_.Icon(ImageSet::kMenu, entry.icon),
+                                     captions[static_cast<qsizetype>(i)]);
+    const Command command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    action->setVisible(Shown(command));
+    if (entry.separatorAfter) menu.addSeparator();
+  }
 }
 
 void MainWindow::BuildToolbar() {
@@ -187,13 +215,14 @@ void MainWindow::BuildToolbar() {
     QAction* action = toolBar_->addAction(images_.Icon(ImageSet::kToolbar, button.icon), QString());
     action->setToolTip(Qs(Text("Menu", button.tooltipKey)));
     const Command command = button.command;
+    action->setVisible(Shown(command));
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
   }
   toolBar_->show();
 }
 
 void MainWindow::BuildFolderAndFormatButtons() {
-  const MainLayout start = InitialMainLayout();
+  const MainLayout start = InitialMainLayout(FontScale(font()));
   const auto make = [this](QToolButton*& button, std::string_view icon, std::string_view tooltipKey,
                            Command command, const QRect& place) {
     const QRect geometry = button ? button->geometry() : place;
@@ -214,7 +243,7 @@ void MainWindow::BuildFolderAndFormatButtons() {
 }
 
 void MainWindow::BuildControls() {
-  const MainLayout start = InitialMainLayout();
+  const MainLayout start = InitialMainLayout(FontScale(font()));
   container_ = new QWidget(centralWidget());
 
   inputList_ = new QTreeWidget(container_);
@@ -229,14 +258,27 @@ void MainWindow::BuildControls() {
   inputList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   inputList_->setSelectionBehavior(QAbstractItemView::SelectRows);
   inputList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A long path keeps its start and its file name.
+  inputList_->setTextElideMode(Qt::ElideMiddle);
   inputList_->setContextMenuPolicy(Qt::CustomContextMenu);
   inputList_->installEventFilter(this);
   inputList_->viewport()->installEventFilter(this);
   connect(inputList_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::BindListShortcuts);
   connect(inputList_, &QTreeWidget::customContextMenuRequested, this, &MainWindow::ShowListPopup);
+  connect(inputList_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::FollowSelection);
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(inputList_->model(), signal, this, &MainWindow::ShowRowCount);
+  connect(inputList_->model(), &QAbstractItemModel::modelReset, this, &MainWindow::ShowRowCount);
+  // Delete acts on the list while it has the focus, beside the menu's Ctrl+Delete.
+  auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), inputList_);
+  deleteKey->setContext(Qt::WidgetShortcut);
+  connect(deleteKey, &QShortcut::activated, this, [this] { RunCommand(Command::kDelete); });
 
+  // The labels' text sits at their top: the box below them starts 15 pixels down (at
+  // scale 1) and would cover the lower part of a text centred in their height.
   outputFolderLabel_ = new QLabel(Qs(Text("General", "Output Folder")), container_);
   outputFolderLabel_->setGeometry(start.outputFolderLabel);
+  outputFolderLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   outputFolderBox_ = new QComboBox(container_);
   outputFolderBox_->setGeometry(start.outputFolderBox);
   outputFolderBox_->setEditable(true);
@@ -249,6 +291,7 @@ void MainWindow::BuildControls() {
 
   outputFormatLabel_ = new QLabel(Qs(Text("General", "Output Format")), container_);
   outputFormatLabel_->setGeometry(start.outputFormatLabel);
+  outputFormatLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   formatBox_ = new QComboBox(container_);
   formatBox_->setGeometry(start.outputFormatBox);
   formatBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
@@ -281,6 +324,13 @@ void MainWindow::BindListShortcuts() {
 }
 
 void MainWindow::FinishStartUp() {
+  // A position saved on a screen that is gone, or smaller now, would leave the window
+  // partly out of reach.
+  std::vector<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+  const QRect fitted = FitOntoScreens(QRect(pos(), size()), screens);
+  move(fitted.topLeft());
+  resize(fitted.size());
   if (settings_.isMaximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (settings_.recentOutFolders.empty()) outputFolderBox_->addItem(QString());
   FillFormatBox(*formatBox_, images_, settings_, /*withDescriptions=*/true);
@@ -292,7 +342,7 @@ void MainWindow::FinishStartUp() {
 void MainWindow::RunCommand(Command command) {
   switch (command) {
     case Command::kNew:
-      StartOver();
+      if (ConfirmStartOver()) StartOver();
       break;
     case Command::kExit:
       close();
@@ -325,10 +375,10 @@ void MainWindow::RunCommand(Command command) {
       OpenUserManual(run_.programFolder, services_, texts_);
       break;
     case Command::kFeedback:
-      OpenDocument(FeedbackMailLink());
+      OpenTarget(services_, texts_, FeedbackMailLink());
       break;
     case Command::kHomepage:
-      OpenDocument(ProductPageAddress());
+      OpenTarget(services_, texts_, ProductPageAddress());
       break;
     case Command::kFormatOptions:
       OpenPreferences(kOutputPage);
@@ -351,19 +401,47 @@ void MainWindow::RunCommand(Command command) {
   }
 }
 
-void MainWindow::OpenPreview() {
+QTreeWidgetItem* MainWindow::PreviewedRow() const {
   QList<QTreeWidgetItem*> rows = inputList_->selectedItems();
   QTreeWidgetItem* row = rows.isEmpty() ? inputList_->currentItem() : rows.front();
   for (QTreeWidgetItem* selected : rows)
     if (inputList_->indexOfTopLevelItem(selected) < inputList_->indexOfTopLevelItem(row))
       row = selected;
-  if (!row) return;
-  const std::string path = RowPath(*row);
+  return row;
+}
+
+void MainWindow::ShowPreviewOf(QTreeWidgetItem& row, bool bringToFront) {
+  const std::string path = RowPath(row);
   InputEntry entry{path, ""};
   for (const InputEntry& listed : run_.inputList.EntriesFrom())
     if (listed.path == path) entry = listed;
   if (!preview_) preview_ = new PreviewWindow(*this);
-  preview_->ShowFile(entry, static_cast<size_t>(inputList_->indexOfTopLevelItem(row)));
+  preview_->ShowFile(entry, static_cast<size_t>(inputList_->indexOfTopLevelItem(&row)), bringToFront);
+}
+
+void MainWindow::OpenPreview() {
+  if (QTreeWidgetItem* row = PreviewedRow()) ShowPreviewOf(*row, /*bringToFront=*/true);
+}
+
+void MainWindow::FollowSelection() {
+  if (!preview_ || !preview_->isVisible()) return;
+  QTreeWidgetItem* row = PreviewedRow();
+  if (row && RowPath(*row) != preview_->File().path) ShowPreviewOf(*row, /*bringToFront=*/false);
+}
+
+void MainWindow::ShowRowCount() {
+  const int rows = inputList_->topLevelItemCount();
+  countField_->setText(rows == 0 ? QString()
+                                 : Qs(FillPlaceholders(Text("General", "File Count"),
+                                                       std::to_string(rows))));
+}
+
+bool MainWindow::ConfirmStartOver() {
+  const int rows = inputList_->topLevelItemCount();
+  if (rows <= 1) return true;
+  return services_.messages.Show(
+      MessageIcon::kQuestion, MessageButtons::kYesNo, Text("Msg", "Clear list"),
+      FillPlaceholders(Text("Msg", "Ask clear list"), std::to_string(rows)));
 }
 
 void MainWindow::RefreshPreview() {
@@ -422,10 +500,6 @@ void MainWindow::RebuildAfterPreferences(RebuildRequest request) {
   RefreshPreview();
 }
 
-void MainWindow::OpenDocument(const std::string& target) {
-  if (services_.openDocument) services_.openDocument(target);
-}
-
 void MainWindow::ApplyLayout() {
   const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
   const int toolHeight = toolBar_->sizeHint().height();
@@ -437,7 +511,8 @@ void MainWindow::ApplyLayout() {
                                                .innerHeight = height(),
                                                .menuBarHeight = menuHeight,
                                                .toolBarHeight = toolHeight,
-                                               .statusBarHeight = statusHeight});
+                                               .statusBarHeight = statusHeight,
+                                               .scale = FontScale(font())});
   toolBar_->setGeometry(0, 0, width(), toolHeight);
   container_->setGeometry(layout.container);
   inputList_->setGeometry(layout.inputList);

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tolvane {
 
@@ -113,7 +115,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  void AddMenuEntry(QMenu& menu, const MenuEntry& entry);
+  // The entries with their captions, Alt+letter keys, icons and separators.
+  void AddMenuEntries(QMenu& menu, std::span<const MenuEntry> entries);
   void BuildToolbar();
   void BuildFolderAndFormatButtons();
   void BuildControls();
@@ -124,11 +127,19 @@ class MainWindow : public QMainWindow {
   void StartOver();
   void SelectOutputFolder();
   void OpenAddInputChooser();
+  // The first selected row (the current row when none is selected); null for none.
+  QTreeWidgetItem* PreviewedRow() const;
+  void ShowPreviewOf(QTreeWidgetItem& row, bool bringToFront);
   // The preview of the first selected row (the current row when none is selected).
   void OpenPreview();
+  // An open preview shows the row that the selection moves to.
+  void FollowSelection();
+  // The number of rows, in the status bar's right field (empty without rows).
+  void ShowRowCount();
+  // Before New clears more than one row: Yes to the question.
+  bool ConfirmStartOver();
   // Renders an open preview again after a change of settings, output folder or format.
   void RefreshPreview();
-  void OpenDocument(const std::string& target);
   std::string Text(std::string_view group, std::string_view key);
 
   Settings& settings_;
@@ -148,6 +159,7 @@ class MainWindow : public QMainWindow {
   QToolButton* formatOptionsButton_ = nullptr;
   QPushButton* convertButton_ = nullptr;
   QLabel* statusField_ = nullptr;
+  QLabel* countField_ = nullptr;
   QMenu* listPopup_ = nullptr;
   PreviewWindow* preview_ = nullptr;  // a child window, made on first use
 

@@ -1,11 +1,20 @@
 #include "ui/manual_pictures.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "engine/conversion_worker.h"
@@ -13,12 +22,15 @@
 #include "platform/file_io.h"
 #include "text/string_util.h"
 #include "platform/path_text.h"
+#include "ui/add_input_chooser.h"
+#include "ui/conversion_progress_dialog.h"
 #include "ui/main_window.h"
 #include "ui/preferences/preference_page.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/preview_sample.h"
 #include "ui/preview_window.h"
 #include "ui/screenshot_mode.h"
+#include "ui/text_fit.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
 
@@ -38,7 +50,46 @@ class ManualStage {
     ShowSampleWindow(*window_);
   }
 
+  ~ManualStage() {
+    LetTheRunEnd();
+    conversion_.reset();
+  }
+
   MainWindow& window() { return *window_; }
+
+  // The add-input chooser over the main window.
+  QWidget& InputChooser() {
+    if (!chooser_) {
+      chooser_ = CreateInputChooser(window_.get(), texts_, images_);
+      chooser_->show();
+    }
+    return *chooser_;
+  }
+
+  // The conversion dialog over the sample rows, as a run of 120 files is under way at
+  // its 37th file.
+  QWidget& ConversionUnderWay() {
+    if (!conversion_) {
+      services_.services().startConversion = [this](ConversionRun& run, const Settings&) {
+        return SampleRun(run);
+      };
+      conversion_ = StartConversionProgress(*window_, kSampleFiles);
+      WaitUntil([this] { return ReadProgress(run_).index >= kSampleFilesDone; });
+      WaitUntil([this] { return conversion_->windowTitle().endsWith(QStringLiteral("/120)")); });
+    }
+    return *conversion_;
+  }
+
+  // The result of that run, in which two files failed, with their list opened.
+  QWidget& ConversionResult() {
+    QWidget& dialog = ConversionUnderWay();
+    LetTheRunEnd();
+    auto* ok = dialog.findChild<QPushButton*>();
+    WaitUntil([ok] { return ok->isEnabled(); });
+    if (auto* details = dialog.findChild<QToolButton*>(); details && !details->isChecked())
+      details->click();
+    return dialog;
+  }
 
   // The preview window of a sample icon, rendered.
   QWidget& SamplePreview() {
@@ -50,6 +101,7 @@ class ManualStage {
 
   // The preferences dialog on `page`, opened over the main window the first time.
   PreferencesDialog& Preferences(int page) {
+    if (chooser_) chooser_->hide();
     if (!preferences_) {
       const PreferencesContext context{.settings = settings_,
                                        .texts = texts_,
@@ -78,6 +130,52 @@ class ManualStage {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<PreferencesDialog> preferences_;
   QTemporaryDir sampleFolder_;
+  std::unique_ptr<QDialog> chooser_;
+  std::unique_ptr<QDialog> conversion_;
+  std::promise<void> runMayEnd_;
+  bool runEnding_ = false;
+
+  static constexpr int32_t kSampleFiles = 120;
+  static constexpr int32_t kSampleFilesDone = 37;
+  static constexpr int kSampleFileMs = 25;
+
+  // Commits a file every 25 ms up to the 37th, waits there, then ends with two failures.
+  std::thread SampleRun(ConversionRun& run) {
+    run.control.Begin();
+    run.failures.clear();
+    return std::thread([&run, mayEnd = runMayEnd_.get_future()] {
+      const auto sample = ScreenshotSampleRows({"ico"});
+      for (int32_t file = 1; file <= kSampleFilesDone; ++file) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSampleFileMs));
+        run.control.Update([&](Progress& progress) {
+          progress.index = file;
+          progress.file = sample[static_cast<size_t>(file) % sample.size()];
+        });
+      }
+      mayEnd.wait();
+      run.failures = {{sample[1], "not an icon file: its first bytes are not an icon header"},
+                      {sample[4], "bitmap of 7 bits per pixel"}};
+      run.control.Update([](Progress& progress) {
+        progress.index = kSampleFiles;
+        progress.doneCount = kSampleFiles - 2;
+      });
+      run.control.Finish();
+    });
+  }
+
+  void LetTheRunEnd() {
+    if (!conversion_ || runEnding_) return;
+    runEnding_ = true;
+    runMayEnd_.set_value();
+  }
+
+  static void WaitUntil(const std::function<bool()>& condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < kLongestWaitMs)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  static constexpr int kLongestWaitMs = 20000;
 };
 
 namespace {
@@ -135,6 +233,8 @@ std::function<QWidget&(ManualStage&)> ChoiceOnPage(size_t page, std::optional<in
 std::vector<ManualPicture> ManualPictures() {
   std::vector<ManualPicture> pictures;
   pictures.push_back({"main-window", [](ManualStage& stage) -> QWidget& { return stage.window(); }});
+  pictures.push_back(
+      {"add-input-chooser", [](ManualStage& stage) -> QWidget& { return stage.InputChooser(); }});
   const std::vector<std::string_view> groups = PreferencePageGroups();
   for (size_t page = 0; page < groups.size(); ++page) {
     pictures.push_back({"preferences-" + Slug(groups[page]), ChoiceOnPage(page, std::nullopt)});
@@ -143,10 +243,15 @@ std::vector<ManualPicture> ManualPictures() {
   }
   pictures.push_back(
       {"preview", [](ManualStage& stage) -> QWidget& { return stage.SamplePreview(); }});
+  pictures.push_back({"conversion-progress",
+                      [](ManualStage& stage) -> QWidget& { return stage.ConversionUnderWay(); }});
+  pictures.push_back({"conversion-result",
+                      [](ManualStage& stage) -> QWidget& { return stage.ConversionResult(); }});
   return pictures;
 }
 
-bool SaveManualPictures(const std::string& programFolder, const std::string& folder) {
+bool SaveManualPictures(const std::string& programFolder, const std::string& folder,
+                        std::vector<std::string>* cutTexts) {
   if (!IsDirectory(folder)) return false;
   ManualStage stage(programFolder);
   bool saved = true;
@@ -154,6 +259,8 @@ bool SaveManualPictures(const std::string& programFolder, const std::string& fol
     QWidget& shown = picture.show(stage);
     LetEventsSettle(kSettleMs);
     saved = shown.grab().save(QString::fromStdString(folder + picture.name + ".png"), "PNG") && saved;
+    if (cutTexts)
+      for (const std::string& problem : FindCutTexts(shown)) cutTexts->push_back(picture.name + ": " + problem);
   }
   return saved;
 }

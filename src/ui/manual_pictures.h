@@ -19,17 +19,21 @@ struct ManualPicture {
   std::function<QWidget&(ManualStage&)> show;
 };
 
-// The pictures in the manual's order: "main-window"; per preferences page
+// The pictures in the manual's order: "main-window", "add-input-chooser"; per preferences page
 // "preferences-<page>" as it opens with default settings, followed by its sub-panels
 // ("preferences-output-bmp" ... for each output format, "preferences-frame-solid",
-// "preferences-watermark-text", "preferences-watermark-image"), then "preview": the
-// preview window of a sample icon. A new picture is one more entry of this list.
+// "preferences-watermark-text", "preferences-watermark-image"); "preview": the
+// preview window of a sample icon; "conversion-progress" and "conversion-result": the
+// conversion dialog during a sample run and at its end, with two files that failed. A
+// new picture is one more entry of this list.
 std::vector<ManualPicture> ManualPictures();
 
 // Saves every picture as a PNG file into `folder` (ending in "/"), with the default
 // settings of the windowed face and the themes in the "gfx" folder of
 // `programFolder`. Needs a running QApplication. False when the folder does not exist
-// or a picture cannot be saved.
-bool SaveManualPictures(const std::string& programFolder, const std::string& folder);
+// or a picture cannot be saved. With `cutTexts`, what FindCutTexts finds in each
+// picture's window is added to it, each line after the picture's name.
+bool SaveManualPictures(const std::string& programFolder, const std::string& folder,
+                        std::vector<std::string>* cutTexts = nullptr);
 
 }  // namespace tolvane

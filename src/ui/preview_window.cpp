@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -13,7 +14,9 @@
 #include "platform/path_text.h"
 #include "text/string_util.h"
 #include "ui/conversion_start.h"
+#include "ui/font_scale.h"
 #include "ui/main_window.h"
+#include "ui/window_placement.h"
 
 namespace tolvane {
 namespace {
@@ -65,7 +68,7 @@ QLabel* TextLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 PreviewWindow::PreviewWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
-  resize(kStartSize);
+  resize(Scaled(kStartSize, FontScale(font())));
   auto* layout = new QVBoxLayout(this);
   heading_ = TextLabel(QString(), this);
   message_ = TextLabel(QString(), this);
@@ -89,12 +92,20 @@ QString PreviewWindow::Text(std::string_view key, std::string_view a1, std::stri
 
 QString PreviewWindow::Message() const { return message_->text(); }
 
-void PreviewWindow::ShowFile(const InputEntry& entry, size_t index) {
+QString PreviewWindow::Heading() const { return heading_->text(); }
+
+void PreviewWindow::ShowFile(const InputEntry& entry, size_t index, bool bringToFront) {
   entry_ = entry;
   index_ = index;
   setWindowTitle(Text("Title", entry.path.substr(FolderPart(entry.path).size())));
   Refresh();
+  if (!placed_) {
+    placed_ = true;
+    if (const QScreen* screen = main_.screen())
+      move(PlaceBeside(main_.frameGeometry(), frameGeometry().size(), screen->availableGeometry()));
+  }
   show();
+  if (!bringToFront) return;
   raise();
   activateWindow();
 }
@@ -145,6 +156,8 @@ void PreviewWindow::Rendered(uint64_t generation, const std::shared_ptr<FilePrev
   if (worker_.joinable()) worker_.join();
   rendering_ = false;
   shown_ = std::move(*preview);
+  // A file that does not convert is not said to be converted: its reason stands alone.
+  if (!shown_.failure.empty()) heading_->setText(Qs(entry_.path));
   SetMessage(shown_.failure.empty() ? QString() : Text("Not Converted", shown_.failure));
   ShowPreview();
 }

@@ -32,8 +32,12 @@ class PreviewWindow : public QWidget {
   // Waits for a render under way, which gives up at its next image.
   ~PreviewWindow() override;
 
-  // Shows the window with the preview of `entry`, the row at `index` of the input list.
-  void ShowFile(const InputEntry& entry, size_t index);
+  // Shows the window with the preview of `entry`, the row at `index` of the input list;
+  // the first time beside the main window. `bringToFront` also raises and activates it
+  // (not when it follows the list's selection, which keeps the keyboard in the list).
+  void ShowFile(const InputEntry& entry, size_t index, bool bringToFront = true);
+  // The file shown.
+  const InputEntry& File() const { return entry_; }
   // Renders the file shown again, with the main window's settings, output folder and
   // output format as they are now.
   void Refresh();
@@ -44,6 +48,8 @@ class PreviewWindow : public QWidget {
   // (the file's failure, a setting that keeps the run from starting, or "Rendering...").
   const FilePreview& Shown() const { return shown_; }
   QString Message() const;
+  // The line with the file's path and what it is converted to.
+  QString Heading() const;
   // The picture labels, per image: the icon's, then the conversion's (null where an
   // image is not converted or does not read).
   std::vector<std::pair<QLabel*, QLabel*>> Pictures() const { return pictures_; }
@@ -70,6 +76,7 @@ class PreviewWindow : public QWidget {
   RunControl control_;
   uint64_t generation_ = 0;
   bool rendering_ = false;
+  bool placed_ = false;  // moved beside the main window once
   FilePreview shown_{};
 
   QLabel* heading_ = nullptr;

@@ -44,6 +44,8 @@ std::string ShortenMiddleToFit(std::string_view text,
   return ShortenMiddle(text, low);
 }
 
+int64_t RoundedToSeconds(int64_t milliseconds) { return (milliseconds + 500) / 1000 * 1000; }
+
 std::string FormatDuration(int64_t milliseconds) {
   if (milliseconds < 1000) return "00:00:00";
   const int64_t seconds = milliseconds / 1000;

@@ -25,4 +25,8 @@ std::string ShortenMiddleToFit(std::string_view text,
 // within the day ("1d:02:03:04"). Below one second the text is "00:00:00".
 std::string FormatDuration(int64_t milliseconds);
 
+// `milliseconds` rounded to the nearest whole second, for an estimate shown with
+// FormatDuration (2 521 ms show as 00:00:03, not 00:00:02).
+int64_t RoundedToSeconds(int64_t milliseconds);
+
 }  // namespace tolvane

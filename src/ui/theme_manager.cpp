@@ -26,6 +26,8 @@ constexpr size_t kDisplayNameBytes = 255;
 // Interface pictures are at most a few hundred pixels wide; a larger one is not
 // decoded, so that a small entry cannot ask for a huge image.
 constexpr int kMaxPictureEdge = 1024;
+// The sizes in which packs draw their pictures, one per `UI Size`.
+constexpr int kPictureEdges[] = {16, 24, 32, 48, 64};
 
 // The pack file of a theme: in the first theme folder that has it, else where the
 // shipped pack would be. Empty for an identifier that cannot name a file in a folder.
@@ -60,8 +62,8 @@ struct SetSource {
 }  // namespace
 
 int ToolbarIconEdge(int32_t uiSize) {
-  constexpr int kEdges[] = {16, 24, 32, 48, 64};
-  return uiSize >= 0 && uiSize < static_cast<int32_t>(std::size(kEdges)) ? kEdges[uiSize] : 16;
+  return uiSize >= 0 && uiSize < static_cast<int32_t>(std::size(kPictureEdges)) ? kPictureEdges[uiSize]
+                                                                                : kPictureEdges[0];
 }
 
 std::vector<std::string> ThemeFolders(const std::string& programFolder) {
@@ -125,27 +127,48 @@ bool LoadTheme(ThemeImages& images, Settings& settings, const ThemeList& themes,
       ReadZipEntry(path, kConfigEntry, kMaxThemeEntryBytes, OversizeEntry::kSkip);
   if (!config) return false;
 
-  // Entry name -> the pictures it supplies; one entry may serve several names and sets.
-  std::map<std::string, std::vector<std::pair<ImageSet, std::string_view>>, std::less<>> wanted;
+  // Per picture its entry at the set's size and, for names given without ".png", the
+  // entries of the other sizes a pack may hold, for screens that scale.
+  struct Wanted {
+    ImageSet set;
+    std::string_view name;
+    std::string entry;
+    std::vector<std::string> otherSizes;
+  };
+  std::vector<Wanted> wanted;
+  std::set<std::string, std::less<>> entryNames;
   for (const SetSource& source : sources) {
     if (!source.chosen) continue;
     for (std::string_view name : ImageNames(source.set)) {
       const std::string value = ConfigValue(*config, source.section, name);
       if (value.empty()) continue;
-      const std::string entry =
-          FindIgnoringCase(value, ".png") != std::string::npos ? value : value + source.suffix + ".png";
-      wanted[entry].emplace_back(source.set, name);
+      Wanted picture{source.set, name, value, {}};
+      if (FindIgnoringCase(value, ".png") == std::string::npos) {
+        picture.entry = value + source.suffix + ".png";
+        for (int edge : kPictureEdges)
+          if (const std::string other = value + "_" + std::to_string(edge) + ".png"; other != picture.entry)
+            picture.otherSizes.push_back(other);
+      }
+      entryNames.insert(picture.entry);
+      entryNames.insert(picture.otherSizes.begin(), picture.otherSizes.end());
+      wanted.push_back(std::move(picture));
     }
   }
-  std::set<std::string, std::less<>> entryNames;
-  for (const auto& [entry, targets] : wanted) entryNames.insert(entry);
 
+  std::map<std::string, QPixmap, std::less<>> decoded;
   ReadZipEntries(path, entryNames, kMaxThemeEntryBytes, OversizeEntry::kSkip,
                  [&](const std::string& entry, std::string bytes) {
-                   const QPixmap picture = DecodePicture(bytes);
-                   if (picture.isNull()) return;
-                   for (const auto& [set, name] : wanted.find(entry)->second) images.Replace(set, name, picture);
+                   if (QPixmap picture = DecodePicture(bytes); !picture.isNull())
+                     decoded.emplace(entry, std::move(picture));
                  });
+  for (const Wanted& picture : wanted) {
+    const auto own = decoded.find(picture.entry);
+    if (own == decoded.end()) continue;
+    images.Replace(picture.set, picture.name, own->second);
+    for (const std::string& other : picture.otherSizes)
+      if (const auto size = decoded.find(other); size != decoded.end())
+        images.AddSize(picture.set, picture.name, size->second);
+  }
   return true;
 }
 

@@ -9,7 +9,9 @@
 // picture of each menu and toolbar image. A value that contains ".png" (in any case)
 // is the entry's full name; any other value gets the set's size suffix and ".png":
 // "_16" for the control and menu sets, "_" and the toolbar icon edge for the toolbar
-// set (value "new" gives new_16.png in the menu and new_32.png in a 32-pixel toolbar).
+// set (value "new" gives new_16.png in the menu and new_32.png in a 32-pixel toolbar);
+// such a picture also takes the pack's other sizes of it (new_24.png ... new_64.png), so
+// that a scaled screen draws a sharp one.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cli/product_info.h"
+#include "online/open_target.h"
 #include "platform/data_folders.h"
 #include "platform/fetch_small_text.h"
 #include "platform/file_io.h"
@@ -26,8 +27,10 @@ std::string ManualPath(const std::string& programFolder) {
 
 void OpenUserManual(const std::string& programFolder, WindowServices& services, LanguageTable& texts) {
   const std::string manual = ManualPath(programFolder);
-  const bool shown = ReadFileBytes(manual, 1) && services.openDocument && services.openDocument(manual);
-  if (shown) return;
+  if (ReadFileBytes(manual, 1)) {
+    OpenTarget(services, texts, manual);
+    return;
+  }
   const std::string text = FillPlaceholders(texts.LookupText("Msg", "Unable to open file"), manual);
   ShowWarning(services.messages, texts, text);
 }

@@ -18,8 +18,8 @@ namespace tolvane {
 std::string ManualPath(const std::string& programFolder);
 
 // Help > User Manual: hands the manual to the desktop. When the manual cannot be read,
-// or no program could be started to show it, a warning names the file, so that the
-// user knows where it belongs.
+// or the desktop cannot show it, a warning names the file, so that the user knows
+// where it belongs.
 void OpenUserManual(const std::string& programFolder, WindowServices& services, LanguageTable& texts);
 
 // "mailto:", the support address, "?subject=", the window title and " Feedback", with

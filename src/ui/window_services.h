@@ -9,6 +9,7 @@
 
 #include "engine/conversion_run.h"
 #include "settings/settings.h"
+#include "ui/document_opener.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_boxes.h"
 
@@ -17,16 +18,16 @@ namespace tolvane {
 struct WindowServices {
   MessageBoxes& messages;
   FileDialogs& fileDialogs;
-  // Hands a path, web address or mail link to the desktop; false when no program could
-  // be started for it.
-  std::function<bool(const std::string&)> openDocument;
+  // Hands a path, web address or mail link to the desktop and returns at once; the
+  // outcome reaches the callback later, on the interface thread.
+  std::function<void(const std::string&, DocumentOpened)> openDocument;
   // Resets the progress block, sets the running flag and starts the conversion worker on
   // the run's plan (the settings it was planned from are passed along).
   std::function<std::thread(ConversionRun&, const Settings&)> startConversion;
 };
 
-// The services of the running program: Qt's boxes and choosers, OpenDocument and
-// StartRun.
+// The services of the running program: Qt's boxes and choosers, OpenDocument on a
+// thread of its own (document_opener.h) and StartRun.
 class ProgramServices {
  public:
   ProgramServices();
@@ -35,6 +36,7 @@ class ProgramServices {
  private:
   QtMessageBoxes messages_;
   QtFileDialogs fileDialogs_;
+  DocumentOpener opener_;
   WindowServices services_;
 };
 

@@ -19,6 +19,7 @@
 #include "ui/display_connection.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
+#include "ui/second_launch.h"
 #include "ui/termination_signals.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
@@ -74,6 +75,9 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
     QCoreApplication::exit(0);
   });
   window.FinishStartUp();
+  // A second start hands its files over through a socket beside the lock.
+  const SecondLaunchReceiver secondLaunches(window,
+                                            HandoverSocketPath(OpenFilePath(settings.instanceGuard)));
   StartPeriodicUpdateCheck(window);
   OpenPathsWhenShown(window, PathsToOpen(argc, argv));
   QApplication::exec();

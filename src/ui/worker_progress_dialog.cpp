@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/conversion_worker.h"
+#include "ui/font_scale.h"
 #include "ui/main_window.h"
 #include "ui/stoppable_progress_dialog.h"
 
@@ -36,6 +37,7 @@ class WorkerProgressDialog : public StoppableProgressDialog {
     bar_->setValue(0);
     timer_.setInterval(kPollMs);
     connect(&timer_, &QTimer::timeout, this, &WorkerProgressDialog::Poll);
+    GrowWithFont(*this);
   }
 
   int32_t Run(const std::function<std::thread()>& start) {

@@ -1,9 +1,13 @@
-// What the program file loads when it starts, and how it copes without its data and
-// its window module.
+// What the program file loads when it starts, how it copes without its data and its
+// window module, and how a second start finds the window that runs.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "console_sandbox.h"
 #include "support/temp_dir.h"
@@ -69,6 +73,37 @@ TEST(ProgramStartTest, WithoutItsDataAndWindowModuleTheConsoleStillConverts) {
   EXPECT_NE(window.errors.find("tolvane: the window cannot open: "), std::string::npos) << window.errors;
   EXPECT_NE(window.errors.find("tolvane-window.so"), std::string::npos) << window.errors;
   EXPECT_NE(window.errors.find("\"tolvane --help\" lists its options"), std::string::npos) << window.errors;
+}
+
+// A second start of the window hands its files to the window that runs and ends with 0,
+// without a word; a console run still finds the copy running.
+TEST(ProgramStartTest, ASecondStartHandsItsFilesToTheRunningWindow) {
+  ConsoleSandbox first;
+  first.extraEnvironment = {"QT_QPA_PLATFORM=offscreen"};
+  const int window = first.Start({});
+  const std::string socket = first.runtime() + "Kestrova 2.4.socket";
+  for (int i = 0; i < 2000 && !std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(socket)) << first.Finish(window).errors;
+
+  // The second start has folders and output of its own, and the same runtime folder.
+  ConsoleSandbox second;
+  second.WriteIcon("a.ico");
+  second.extraEnvironment = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + first.runtime()};
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"a.ico", "missing.ico"}, std::vector<std::string>{}}) {
+    const testing::RunOutcome handedOver = second.Run(arguments);
+    EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errors;
+    EXPECT_EQ(handedOver.output + handedOver.errors, "");
+  }
+  const testing::RunOutcome console = second.Run({"-i", "a.ico"});
+  EXPECT_EQ(console.exitCode, 3);
+  EXPECT_TRUE(console.errors.starts_with("tolvane: Kestrova 2.4 is already running: "))
+      << console.errors;
+
+  kill(window, SIGTERM);
+  EXPECT_EQ(first.Finish(window).exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -155,28 +158,69 @@ TEST_F(OnlineWindowsTest, AboutShowsBannerTitleNoticeAndTwoBlueLinks) {
   }
 }
 
-TEST_F(OnlineWindowsTest, WithoutASiteTheLinksOpenNothing) {
-  const ScopedEnvironment noSite("TOLVANE_SITE_URL", "");
+// Every way out of the program says so when the desktop cannot show its target.
+TEST_F(OnlineWindowsTest, ATargetTheDesktopCannotShowIsNamedInAWarning) {
+  fixture.desktopOpens = false;
   MainWindow& window = fixture.window();
+  window.RunCommand(Command::kManual);
+  window.RunCommand(Command::kFeedback);
+  window.RunCommand(Command::kHomepage);
   QDialog* about = OpenDialog(window, Command::kAbout, "about");
   ASSERT_NE(about, nullptr);
-  auto* web = about->findChild<QLabel*>("webLink");
-  QTest::mouseClick(web, Qt::LeftButton, {}, QPoint(2, web->height() / 2));
-  emit web->linkActivated("link");
+  emit about->findChild<QLabel*>("webLink")->linkActivated("link");
+  emit about->findChild<QLabel*>("mailLink")->linkActivated("link");
   about->close();
   ASSERT_TRUE(ClosedAndBackToMain(window));
-
   QDialog* converter = OpenDialog(window, Command::kCustomConverter, "customConverter");
   ASSERT_NE(converter, nullptr);
   converter->findChild<QLineEdit*>("from")->setText("jpg");
   converter->findChild<QLineEdit*>("to")->setText("png");
   ButtonNamed(*converter, "Search")->click();
   EXPECT_TRUE(ClosedAndBackToMain(window));
+  const std::unique_ptr<QDialog> uninstall = CreateUninstallWindow(fixture.texts, fixture.services);
+  uninstall->show();
+  ButtonNamed(*uninstall, "Next")->click();
+  EXPECT_FALSE(uninstall->isVisible());  // closed once the warning was answered
+
+  ASSERT_EQ(fixture.messages.shown.size(), fixture.opened.size());
+  ASSERT_EQ(fixture.opened.size(), 7u);
+  for (size_t i = 0; i < fixture.opened.size(); ++i) {
+    EXPECT_EQ(fixture.messages.shown[i].icon, MessageIcon::kWarning);
+    EXPECT_EQ(fixture.messages.shown[i].text, "Unable to open the file: " + fixture.opened[i] + "!");
+    EXPECT_EQ(fixture.messages.shown[i].details, "xdg-open ended with status 3");
+  }
+}
+
+// Without a web site the commands that lead to it are hidden, and nothing opens.
+TEST_F(OnlineWindowsTest, WithoutASiteTheWebCommandsAreHidden) {
+  const ScopedEnvironment noSite("TOLVANE_SITE_URL", "");
+  WindowFixture noSiteFixture;
+  noSiteFixture.Start();
+  MainWindow& window = noSiteFixture.window();
+  std::vector<QString> hidden;
+  for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
+    for (QAction* action : menu->actions())
+      if (!action->isVisible() && !action->isSeparator()) hidden.push_back(action->text().remove('&'));
+  EXPECT_EQ(hidden, (std::vector<QString>{"Find a File Converter...", "Visit the Program's Homepage",
+                                          "Check For a New Version"}));
+  int hiddenButtons = 0;
+  for (QAction* action : window.toolBar()->actions()) hiddenButtons += action->isVisible() ? 0 : 1;
+  EXPECT_EQ(hiddenButtons, 2);  // Visit Homepage, Check For New Version
+
+  QDialog* about = OpenDialog(window, Command::kAbout, "about");
+  ASSERT_NE(about, nullptr);
+  EXPECT_FALSE(about->findChild<QLabel*>("webLink")->isVisibleTo(about));
+  EXPECT_TRUE(about->findChild<QLabel*>("mailLink")->isVisibleTo(about));
+  about->close();
+  ASSERT_TRUE(ClosedAndBackToMain(window));
 
   const std::unique_ptr<QDialog> uninstall =
-      CreateUninstallWindow(fixture.texts, [&](const std::string& target) { fixture.opened.push_back(target); });
+      CreateUninstallWindow(noSiteFixture.texts, noSiteFixture.services);
+  uninstall->show();
   ButtonNamed(*uninstall, "Next")->click();
-  EXPECT_TRUE(fixture.opened.empty());
+  EXPECT_FALSE(uninstall->isVisible());
+  EXPECT_TRUE(noSiteFixture.opened.empty());
+  EXPECT_TRUE(noSiteFixture.messages.shown.empty());
 }
 
 class UninstallWindowTest : public ::testing::Test {
@@ -188,13 +232,23 @@ class UninstallWindowTest : public ::testing::Test {
 
   ScopedEnvironment site{"TOLVANE_SITE_URL", nullptr};
   LanguageTable texts;
+  std::vector<std::string> opened;
+  testing::ScriptedMessageBoxes messages;
+  testing::ScriptedFileDialogs dialogs;
+  WindowServices services{.messages = messages,
+                          .fileDialogs = dialogs,
+                          .openDocument =
+                              [this](const std::string& target, DocumentOpened done) {
+                                opened.push_back(target);
+                                done({.opened = true, .reason = {}});
+                              },
+                          .startConversion = {}};
 };
 
 TEST_F(UninstallWindowTest, NextOpensTheUninstallPageOnlyWhenTheBoxIsChecked) {
   for (const bool checked : {true, false}) {
-    std::vector<std::string> opened;
-    const std::unique_ptr<QDialog> window =
-        CreateUninstallWindow(texts, [&](const std::string& target) { opened.push_back(target); });
+    opened.clear();
+    const std::unique_ptr<QDialog> window = CreateUninstallWindow(texts, services);
     EXPECT_EQ(window->windowTitle(), "Uninstall");
     EXPECT_EQ(window->size(), QSize(300, 100));
     auto* box = window->findChild<QCheckBox*>();
@@ -218,7 +272,7 @@ TEST_F(UninstallWindowTest, NextOpensTheUninstallPageOnlyWhenTheBoxIsChecked) {
 // The window's own event loop ends with Next or with the close box.
 TEST_F(UninstallWindowTest, RunsItsOwnEventLoopUntilTheWindowCloses) {
   for (const bool pressNext : {true, false}) {
-    std::vector<std::string> opened;
+    opened.clear();
     QTimer::singleShot(20, [pressNext] {
       for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() != "uninstall" || !top->isVisible()) continue;
@@ -228,7 +282,7 @@ TEST_F(UninstallWindowTest, RunsItsOwnEventLoopUntilTheWindowCloses) {
           top->close();
       }
     });
-    RunUninstallWindow(texts, [&](const std::string& target) { opened.push_back(target); });
+    RunUninstallWindow(texts, services);
     EXPECT_EQ(opened.size(), pressNext ? 1u : 0u);
   }
 }

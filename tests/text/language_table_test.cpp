@@ -11,14 +11,14 @@ class LanguageTableTest : public ::testing::Test {
   LanguageTable table;
 };
 
-TEST_F(LanguageTableTest, HoldsNineGroupsOf351EntriesAndRebuildsTheSame) {
+TEST_F(LanguageTableTest, HoldsNineGroupsOfTheirEntriesAndRebuildsTheSame) {
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 351u);
+  EXPECT_EQ(table.EntryCount(), 358u);
 
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
   table.LoadBuiltinTexts();
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 351u);
+  EXPECT_EQ(table.EntryCount(), 358u);
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
 }
 

@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,15 +23,19 @@ namespace {
 
 using testing::WindowFixture;
 
-// What the progress dialog showed when its OK button became usable.
+// What the result showed when its OK button became usable.
 struct FinalDialog {
   std::string title;
   std::string fileLine;
-  std::string timeLine;
-  bool timeLineShown = false;
+  std::string failedLine;  // empty when there is none
+  int barValue = -1;
+  int barMaximum = -1;
+  std::vector<std::pair<std::string, std::string>> failures;  // the Details list
+  bool textsWhole = false;  // every line and the title fit the window
 };
 
-// Waits for the conversion dialog's end, notes what it shows and presses OK.
+// Waits for the conversion dialog's end, notes what it shows (opening the Details) and
+// presses OK.
 void PressOkAtTheEnd(FinalDialog& seen) {
   testing::WhenModal([&seen](QWidget& dialog) {
     if (dialog.objectName() != "conversionProgress") return false;
@@ -36,9 +43,25 @@ void PressOkAtTheEnd(FinalDialog& seen) {
     if (!ok->isEnabled()) return false;
     seen.title = dialog.windowTitle().toStdString();
     seen.fileLine = dialog.findChild<QLabel*>("fileLine")->text().toStdString();
-    const QLabel* time = dialog.findChild<QLabel*>("timeLine");
-    seen.timeLine = time->text().toStdString();
-    seen.timeLineShown = !time->isHidden();
+    if (const QLabel* failed = dialog.findChild<QLabel*>("failedLine"))
+      seen.failedLine = failed->text().toStdString();
+    const QProgressBar* bar = dialog.findChild<QProgressBar*>();
+    seen.barValue = bar->value();
+    seen.barMaximum = bar->maximum();
+    if (auto* details = dialog.findChild<QToolButton*>("details")) {
+      details->click();
+      const QTreeWidget* list = dialog.findChild<QTreeWidget*>("failures");
+      EXPECT_TRUE(list->isVisible());
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        seen.failures.emplace_back(list->topLevelItem(i)->text(0).toStdString(),
+                                   list->topLevelItem(i)->text(1).toStdString());
+    }
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    seen.textsWhole = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) < dialog.width();
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+      if (label->isVisible())
+        seen.textsWhole = seen.textsWhole && label->sizeHint().width() <= label->width();
     ok->click();
     return true;
   });
@@ -155,9 +178,11 @@ TEST_F(ConversionStartTest, ConvertsThroughTheDialogToTheEnd) {
 
   EXPECT_EQ(workersStarted, 1);
   EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
-  EXPECT_EQ(seen.title, "Conversion complete (3/3)");
+  EXPECT_EQ(seen.title, "Conversion complete");
   EXPECT_EQ(seen.fileLine, "Files converted: 3 of 3");
-  EXPECT_FALSE(seen.timeLineShown);  // fewer than 5 files
+  EXPECT_EQ(seen.failedLine, "");
+  EXPECT_EQ(std::pair(seen.barValue, seen.barMaximum), std::pair(3, 3));
+  EXPECT_TRUE(seen.textsWhole);
   for (const char* name : {"a.png", "b.png", "c.png"})
     EXPECT_TRUE(std::filesystem::exists(fixture.dir / "out/" + name)) << name;
   EXPECT_EQ(fixture.run.description.outputFolder, fixture.dir / "out/");
@@ -165,7 +190,8 @@ TEST_F(ConversionStartTest, ConvertsThroughTheDialogToTheEnd) {
   EXPECT_EQ(fixture.window().OutputFolderText(), fixture.dir / "out/");
 }
 
-TEST_F(ConversionStartTest, AfterARunWithFailuresTheWarningListsEachFileAndWhy) {
+// The result says that files failed, and lists each with its reason in the one window.
+TEST_F(ConversionStartTest, AfterARunWithFailuresTheResultListsEachFileAndWhy) {
   const std::string broken = fixture.dir / "in/broken.ico";
   testing::WriteFile(broken, "not an icon");
   fixture.AddFiles({fixture.WriteIcon("in/a.ico"), broken, fixture.WriteIcon("in/c.ico")});
@@ -174,22 +200,23 @@ TEST_F(ConversionStartTest, AfterARunWithFailuresTheWarningListsEachFileAndWhy) 
   PressOkAtTheEnd(seen);
   fixture.window().RunCommand(Command::kConvert);
 
+  EXPECT_EQ(seen.title, "Conversion complete with failures");
+  EXPECT_EQ(fixture.window().StatusText(), "Conversion complete with failures");
   EXPECT_EQ(seen.fileLine, "Files converted: 2 of 3");
-  ASSERT_EQ(fixture.messages.shown.size(), 1u);
-  const auto& box = fixture.messages.shown[0];
-  EXPECT_EQ(box.icon, MessageIcon::kWarning);
-  EXPECT_EQ(box.title, "Warning");
-  EXPECT_EQ(box.text, "1 of 3 file(s) could not be converted. The details name each file and why.");
-  EXPECT_EQ(box.details, broken + ": not an icon file: its first bytes are not an icon header\n");
+  EXPECT_EQ(seen.failedLine, "Files not converted: 1");
+  EXPECT_EQ(std::pair(seen.barValue, seen.barMaximum), std::pair(2, 3));
+  EXPECT_EQ(seen.failures, (std::vector<std::pair<std::string, std::string>>{
+                               {broken, "not an icon file: its first bytes are not an icon header"}}));
+  EXPECT_TRUE(seen.textsWhole);
+  EXPECT_TRUE(fixture.messages.shown.empty());  // no second box after OK
 
-  // A run without failures ends without a box.
-  fixture.messages.shown.clear();
-  fixture.window().RunCommand(Command::kNew);
-  fixture.AddFiles({fixture.WriteIcon("in/d.ico")});
-  SetOutputFolder(fixture.dir / "out");
-  PressOkAtTheEnd(seen);
+  // Nothing converted: the bar stays empty.
+  fixture.ClearList();
+  fixture.AddFiles({broken});
+  PressOkAtTheEnd(seen = {});
   fixture.window().RunCommand(Command::kConvert);
-  EXPECT_TRUE(fixture.messages.shown.empty());
+  EXPECT_EQ(seen.fileLine, "Files converted: 0 of 1");
+  EXPECT_EQ(seen.barValue, 0);
 }
 
 // A stand-in for the conversion worker that holds at its second file until the test
@@ -238,7 +265,7 @@ class HeldWorker {
 TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
   for (const bool answer : {false, true}) {
     SCOPED_TRACE(answer ? "Yes" : "No");
-    fixture.window().RunCommand(Command::kNew);
+    fixture.ClearList();
     std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i) paths.push_back(fixture.WriteIcon("in/f" + std::to_string(i) + ".ico"));
     fixture.AddFiles(paths);
@@ -251,10 +278,13 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
     fixture.messages.whileOpen = [&] { pausedWhileAsked = fixture.run.control.Paused(); };
     fixture.messages.answers = {answer};
     std::string timeWhileRunning;
+    bool shownWhileRunning = false;
     testing::WhenModal([&](QWidget& dialog) {
       if (dialog.objectName() != "conversionProgress") return false;
       if (!dialog.windowTitle().endsWith("(2/6)")) return false;
-      timeWhileRunning = dialog.findChild<QLabel*>("timeLine")->text().toStdString();
+      const QLabel* time = dialog.findChild<QLabel*>("timeLine");
+      timeWhileRunning = time->text().toStdString();
+      shownWhileRunning = time->isVisible();
       dialog.close();  // asks, and stays open
       worker.Release();
       return true;
@@ -266,8 +296,10 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
     });
     fixture.window().RunCommand(Command::kConvert);
 
-    // 2 s per file with 5 files to go from the second one on.
-    EXPECT_EQ(timeWhileRunning, "Time Remaining: 00:00:10");
+    // From 5 files on the time line shows; what it says depends on the time the run
+    // takes (remaining_time_test.cpp checks the estimate).
+    EXPECT_TRUE(shownWhileRunning);
+    EXPECT_TRUE(timeWhileRunning.starts_with("Time Remaining: ")) << timeWhileRunning;
     ASSERT_EQ(fixture.messages.shown.size(), 1u);
     EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the conversion?");
     EXPECT_EQ(fixture.messages.shown[0].title, "Warning");
@@ -275,16 +307,14 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
     EXPECT_FALSE(fixture.run.control.Paused());
     if (answer) {
       EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
-      EXPECT_EQ(seen.title, "Conversion stopped (2/6)");
-      EXPECT_EQ(seen.fileLine, "Conversion stopped");
-      EXPECT_EQ(seen.timeLine, "Time Remaining: 00:00:00");  // not the estimate before the stop
+      EXPECT_EQ(seen.title, "Conversion stopped");
+      EXPECT_EQ(seen.fileLine, "Files converted: 2 of 6");  // the count stays in view
     } else {
       EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
-      EXPECT_EQ(seen.title, "Conversion complete (6/6)");
+      EXPECT_EQ(seen.title, "Conversion complete");
       EXPECT_EQ(seen.fileLine, "Files converted: 6 of 6");
-      EXPECT_EQ(seen.timeLine, "Time Remaining: 00:00:00");
-      EXPECT_TRUE(seen.timeLineShown);
     }
+    EXPECT_TRUE(seen.textsWhole);
     fixture.messages.shown.clear();
     fixture.messages.whileOpen = nullptr;
   }

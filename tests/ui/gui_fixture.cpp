@@ -76,9 +76,12 @@ std::optional<PickedFont> ScriptedPickers::PickFont(QWidget*, const PickedFont& 
 WindowFixture::WindowFixture()
     : services{.messages = messages,
                .fileDialogs = dialogs,
-               .openDocument = [this](const std::string& target) {
+               .openDocument = [this](const std::string& target, DocumentOpened done) {
                  opened.push_back(target);
-                 return desktopOpens;
+                 if (done)
+                   done(desktopOpens ? DocumentOpening{.opened = true, .reason = {}}
+                                     : DocumentOpening{.opened = false,
+                                                       .reason = "xdg-open ended with status 3"});
                },
                .startConversion = [](ConversionRun& run, const Settings&) {
                  return StartRun(run);
@@ -116,6 +119,16 @@ std::vector<std::string> WindowFixture::RowTexts() const {
   for (int i = 0; i < list.topLevelItemCount(); ++i)
     rows.push_back(list.topLevelItem(i)->text(0).toStdString());
   return rows;
+}
+
+void WindowFixture::ClearList() {
+  const size_t shownBefore = messages.shown.size();
+  messages.answers.push_front(true);
+  window_->RunCommand(Command::kNew);
+  if (messages.shown.size() > shownBefore)
+    messages.shown.pop_back();
+  else
+    messages.answers.pop_front();
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {

@@ -102,6 +102,8 @@ class WindowFixture {
   // Adds files through AddInputFile and shows their rows.
   void AddFiles(const std::vector<std::string>& paths);
   std::vector<std::string> RowTexts() const;
+  // Command New with Yes to its question, which is not kept among the boxes shown.
+  void ClearList();
 
  private:
   // Pictures need the application, so it starts before any member is built.
@@ -118,7 +120,7 @@ class WindowFixture {
   ScriptedMessageBoxes messages;
   ScriptedFileDialogs dialogs;
   std::vector<std::string> opened;
-  bool desktopOpens = true;  // what handing a document to the desktop reports
+  bool desktopOpens = true;  // whether the desktop shows what it is handed
   WindowServices services;
 
  private:

@@ -197,7 +197,7 @@ TEST_F(InputListDialogsTest, DeleteSelectsTheRowAfterTheLastRemoved) {
       {{0, 1, 2, 3, 4}, {}, {}},
   };
   for (const auto& c : cases) {
-    fixture.window().RunCommand(Command::kNew);
+    fixture.ClearList();
     const std::vector<std::string> paths = AddFiveRows();
     Select(c.selected);
     fixture.window().DeleteSelectedRows();

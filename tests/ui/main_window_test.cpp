@@ -10,6 +10,11 @@
 #include <QSlider>
 #include <QMimeData>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+#include <QStatusBar>
+#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +28,7 @@
 
 #include "gui_fixture.h"
 #include "ui/folder_history.h"
+#include "ui/mnemonics.h"
 #include "ui/preferences/preference_page.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/web_targets.h"
@@ -32,16 +38,18 @@ namespace {
 
 using testing::WindowFixture;
 
+// A caption as it shows, without the mark of its Alt+letter key.
+std::string Shown(const QAction& action) { return action.text().remove('&').toStdString(); }
+
 std::vector<std::string> ActionTexts(const QMenu& menu) {
   std::vector<std::string> texts;
-  for (const QAction* action : menu.actions())
-    texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  for (const QAction* action : menu.actions()) texts.push_back(action->isSeparator() ? "-" : Shown(*action));
   return texts;
 }
 
 QMenu* MenuNamed(QMainWindow& window, const QString& title) {
   for (QAction* action : window.menuBar()->actions())
-    if (action->text() == title) return action->menu();
+    if (Shown(*action) == title.toStdString()) return action->menu();
   return nullptr;
 }
 
@@ -267,6 +275,70 @@ TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocu
   EXPECT_EQ(fixture.run.inputList.Size(), 0u);
 }
 
+TEST(MainWindowTest, MenusOpenWithAltAndALetterOfTheirOwn) {
+  EXPECT_EQ(WithMnemonics({"File", "Edit", "Converter", "Help"}),
+            (QStringList{"&File", "&Edit", "&Converter", "&Help"}));
+  // A word's first letter while it is free, else the next free letter; shortcut labels
+  // and a caption's own "&" stay as they show.
+  EXPECT_EQ(WithMnemonics({"New\tCtrl+N", "Export Files...", "Exit\tAlt+X", "Save & Exit", "..."}),
+            (QStringList{"&New\tCtrl+N", "&Export Files...", "E&xit\tAlt+X", "&Save && Exit", "..."}));
+
+  WindowFixture fixture;
+  for (QAction* action : fixture.window().menuBar()->actions()) {
+    QSet<QChar> letters;
+    for (const QAction* entry : action->menu()->actions()) {
+      if (entry->isSeparator()) continue;
+      const qsizetype mark = entry->text().indexOf('&');
+      ASSERT_GE(mark, 0) << Shown(*entry);
+      EXPECT_FALSE(letters.contains(entry->text()[mark + 1].toLower())) << Shown(*entry);
+      letters.insert(entry->text()[mark + 1].toLower());
+    }
+  }
+}
+
+// What users of desktop programs reach for: Delete in the list, Ctrl+Q, a question
+// before New clears several rows, paths cut in the middle, and the number of rows.
+TEST(MainWindowTest, DeleteCtrlQAndNewWorkAsOnAnyDesktop) {
+  WindowFixture fixture;
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  QTreeWidget* list = window.inputList();
+  EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+  const std::vector<std::string> paths = {fixture.WriteIcon("a.ico"), fixture.WriteIcon("b.ico"),
+                                          fixture.WriteIcon("c.ico")};
+  fixture.AddFiles(paths);
+  auto* count = window.statusBar()->findChildren<QLabel*>().back();
+  EXPECT_EQ(count->text(), "3 file(s)");
+
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(1));
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(fixture.RowTexts(), (std::vector<std::string>{paths[0], paths[2]}));
+  EXPECT_EQ(count->text(), "2 file(s)");
+  window.formatBox()->setFocus();
+  QTest::keyClick(window.formatBox(), Qt::Key_Delete);  // only the list's own key
+  EXPECT_EQ(fixture.RowTexts().size(), 2u);
+
+  // New asks first with more than one row; No keeps them.
+  window.RunCommand(Command::kNew);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].buttons, MessageButtons::kYesNo);
+  EXPECT_EQ(fixture.messages.shown[0].title, "New List");
+  EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to remove all 2 files from the list?");
+  EXPECT_EQ(fixture.RowTexts().size(), 2u);
+  fixture.messages.answers = {true};
+  window.RunCommand(Command::kNew);
+  EXPECT_TRUE(fixture.RowTexts().empty());
+  EXPECT_EQ(count->text(), "");
+  fixture.AddFiles({paths[0]});
+  window.RunCommand(Command::kNew);  // a single row goes without a question
+  EXPECT_TRUE(fixture.RowTexts().empty());
+  EXPECT_EQ(fixture.messages.shown.size(), 2u);
+
+  QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST(MainWindowTest, PopupMenuNeedsASelectedRowAndDoubleClickOpensTheChooser) {
   WindowFixture fixture;
   fixture.Start();
@@ -415,7 +487,7 @@ TEST(MainWindowTest, NumbersTypedInThePreferencesReachTheChecksOfTheConversion) 
 TEST(MainWindowTest, GeometryIsRecordedForTheNextStart) {
   WindowFixture fixture;
   fixture.Start();
-  fixture.window().move(120, 140);
+  fixture.window().move(60, 40);
   fixture.window().resize(700, 500);
   QCoreApplication::processEvents();
   fixture.window().RecordWindowState();
@@ -427,6 +499,14 @@ TEST(MainWindowTest, GeometryIsRecordedForTheNextStart) {
   next.FinishStartUp();
   EXPECT_EQ(next.size(), QSize(700, 500));
   EXPECT_EQ(next.pos(), QPoint(fixture.settings.x, fixture.settings.y));
+
+  // A position that is off every screen now is moved fully onto one.
+  fixture.settings.x = -3000;
+  fixture.settings.y = 5000;
+  MainWindow moved(fixture.settings, fixture.run, fixture.texts, fixture.images, fixture.services);
+  moved.FinishStartUp();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(QRect(moved.pos(), moved.size()))) << screen.width();
 
   next.showMaximized();
   QCoreApplication::processEvents();

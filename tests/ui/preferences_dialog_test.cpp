@@ -1,6 +1,9 @@
 #include "ui/preferences/preferences_dialog.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -201,6 +204,10 @@ TEST(PreferencesDialogTest, HasNinePagesTheTitleBandAndTheButtons) {
   EXPECT_EQ(quality.findChild<QLabel*>()->text(), "Image Quality:");
   EXPECT_EQ(fixture.Control<QSlider>("Output", "JPG Quality").geometry().x(), 170);
   EXPECT_EQ(quality.y(), 10 + 30 * 1);
+  // A list with a picker: the list 214 wide, the "..." button at x 389.
+  const QRect fontList = fixture.Control<QComboBox>("Watermark", "Font").geometry();
+  EXPECT_EQ(std::pair(fontList.x(), fontList.width()), std::pair(170, 214));
+  EXPECT_EQ(fixture.Control<QPushButton>("Watermark", "Font").geometry(), QRect(389, 0, 22, 22));
 
   list->setCurrentItem(list->topLevelItem(6));
   EXPECT_EQ(dialog.CurrentPage(), 6);
@@ -319,7 +326,6 @@ TEST(PreferencesDialogTest, ValuesTheControlsCannotShowStayUntilTheUserChangesTh
        comboShows("Output", "TIFF Color Mode", -1, "")},
       {"Watermark", "Text Position", set("Watermark", "Text Position", 42),
        comboShows("Watermark", "Text Position", -1, "")},
-      {"Output", "GIF BPP", set("Output", "GIF BPP", 16), comboShows("Output", "GIF BPP", -1, "")},
       {"Transform", "Image Rotation Back Color", set("Transform", "Image Rotation Back Color", "ff0000"),
        fieldShows("Transform", "Image Rotation Back Color", "FF0000")},
       {"Frame", "Solid Top Color", set("Frame", "Solid Top Color", "1Z"),
@@ -369,6 +375,16 @@ TEST(PreferencesDialogTest, ValuesTheControlsCannotShowStayUntilTheUserChangesTh
       EXPECT_EQ(FormatSettingValue(fixture.settings, def), FormatSettingValue(before, def))
           << bad.key << " changed " << def.key;
     }
+  }
+
+  // An empty bit-depth box means Auto: a depth the format lacks is stored as 0.
+  {
+    PreferencesFixture fixture;
+    fixture.settings.gifBpp = 16;
+    fixture.Open();
+    comboShows("Output", "GIF BPP", -1, "")(fixture);
+    fixture.dialog->okButton()->click();
+    EXPECT_EQ(fixture.settings.gifBpp, 0);
   }
 
   // Once the user changes such a control, its value is stored.
@@ -440,6 +456,38 @@ TEST(PreferencesDialogTest, SpinsClampWhatIsTypedAndGammaKeepsHundredths) {
   EXPECT_EQ(fixture.settings.imageContrast, -3);
 }
 
+// A wheel notch over a control that does not have the focus scrolls the page and
+// changes no setting; with the focus the control takes it.
+TEST(PreferencesDialogTest, TheWheelChangesOnlyTheControlThatHasTheFocus) {
+  PreferencesFixture fixture;
+  PreferencesDialog& dialog = fixture.Open(5);  // Adjustment, a page that scrolls
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const auto notch = [](QWidget& control) {
+    const QPoint inside(control.width() / 2, control.height() / 2);
+    QWheelEvent wheel(inside, control.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&control, &wheel);
+  };
+  QSlider& contrast = fixture.Control<QSlider>("Adjustment", "Image Contrast");
+  QComboBox& dither = fixture.Control<QComboBox>("Adjustment", "Image Dither Algorithm");
+  auto* scroll = qobject_cast<QAbstractScrollArea*>(fixture.Page("Adjustment").widget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+  notch(contrast);
+  notch(dither);
+  EXPECT_EQ(contrast.value(), 0);
+  EXPECT_EQ(dither.currentIndex(), 0);
+  EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+
+  contrast.setFocus();
+  ASSERT_TRUE(contrast.hasFocus());
+  notch(contrast);
+  EXPECT_NE(contrast.value(), 0);
+  fixture.dialog->okButton()->click();
+  EXPECT_NE(fixture.settings.imageContrast, 0);
+}
+
 TEST(PreferencesDialogTest, TextFieldsAreCleanedAndNumberFieldsTakeDigitsOnly) {
   PreferencesFixture fixture;
   fixture.settings.doImageResize = 1;
@@ -497,6 +545,13 @@ TEST(PreferencesDialogTest, ColourPickersRepaintAndGrowTheListsAtOnce) {
 }
 
 TEST(PreferencesDialogTest, FontPickerAddsNamesCaseSensitivelyAndSetsSizeAndStyle) {
+  {  // the first name that matches without regard to case is the one shown
+    PreferencesFixture fixture;
+    fixture.settings.fonts = "Arial,arial";
+    fixture.settings.font = "Arial";
+    fixture.Open();
+    EXPECT_EQ(fixture.Control<QComboBox>("Watermark", "Font").currentIndex(), 0);
+  }
   PreferencesFixture fixture;
   fixture.settings.fonts = "arial, Tahoma";
   fixture.settings.font = "ARIAL";
@@ -735,7 +790,7 @@ TEST(PreferencesDialogTest, NoTextIsCutOffWithTheDesktopFonts) {
             EXPECT_LE(fresh.sizeHint().width(), box->width())
                 << where << ": " << box->itemText(0).toStdString();
             const QRect inDialog(box->mapTo(&dialog, QPoint(0, 0)), box->size());
-            EXPECT_LE(inDialog.right(), 589) << where << ": " << box->itemText(0).toStdString();
+            EXPECT_LE(inDialog.right(), dialog.width() - 11) << where << ": " << box->itemText(0).toStdString();
           }
           for (QAbstractSpinBox* spin : area->findChildren<QAbstractSpinBox*>()) {
             if (!spin->isVisibleTo(&dialog)) continue;

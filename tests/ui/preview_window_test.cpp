@@ -207,11 +207,35 @@ TEST_F(PreviewWindowTest, AMalformedIconShowsTheReasonInsteadOfPictures) {
   Keep(preview, "preview-malformed");
   EXPECT_EQ(preview.Message().toStdString(),
             "This file is not converted: bitmap of 7 bits per pixel");
+  EXPECT_EQ(preview.Heading().toStdString(), fixture_.dir / "broken.ico");  // nothing "converted"
   EXPECT_TRUE(preview.Pictures().empty());
   preview.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
   QTest::keyClick(&preview, Qt::Key_Escape);
   EXPECT_FALSE(preview.isVisible());
+}
+
+// An open preview follows the list's selection and leaves the keyboard in the list.
+TEST_F(PreviewWindowTest, FollowsTheSelectionOfTheList) {
+  PreviewWindow& preview = OpenPreview("first.ico", TwoImageIcon());
+  const std::string second = fixture_.dir / "second.ico";
+  testing::WriteFile(second, TwoImageIcon());
+  fixture_.AddFiles({second});
+  QTreeWidget& list = *fixture_.window().inputList();
+  fixture_.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture_.window()));
+  list.setFocus();
+  list.setCurrentItem(list.topLevelItem(1));
+  EXPECT_EQ(preview.File().path, second);
+  EXPECT_EQ(preview.windowTitle(), "Preview - second.ico");
+  EXPECT_TRUE(testing::WaitUntil([&] { return !preview.Rendering(); }));
+  EXPECT_EQ(preview.Pictures().size(), 2u);
+  EXPECT_TRUE(list.hasFocus());
+
+  // Closed, it follows nothing.
+  preview.close();
+  list.setCurrentItem(list.topLevelItem(0));
+  EXPECT_EQ(preview.File().path, second);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -165,6 +166,24 @@ TEST_F(ThemeTest, OurHanddrawnPackSuppliesEveryPictureAtEverySize) {
   EXPECT_EQ(images_.Pixmap(ImageSet::kControl, "InFolder").size(), QSize(48, 48));
   // The 64-pixel toolbar pictures are not the scaled-up 16-pixel built-in ones.
   EXPECT_FALSE(IsBuiltin(ImageSet::kToolbar, "Convert"));
+  // Every size the pack holds is in the icons, so that a scaled screen draws a sharp one.
+  for (ImageSet set : {ImageSet::kMenu, ImageSet::kToolbar}) {
+    QList<QSize> sizes = images_.Icon(set, "New").availableSizes();
+    std::ranges::sort(sizes, {}, &QSize::width);
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+  }
+}
+
+// Under a dark colour scheme dark outlines are drawn in the scheme's text colour.
+TEST(ThemeImagesTest, DarkOutlinesTakeTheTextColourOfADarkScheme) {
+  QImage picture(3, 1, QImage::Format_ARGB32);
+  picture.setPixel(0, 0, qRgba(43, 46, 66, 255));    // the ink of our drawings
+  picture.setPixel(1, 0, qRgba(0, 0, 0, 128));       // a half-covered edge
+  picture.setPixel(2, 0, qRgba(140, 140, 150, 255)); // a grey fill stays
+  const QImage shown = WithOutlines(picture, QColor(230, 230, 230));
+  EXPECT_EQ(shown.pixel(0, 0), qRgba(230, 230, 230, 255));
+  EXPECT_EQ(shown.pixel(1, 0), qRgba(230, 230, 230, 128));
+  EXPECT_EQ(shown.pixel(2, 0), qRgba(140, 140, 150, 255));
 }
 
 TEST_F(ThemeTest, ScanListsZipFilesWithTheirDisplayNames) {

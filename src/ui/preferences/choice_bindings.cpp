@@ -155,7 +155,8 @@ class FormatChoice : public ComboBinding {
 };
 
 // "Auto" and the depths of the row's format. A depth the format lacks leaves no item
-// chosen; reading "Auto" or no item gives 0.
+// chosen; reading "Auto" or no item gives 0, also when the user changed nothing, so that
+// OK never keeps a depth that every later run would refuse.
 class BitDepthChoice : public ComboBinding {
  public:
   BitDepthChoice(const SettingDef& def, BindingContext& context, QWidget* parent)
@@ -178,6 +179,7 @@ class BitDepthChoice : public ComboBinding {
     const int index = box_->currentIndex();
     SetIntegerSetting(settings, def(), index <= 0 ? 0 : box_->itemText(index).toInt());
   }
+  bool KeepsWhatItCannotShow() const override { return false; }
 };
 
 class CheckBinding : public SettingBinding {

@@ -105,7 +105,7 @@ class ColorListBinding : public SettingBinding {
   void Place(const QRect& area) override {
     PlaceWithPicker(*box_, kListHeight, *button_, area);
   }
-  int NeededWidth() const override { return ComboWidth(*box_) + kPickerWidth; }
+  int NeededWidth() const override { return ComboWidth(*box_) + PickerWidth(*button_); }
 
  protected:
   // One item per entry of the list setting; a list without entries shows the chosen

@@ -1,5 +1,7 @@
 #include "ui/preferences/preference_page.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -10,19 +12,21 @@
 #include <algorithm>
 
 #include "text/string_util.h"
+#include "ui/font_scale.h"
 #include "ui/preferences/choice_bindings.h"
 #include "ui/preferences/text_bindings.h"
+#include "ui/preferences/wheel_guard.h"
 
 namespace tolvane {
 namespace {
 
 // The grid: row n has its label at (10, 13 + 30n), 160 wide, and its control at
-// (170, 10 + 30n), 240 wide. A label or control that needs more room widens the grid
-// within the page rather than cutting its text.
+// (170, 10 + 30n), 240 wide, all grown with the font (font_scale.h). A label or control
+// that needs more room widens the grid within the page rather than cutting its text.
 constexpr int kMargin = 10;
 constexpr int kLabelWidth = 160;
 constexpr int kLabelHeight = 20;
-constexpr int kLabelDrop = 3;
+constexpr int kLabelBelowMiddle = 2;  // the label's text sits this far below the control's middle
 constexpr int kControlWidth = 240;
 constexpr int kRowPitch = 30;
 constexpr int kScrollEnd = 5;   // room below the last row of a scrolling grid
@@ -42,13 +46,13 @@ struct FixedRow {
 };
 constexpr FixedRow kFixedRows[] = {{"Output", "pcx", "Compression", "RLE"}};
 
-QScrollArea* MakeScrollArea(QWidget* parent, const QRect& place) {
+QScrollArea* MakeScrollArea(QWidget* parent, const QRect& place, int step) {
   auto* scroll = new QScrollArea(parent);
   scroll->setGeometry(place);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  scroll->verticalScrollBar()->setSingleStep(kScrollStep);
+  scroll->verticalScrollBar()->setSingleStep(step);
   scroll->setWidget(new QWidget);
   return scroll;
 }
@@ -82,17 +86,17 @@ std::vector<std::string_view> PreferencePageGroups() {
 }
 
 PreferencePage::PreferencePage(std::string_view group, BindingContext& context, QWidget* parent)
-    : group_(group), context_(context) {
+    : group_(group), context_(context), scale_(FontScale(parent->font())) {
   auto own = std::make_unique<Grid>();
   if (PageScrolls(group)) {
-    QScrollArea* scroll = MakeScrollArea(parent, kPageArea);
+    QScrollArea* scroll = MakeScrollArea(parent, Scaled(kPageArea, scale_), Px(kScrollStep));
     page_ = scroll;
     own->frame = scroll;
     own->content = scroll->widget();
     own->scrolls = true;
   } else {
     page_ = new QWidget(parent);
-    page_->setGeometry(kPageArea);
+    page_->setGeometry(Scaled(kPageArea, scale_));
     own->frame = own->content = page_;
   }
   grids_.push_back(std::move(own));
@@ -110,9 +114,16 @@ PreferencePage::PreferencePage(std::string_view group, BindingContext& context, 
   AddFixedRows();
   ConnectFontPicker();
   Arrange();
+  for (const auto& row : rows_)
+    for (QWidget* control : row->container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (qobject_cast<QAbstractSlider*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+          qobject_cast<QComboBox*>(control))
+        TakeWheelOnlyWithFocus(*control);
 }
 
 PreferencePage::~PreferencePage() = default;
+
+int PreferencePage::Px(int pixels) const { return Scaled(pixels, scale_); }
 
 PreferencePage::Grid& PreferencePage::GridFor(std::string_view panel) {
   for (const auto& grid : grids_)
@@ -120,13 +131,13 @@ PreferencePage::Grid& PreferencePage::GridFor(std::string_view panel) {
   auto grid = std::make_unique<Grid>();
   grid->panel = std::string(panel);
   if (PanelsScroll(group_)) {
-    QScrollArea* scroll = MakeScrollArea(page_, kPanelArea);
+    QScrollArea* scroll = MakeScrollArea(page_, Scaled(kPanelArea, scale_), Px(kScrollStep));
     grid->frame = scroll;
     grid->content = scroll->widget();
     grid->scrolls = true;
   } else {
     grid->frame = grid->content = new QWidget(page_);
-    grid->frame->setGeometry(kPanelArea);
+    grid->frame->setGeometry(Scaled(kPanelArea, scale_));
   }
   grids_.push_back(std::move(grid));
   return *grids_.back();
@@ -174,21 +185,26 @@ void PreferencePage::ConnectFontPicker() {
 }
 
 void PreferencePage::Arrange() {
-  int labelWidth = kLabelWidth;
+  int labelWidth = Px(kLabelWidth);
   for (const auto& row : rows_)
     labelWidth = std::max(labelWidth, row->label->sizeHint().width());
-  const int controlX = kMargin + labelWidth;
+  const int controlX = Px(kMargin) + labelWidth;
+  // The labels face the middle of a drop-down list, the row's usual control.
+  QComboBox probe;
+  probe.setFont(page_->font());
+  const int labelHeight = Px(kLabelHeight);
+  const int labelY = std::max(0, (ControlHeight(probe, 21) + 2 * kLabelBelowMiddle - labelHeight) / 2);
   const int scrollBar = page_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 
   for (const auto& row : rows_) {
     const Grid& grid = *row->grid;
     const int gridWidth = grid.frame->width() - (grid.scrolls ? scrollBar : 0);
-    const int available = gridWidth - kMargin - controlX;
+    const int available = gridWidth - Px(kMargin) - controlX;
     const int needed = row->binding ? row->binding->NeededWidth() : ComboWidth(*row->fixed);
-    const int width = std::min(std::max(kControlWidth, needed), available);
-    row->container->setGeometry(0, kMargin + kRowPitch * row->index, gridWidth, kRowPitch);
-    row->label->setGeometry(kMargin, kLabelDrop, labelWidth, kLabelHeight);
-    const QRect control(controlX, 0, width, kRowPitch);
+    const int width = std::min(std::max(Px(kControlWidth), needed), available);
+    row->container->setGeometry(0, Px(kMargin) + Px(kRowPitch) * row->index, gridWidth, Px(kRowPitch));
+    row->label->setGeometry(Px(kMargin), labelY, labelWidth, labelHeight);
+    const QRect control(controlX, 0, width, Px(kRowPitch));
     if (row->binding)
       row->binding->Place(control);
     else
@@ -197,7 +213,7 @@ void PreferencePage::Arrange() {
   for (const auto& grid : grids_)
     if (grid->scrolls)
       grid->content->resize(grid->frame->width() - scrollBar,
-                            kMargin + kRowPitch * grid->rows + kScrollEnd);
+                            Px(kMargin) + Px(kRowPitch) * grid->rows + Px(kScrollEnd));
 }
 
 void PreferencePage::Load(const Settings& settings) {

@@ -53,8 +53,12 @@ class PreferencePage {
   void Arrange();
   void ApplyRules();
 
+  // Pixels of the grid at the font's scale.
+  int Px(int pixels) const;
+
   std::string group_;
   BindingContext& context_;
+  double scale_;  // FontScale of the dialog's font
   QWidget* page_;
   std::vector<std::unique_ptr<Grid>> grids_;  // the page's own grid first, then sub-panels
   std::vector<std::unique_ptr<Row>> rows_;

@@ -1,6 +1,5 @@
 #include "ui/preferences/preferences_dialog.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "settings/settings_file.h"
+#include "ui/font_scale.h"
 #include "ui/preferences/preference_page.h"
 #include "ui/preferences/setting_binding.h"
 
@@ -26,7 +26,7 @@ constexpr QRect kDefaultsButton{10, 315, 80, 25};
 constexpr QRect kOkButton{420, 315, 80, 25};
 constexpr QRect kCancelButton{510, 315, 80, 25};
 constexpr int kButtonGap = 10;
-constexpr int kTitlePointSize = 10;
+constexpr int kTitleGrowth = 1;  // points: the page title is a little larger than the font
 
 QString DialogText(LanguageTable& texts, std::string_view key) {
   return ToQString(texts.LookupText("Dialog", key));
@@ -44,10 +44,10 @@ RebuildRequest RequestFor(const std::string& oldTheme, int32_t oldSize, const Se
 
 PreferencesDialog::PreferencesDialog(const PreferencesContext& context, int startPage,
                                      QWidget* owner)
-    : QDialog(owner), context_(context) {
+    : QDialog(owner), context_(context), scale_(FontScale(font())) {
   setObjectName(QStringLiteral("preferences"));
   setWindowTitle(ToQString(context_.texts.LookupText("Preferences", "Title")));
-  setFixedSize(kClientSize);
+  setFixedSize(Scaled(kClientSize, scale_));
   bindingContext_ = std::make_unique<BindingContext>(BindingContext{
       .settings = context_.settings,
       .texts = context_.texts,
@@ -82,7 +82,7 @@ PreferencesDialog::~PreferencesDialog() = default;
 
 void PreferencesDialog::BuildFrame() {
   pageList_ = new QTreeWidget(this);
-  pageList_->setGeometry(kPageList);
+  pageList_->setGeometry(Scaled(kPageList, scale_));
   pageList_->setHeaderHidden(true);
   pageList_->setRootIsDecorated(false);
   pageList_->setIndentation(0);
@@ -92,27 +92,26 @@ void PreferencesDialog::BuildFrame() {
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
   pageList_->setPalette(palette);
 
+  // The band is drawn in the colours of a text field (white and black in a light
+  // scheme), so that it follows a dark one.
   auto* band = new QFrame(this);
-  band->setGeometry(kTitleBand);
+  band->setGeometry(Scaled(kTitleBand, scale_));
   band->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   band->setLineWidth(1);
   band->setAutoFillBackground(true);
-  QPalette white = band->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  band->setPalette(white);
+  band->setBackgroundRole(QPalette::Base);
+  band->setForegroundRole(QPalette::Text);
 
   title_ = new QLabel(band);
-  title_->setGeometry(kPageTitle.translated(-kTitleBand.topLeft()));
-  QFont titleFont = QApplication::font();
-  titleFont.setPointSize(kTitlePointSize);
+  title_->setGeometry(Scaled(kPageTitle.translated(-kTitleBand.topLeft()), scale_));
+  title_->setForegroundRole(QPalette::Text);
+  QFont titleFont = font();
+  titleFont.setPointSizeF(titleFont.pointSizeF() + kTitleGrowth);
   titleFont.setBold(true);
   title_->setFont(titleFont);
-  QPalette titleText = title_->palette();
-  titleText.setColor(QPalette::WindowText, Qt::black);
-  title_->setPalette(titleText);
 
   pageArea_ = new QStackedWidget(this);
-  pageArea_->setGeometry(kPageArea);
+  pageArea_->setGeometry(Scaled(kPageArea, scale_));
 
   // Ctrl+Page Down and Ctrl+Page Up step through the pages from anywhere.
   auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
@@ -123,25 +122,28 @@ void PreferencesDialog::BuildFrame() {
 }
 
 void PreferencesDialog::BuildButtons() {
+  const QRect defaultsPlace = Scaled(kDefaultsButton, scale_);
+  const QRect okPlace = Scaled(kOkButton, scale_);
+  const QRect cancelPlace = Scaled(kCancelButton, scale_);
   const auto make = [this](std::string_view key, const QRect& place) {
     auto* button = new QPushButton(DialogText(context_.texts, key), this);
     button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
   };
-  defaultsButton_ = make("Defaults", kDefaultsButton);
-  okButton_ = make("OK", kOkButton);
-  cancelButton_ = make("Cancel", kCancelButton);
+  defaultsButton_ = make("Defaults", defaultsPlace);
+  okButton_ = make("OK", okPlace);
+  cancelButton_ = make("Cancel", cancelPlace);
   okButton_->setDefault(true);
   // A caption wider than its button widens it; OK and Cancel keep their right edges.
-  defaultsButton_->resize(std::max(kDefaultsButton.width(), defaultsButton_->sizeHint().width()),
-                          kDefaultsButton.height());
-  const int cancelWidth = std::max(kCancelButton.width(), cancelButton_->sizeHint().width());
-  cancelButton_->setGeometry(kCancelButton.right() + 1 - cancelWidth, kCancelButton.y(),
-                             cancelWidth, kCancelButton.height());
-  const int okWidth = std::max(kOkButton.width(), okButton_->sizeHint().width());
-  okButton_->setGeometry(cancelButton_->x() - kButtonGap - okWidth, kOkButton.y(), okWidth,
-                         kOkButton.height());
+  defaultsButton_->resize(std::max(defaultsPlace.width(), defaultsButton_->sizeHint().width()),
+                          defaultsPlace.height());
+  const int cancelWidth = std::max(cancelPlace.width(), cancelButton_->sizeHint().width());
+  cancelButton_->setGeometry(cancelPlace.right() + 1 - cancelWidth, cancelPlace.y(), cancelWidth,
+                             cancelPlace.height());
+  const int okWidth = std::max(okPlace.width(), okButton_->sizeHint().width());
+  okButton_->setGeometry(cancelButton_->x() - Scaled(kButtonGap, scale_) - okWidth, okPlace.y(),
+                         okWidth, okPlace.height());
 
   connect(okButton_, &QPushButton::clicked, this, &PreferencesDialog::ApplyAndClose);
   connect(defaultsButton_, &QPushButton::clicked, this, &PreferencesDialog::ResetAndClose);

@@ -87,6 +87,7 @@ class PreferencesDialog : public QDialog {
   void Finish(RebuildRequest request);
 
   PreferencesContext context_;
+  double scale_;  // FontScale of the dialog's font: every place grows by it
   std::unique_ptr<BindingContext> bindingContext_;
   QTreeWidget* pageList_ = nullptr;
   QLabel* title_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "settings/setting_values.h"
 #include "text/string_util.h"
+#include "ui/font_scale.h"
 #include "ui/preferences/choice_bindings.h"
 #include "ui/preferences/color_bindings.h"
 #include "ui/preferences/number_bindings.h"
@@ -36,7 +37,7 @@ void SettingBinding::Load(const Settings& settings) {
 }
 
 void SettingBinding::Store(Settings& settings) const {
-  if (exact_ || State() != filledState_) Read(settings);
+  if (exact_ || !KeepsWhatItCannotShow() || State() != filledState_) Read(settings);
 }
 
 std::unique_ptr<SettingBinding> MakeBinding(const SettingDef& def, BindingContext& context,
@@ -126,11 +127,16 @@ QPushButton* MakePickerButton(QWidget* parent) {
   return button;
 }
 
+int PickerWidth(const QWidget& button) { return Scaled(kPickerWidth, FontScale(button.font())); }
+
 void PlaceWithPicker(QWidget& main, int mainHeight, QWidget& button, const QRect& area) {
   constexpr int kEdge = 22;
-  const int mainWidth = area.width() - kPickerWidth;
+  constexpr int kGap = 5;  // so the button ends one pixel past the other rows' controls
+  const double scale = FontScale(button.font());
+  const int mainWidth = area.width() - PickerWidth(button);
   main.setGeometry(area.x(), area.y(), mainWidth, ControlHeight(main, mainHeight));
-  button.setGeometry(area.right() + 1 - kEdge, area.y(), kEdge, kEdge);
+  button.setGeometry(area.x() + mainWidth + Scaled(kGap, scale), area.y(), Scaled(kEdge, scale),
+                     Scaled(kEdge, scale));
 }
 
 int ComboWidth(const QComboBox& box) {
@@ -152,7 +158,7 @@ int ComboWidth(const QComboBox& box) {
 
 int ControlHeight(const QWidget& widget, int nominal) {
   constexpr int kTallest = 28;  // rows are 30 pixels apart
-  return std::clamp(widget.sizeHint().height(), nominal, kTallest);
+  return std::clamp(widget.sizeHint().height(), nominal, Scaled(kTallest, FontScale(widget.font())));
 }
 
 QString ToQString(std::string_view text) {

@@ -1,9 +1,10 @@
 // The binding layer of the preferences dialog: one object per table row that has a
 // control, which fills the control from the settings record and reads it back.
 //
-// A control that cannot show its stored value exactly (an unknown code, a depth the
-// format lacks, a malformed colour, text with line breaks) leaves that value as it is
-// unless the user changes the control; every other control is read as it stands.
+// A control that cannot show its stored value exactly (an unknown code, a malformed
+// colour, text with line breaks) leaves that value as it is unless the user changes the
+// control; every other control is read as it stands. A bit-depth box is the exception:
+// one without a chosen item means Auto, so a depth the format lacks is stored as 0.
 #pragma once
 
 #include <QRect>
@@ -83,6 +84,8 @@ class SettingBinding {
   virtual QString State() const = 0;
   // The settings that Read writes.
   virtual std::vector<const SettingDef*> Written() const { return {&def_}; }
+  // Whether a value the control cannot show stays until the user changes the control.
+  virtual bool KeepsWhatItCannotShow() const { return true; }
   void NotifyChanged() const {
     if (changed) changed();
   }
@@ -113,17 +116,20 @@ int32_t FieldNumber(const QString& text);
 
 QString ToQString(std::string_view text);
 
-// The "..." button of a row with a picker, and the width it takes with its gap.
+// The "..." button of a row with a picker, and the width it takes with its gap (at the
+// font's scale 1).
 QPushButton* MakePickerButton(QWidget* parent);
-inline constexpr int kPickerWidth = 27;
-// Places a main part and a "..." button at the right end of `area`.
+inline constexpr int kPickerWidth = 26;
+// That width at the scale of `button`'s font.
+int PickerWidth(const QWidget& button);
+// Places a main part and a "..." button at the right end of `area`, grown with the font.
 void PlaceWithPicker(QWidget& main, int mainHeight, QWidget& button, const QRect& area);
 
 // The width a drop-down list needs to show its widest item whole.
 int ComboWidth(const QComboBox& box);
 
 // The height of a control in a row: `nominal`, or what the widget needs when that is
-// more, at most what a row of the grid holds.
+// more, at most what a row of the grid holds at the font's scale.
 int ControlHeight(const QWidget& widget, int nominal);
 
 }  // namespace tolvane

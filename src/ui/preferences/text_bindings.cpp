@@ -128,7 +128,7 @@ FontListBinding::FontListBinding(const SettingDef& def, BindingContext& context,
 void FontListBinding::Place(const QRect& area) { PlaceWithPicker(*box_, kListHeight, *button_, area); }
 
 int FontListBinding::NeededWidth() const {
-  return ComboWidth(*box_) + kPickerWidth;
+  return ComboWidth(*box_) + PickerWidth(*button_);
 }
 
 // One item per entry of the list; a list without entries shows the font alone. The
@@ -139,12 +139,12 @@ void FontListBinding::Fill(const Settings& settings) {
   std::vector<std::string> names = list_ ? ListEntries(TextSetting(settings, *list_))
                                          : std::vector<std::string>{};
   if (names.empty() && !font.empty()) names.push_back(font);
-  int chosen = 0;
+  int chosen = -1;
   for (const std::string& name : names) {
-    if (chosen == 0 && box_->count() > 0 && EqualsIgnoringCase(name, font)) chosen = box_->count();
+    if (chosen < 0 && EqualsIgnoringCase(name, font)) chosen = box_->count();
     box_->addItem(ToQString(name));
   }
-  box_->setCurrentIndex(box_->count() > 0 ? chosen : -1);
+  box_->setCurrentIndex(box_->count() > 0 ? std::max(chosen, 0) : -1);
 }
 
 void FontListBinding::Read(Settings& settings) const {
