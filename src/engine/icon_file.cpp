@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/library_messages.h"
 #include "platform/byte_order.h"
 #include "platform/file_io.h"
 
@@ -112,6 +113,8 @@ struct CheckedEntry {
   bool maskMarksTransparency = false;
   std::string maskRows;  // bottom-up, padded rows of the AND mask (bitmap entries)
   std::string data;      // the entry as the clean copy stores it
+  size_t bitmapBytes = 0;  // header, table, pixels and mask as the header gives them
+  std::string repair{};    // how the entry was read in spite of its directory entry
 };
 
 // An entry that passed its checks, or the check it failed.
@@ -188,6 +191,7 @@ EntryCheck CheckBitmapEntry(std::string_view data) {
     return Failed("bitmap cut short: its pixels need " + std::to_string(imageAt + imageBytes) +
                   " bytes, the entry holds " + std::to_string(data.size()));
 
+  entry.bitmapBytes = imageAt + imageBytes + maskBytes;
   entry.maskRows = std::string(data.substr(imageAt + imageBytes, maskBytes));
   entry.maskRows.resize(maskBytes, '\0');
   const size_t maskRowBytes = RowBytes(entry.width, 1);
@@ -229,7 +233,19 @@ EntryCheck CheckEntry(std::string_view file, size_t directoryEnd, EntrySpan span
   // declare still bounds them, so an entry never reaches into data the file did not
   // give it.
   const std::string_view data = file.substr(span.offset, span.declaredBytes);
-  return data.starts_with(kPngSignature) ? CheckPngEntry(data) : CheckBitmapEntry(data);
+  if (data.starts_with(kPngSignature)) return CheckPngEntry(data);
+  EntryCheck check = CheckBitmapEntry(data);
+  const bool complete = check.entry && check.entry->bitmapBytes <= data.size();
+  if (complete || data.size() == file.size() - span.offset) return check;
+  // Some writers declare fewer bytes than the bitmap takes; other readers take the
+  // bitmap as its header gives it, and so does this one where it lies wholly inside
+  // the file, mask included.
+  EntryCheck whole = CheckBitmapEntry(file.substr(span.offset));
+  if (!whole.entry || whole.entry->bitmapBytes > file.size() - span.offset) return check;
+  whole.entry->repair = "its directory entry gives " + std::to_string(span.declaredBytes) +
+                        " bytes, its bitmap takes " + std::to_string(whole.entry->bitmapBytes) +
+                        ": read as the bitmap's header gives it";
+  return whole;
 }
 
 // Sets alpha from the mask: masked pixels transparent, all others opaque.
@@ -440,6 +456,8 @@ ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
   const int checkIndex = state_->checkOf[index];
   const CheckedEntry& entry = *state_->checks[checkIndex].entry;
   const int page = state_->pageOf[checkIndex];
+  if (!entry.repair.empty())
+    PostLibraryMessage("icon reader", "image " + std::to_string(index + 1) + ": " + entry.repair);
 
   ImageHandle image;
   if (entry.png) {
