@@ -1,5 +1,6 @@
 #include "cli/console_output.h"
 
+#include <new>
 #include <string>
 
 #include "cli/stderr_lines.h"
@@ -25,7 +26,34 @@ bool ConsoleReport::Fail(std::string_view errorLine) const {
   return false;
 }
 
+namespace {
+
+// The warning of an output that is not where the mask put it, or not written at all.
+std::string OutputWarning(const FileOutcome& outcome, const NamedOutput& output) {
+  const auto escaped = [](const std::string& text) { return EscapeForTerminal(text, 4096); };
+  if (output.kept)
+    return escaped(output.path) + " exists and is kept; image " +
+           std::to_string(output.imageNumber) + " of " + escaped(outcome.inputPath) +
+           " is not written";
+  std::string warning = escaped(output.wanted) +
+                        (output.wantedExists ? " exists" : " was written earlier in this run") +
+                        "; saved as " + escaped(output.path);
+  if (output.replacesFile) warning += ", replacing an existing file";
+  return warning;
+}
+
+}  // namespace
+
 void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
+  try {
+    Print(outcome);
+  } catch (const std::bad_alloc&) {
+    // Even the lines cannot be made: say so without making any.
+    progress_.Above([&] { std::fputs("tolvane: warning: not enough memory to report on a file\n", err_); });
+  }
+}
+
+void ConsoleRunLines::Print(const FileOutcome& outcome) {
   if (debug_) {
     PrintLine(out_, "Processing: " + outcome.inputPath);
     PrintLine(out_, "File Format: " + outcome.fileFormat);
@@ -34,12 +62,8 @@ void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
   }
   if (outcome.converted) {
     for (const NamedOutput& output : outcome.outputs) {
-      if (output.wanted.empty()) continue;
-      progress_.Above([&] {
-        PrintWarning(err_, EscapeForTerminal(output.wanted, 4096) +
-                               " was written earlier in this run; saved as " +
-                               EscapeForTerminal(output.path, 4096));
-      });
+      if (output.wanted.empty() && !output.kept) continue;
+      progress_.Above([&] { PrintWarning(err_, OutputWarning(outcome, output)); });
     }
     if (debug_) PrintLine(out_, "[OK] Saving As: " + outcome.outputPath);
     return;

@@ -3,14 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include "engine/commit_file.h"
 #include "engine/format_catalogue.h"
 #include "engine/render_pool.h"
 #include "platform/clock.h"
-#include "platform/file_io.h"
 
 namespace tolvane {
 namespace {
@@ -48,6 +44,7 @@ Progress ReadProgress(ConversionRun& run) { return run.control.Read(); }
 
 void ConversionWorker(ConversionRun& run, RunObserver* observer) {
   int32_t converted = 0;
+  int32_t kept = 0;
   if (const std::shared_ptr<const ConversionPlan> plan = run.plan) {
     const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
     RunCommitter committer(run, *plan, entries, observer);
@@ -59,40 +56,23 @@ void ConversionWorker(ConversionRun& run, RunObserver* observer) {
         [&](size_t index, int64_t convertedBefore) {
           return render({.index = index, .entry = entries[index],
                          .counters = CountersAhead(start, convertedBefore),
-                         .convertedBefore = convertedBefore});
+                         .convertedBefore = convertedBefore,
+                         .outputFolder = committer.Folder()});
         },
         [&](RenderedFile file) { return committer.CommitFile(std::move(file), render); });
     converted = committer.Converted();
+    kept = committer.Kept();
     if (plan->dryRun) run.counters = start;  // nothing was converted
   }
-  run.control.Update([converted](Progress& progress) { progress.doneCount = converted; });
+  run.control.Update([converted, kept](Progress& progress) {
+    progress.doneCount = converted;
+    progress.keptCount = kept;
+  });
   run.control.Finish();
 }
 
-bool MakeOutputFolders(const std::string& outputFolder, const std::string& path,
-                       std::string& reason) {
-  const size_t last = path.rfind('/');
-  if (!path.starts_with(outputFolder) || last == std::string::npos || last < outputFolder.size() ||
-      IsDirectory(path.substr(0, last + 1)))
-    return true;
-  for (size_t end = path.find('/', outputFolder.size()); end != std::string::npos && end <= last;
-       end = path.find('/', end + 1)) {
-    const std::string folder = path.substr(0, end + 1);
-    if (mkdir(folder.c_str(), 0777) == 0) continue;
-    if (errno != EEXIST) {
-      reason = "cannot create the folder " + folder + ": " + std::strerror(errno);
-      return false;
-    }
-    if (!IsDirectory(folder)) {
-      reason = "cannot create the folder " + folder + ": a file of that name is in the way";
-      return false;
-    }
-  }
-  return true;
-}
-
-void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath,
-                        const std::string& outputPath) {
+void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,
+                        const std::string& name) {
   timespec times[2];
   switch (naming.timestamp) {
     case FileTimestamp::Original: {
@@ -107,7 +87,7 @@ void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPat
     case FileTimestamp::Current:
       return;
   }
-  utimensat(AT_FDCWD, outputPath.c_str(), times, 0);
+  utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace tolvane

@@ -35,14 +35,9 @@ Progress ReadProgress(ConversionRun& run);
 // publishes the done count.
 void ConversionWorker(ConversionRun& run, RunObserver* observer);
 
-// Creates the folders of `path` (an output below `outputFolder`, which ends in "/") that
-// lie below `outputFolder` where they are missing: the kept subfolders and those the
-// filename mask makes. False with the reason when one cannot be made.
-bool MakeOutputFolders(const std::string& outputFolder, const std::string& path,
-                       std::string& reason);
-
-// Gives a converted file the time stamp that `File Timestamp` asks for.
-void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath,
-                        const std::string& outputPath);
+// Gives a converted file, `name` in the open `folder`, the time stamp that
+// `File Timestamp` asks for.
+void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,
+                        const std::string& name);
 
 }  // namespace tolvane

@@ -80,8 +80,10 @@ std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int num
 // `folder`; nullopt with `why` when a step or the save fails.
 class ImageRender {
  public:
-  ImageRender(const ConversionPlan& plan, const RenderJob& job, bool tagged, RenderTarget target)
-      : plan_(plan), job_(job), tagged_(tagged), target_(target) {}
+  // `outputFolder` is used only for a render into files.
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, const OutputFolder* outputFolder,
+              bool tagged, RenderTarget target)
+      : plan_(plan), job_(job), outputFolder_(outputFolder), tagged_(tagged), target_(target) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -138,8 +140,11 @@ class ImageRender {
     if (target_ != RenderTarget::Files) return rendered;
     // The temporary file goes beside the output, in the folders that the kept
     // subfolders and the mask make below the output folder.
-    if (!MakeOutputFolders(plan_.output.outputFolder, rendered->wanted, why)) return std::nullopt;
-    std::optional<TempFile> temp = TempFile::Create(FolderPart(rendered->wanted), job_.entry.path, why);
+    const OutputFolder::Place place = outputFolder_->PlaceOf(rendered->wanted);
+    const OpenedFolder folder = outputFolder_->OpenFolder(place.folder, true);
+    if (!folder.fd) return Failed(folder.reason, why);
+    std::optional<TempFile> temp = TempFile::Create(
+        folder.fd.get(), outputFolder_->path() + place.folder, job_.entry.path, why);
     if (!temp) return std::nullopt;
     if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
     rendered->file = std::move(*temp);
@@ -154,6 +159,7 @@ class ImageRender {
 
   const ConversionPlan& plan_;
   const RenderJob& job_;
+  const OutputFolder* outputFolder_;
   const bool tagged_;
   const RenderTarget target_;
 };
@@ -187,7 +193,14 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) 
                                .subfolder = entry.subfolder};
   const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
 
-  ImageRender render(plan, out.job, out.tagged, target);
+  // A run holds its output folder open; a render on its own opens it when it writes.
+  std::optional<OutputFolder> ownFolder;
+  if (!out.job.outputFolder && target == RenderTarget::Files) {
+    ownFolder = OutputFolder::Open(plan.output.outputFolder, out.failure);
+    if (!ownFolder) return;
+  }
+  const OutputFolder* outputFolder = ownFolder ? &*ownFolder : out.job.outputFolder;
+  ImageRender render(plan, out.job, outputFolder, out.tagged, target);
   for (int number : chosen) {
     std::string why;
     std::optional<RenderedImage> image;

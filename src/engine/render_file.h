@@ -12,6 +12,7 @@
 #include "engine/image_handle.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
+#include "engine/output_folder.h"
 #include "engine/temp_file.h"
 
 namespace tolvane {
@@ -27,6 +28,8 @@ struct RenderJob {
   NameCounters counters{};
   // Converted files that assumption counts between the run's start and this file.
   int64_t convertedBefore = 0;
+  // The run's output folder, held open; a render without one opens it itself.
+  const OutputFolder* outputFolder = nullptr;
 };
 
 struct RenderedImage {

@@ -225,22 +225,6 @@ TEST_F(ConversionWorkerTest, ACancelledRunKeepsWhatItCommittedAndLeavesNoTempora
   }
 }
 
-TEST_F(ConversionWorkerTest, OutputFoldersAreCreatedBelowTheOutputFolderOnly) {
-  std::string reason;
-  EXPECT_TRUE(MakeOutputFolders(out_, out_ + "a/b/x.png", reason));
-  EXPECT_TRUE(MakeOutputFolders(out_, out_ + "a/c/y.png", reason));
-  EXPECT_TRUE(MakeOutputFolders(out_, out_ + "z.png", reason));
-  EXPECT_TRUE(std::filesystem::is_directory(out_ + "a/b"));
-  EXPECT_TRUE(std::filesystem::is_directory(out_ + "a/c"));
-  // A path outside the output folder gets no folder.
-  EXPECT_TRUE(MakeOutputFolders(out_ + "a/", out_ + "elsewhere/x.png", reason));
-  EXPECT_FALSE(std::filesystem::exists(out_ + "elsewhere"));
-
-  testing::WriteFile(out_ + "file", "");
-  EXPECT_FALSE(MakeOutputFolders(out_, out_ + "file/x.png", reason));
-  EXPECT_EQ(reason, "cannot create the folder " + out_ + "file/: a file of that name is in the way");
-}
-
 TEST_F(ConversionWorkerTest, SelectOutputFormatTakesTheFormatsSettings) {
   settings_.tiffBpp = 24;
   settings_.tiffCompression = 6;
