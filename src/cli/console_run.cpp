@@ -10,10 +10,12 @@
 #include "cli/exit_codes.h"
 #include "cli/progress_line.h"
 #include "cli/setting_checks.h"
+#include "cli/stderr_lines.h"
 #include "cli/stop_signals.h"
 #include "engine/conversion_worker.h"
 #include "engine/format_catalogue.h"
 #include "engine/input_import.h"
+#include "engine/output_folder.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -96,6 +98,11 @@ class ConsoleRun {
     report_.Echo("Output: ", folder);
     folder = CompleteFolder(folder, console_.currentFolder);
     if (!IsDirectory(folder)) return report_.Fail("Error: Invalid output folder");
+    // A folder the run cannot write into fails before the run, not file by file.
+    if (const std::string problem = OutputFolderProblem(folder); !problem.empty()) {
+      PrintError(console_.err, EscapeForTerminal(problem, 4096));
+      return report_.Fail("Error: Invalid output folder");
+    }
     return true;
   }
 

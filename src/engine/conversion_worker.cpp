@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "engine/commit_file.h"
 #include "engine/format_catalogue.h"
 #include "engine/render_pool.h"
@@ -42,33 +44,66 @@ void SetPaused(ConversionRun& run, bool paused) { run.control.SetPaused(paused);
 
 Progress ReadProgress(ConversionRun& run) { return run.control.Read(); }
 
-void ConversionWorker(ConversionRun& run, RunObserver* observer) {
+namespace {
+
+struct Tally {
   int32_t converted = 0;
   int32_t kept = 0;
-  if (const std::shared_ptr<const ConversionPlan> plan = run.plan) {
-    const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
-    RunCommitter committer(run, *plan, entries, observer);
-    const NameCounters start = run.counters;
-    const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job); };
-    RenderInOrder(
-        entries.size(), plan->jobs, kFilesInFlightPerThread * static_cast<size_t>(plan->jobs),
-        run.control,
-        [&](size_t index, int64_t convertedBefore) {
-          return render({.index = index, .entry = entries[index],
-                         .counters = CountersAhead(start, convertedBefore),
-                         .convertedBefore = convertedBefore,
-                         .outputFolder = committer.Folder()});
-        },
-        [&](RenderedFile file) { return committer.CommitFile(std::move(file), render); });
-    converted = committer.Converted();
-    kept = committer.Kept();
-    if (plan->dryRun) run.counters = start;  // nothing was converted
+};
+
+// Converts the input list with `plan` on the calling thread and the pool.
+Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserver* observer) {
+  const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
+  RunCommitter committer(run, plan, entries, observer);
+  const NameCounters start = run.counters;
+  const auto render = [&](const RenderJob& job) { return RenderFile(plan, job); };
+  RenderInOrder(
+      entries.size(), plan.jobs, kFilesInFlightPerThread * static_cast<size_t>(plan.jobs),
+      run.control,
+      [&](size_t index, int64_t convertedBefore) {
+        return render({.index = index, .entry = entries[index],
+                       .counters = CountersAhead(start, convertedBefore),
+                       .convertedBefore = convertedBefore,
+                       .outputFolder = committer.Folder()});
+      },
+      [&](RenderedFile file) { return committer.CommitFile(std::move(file), render); });
+  if (plan.dryRun) run.counters = start;  // nothing was converted
+  return {committer.Converted(), committer.Kept()};
+}
+
+// Counts the outputs that would replace a file that is there.
+class ReplacedOutputs : public RunObserver {
+ public:
+  void FileDone(const FileOutcome& outcome) override {
+    count += static_cast<int32_t>(std::ranges::count_if(outcome.outputs, &NamedOutput::replacesFile));
   }
-  run.control.Update([converted, kept](Progress& progress) {
-    progress.doneCount = converted;
-    progress.keptCount = kept;
+  int32_t count = 0;
+};
+
+}  // namespace
+
+void ConversionWorker(ConversionRun& run, RunObserver* observer) {
+  Tally tally;
+  if (const std::shared_ptr<const ConversionPlan> plan = run.plan)
+    tally = ConvertInputList(run, *plan, observer);
+  run.control.Update([tally](Progress& progress) {
+    progress.doneCount = tally.converted;
+    progress.keptCount = tally.kept;
   });
   run.control.Finish();
+}
+
+int32_t CountReplacedOutputs(ConversionRun& run, const ConversionPlan& plan) {
+  ConversionPlan dry = plan;
+  dry.dryRun = true;
+  dry.existingFiles = ExistingFiles::Replace;
+  ReplacedOutputs replaced;
+  run.control.Begin();
+  const std::vector<FileFailure> failures = std::move(run.failures);
+  ConvertInputList(run, dry, &replaced);
+  run.failures = failures;
+  run.control.Finish();
+  return replaced.count;
 }
 
 void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,

@@ -4,6 +4,7 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -36,6 +37,15 @@ bool IsLink(int folder, const std::string& name) {
 }
 
 }  // namespace
+
+std::string OutputFolderProblem(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return "cannot use the output folder " + path + ": " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return "the output folder " + path + " is not a folder";
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return "cannot write into the output folder " + path + ": " + std::strerror(errno);
+  return {};
+}
 
 std::optional<OutputFolder> OutputFolder::Open(const std::string& path, std::string& reason) {
   UniqueFd fd(open(path.c_str(), kFolderFlags));

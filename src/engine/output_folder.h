@@ -12,6 +12,11 @@
 
 namespace tolvane {
 
+// Why the run cannot write into the output folder `path`: it is missing, no folder, or
+// the user may not create files in it (a read-only folder or file system). Empty when it
+// can; both faces check this before a run instead of failing file by file.
+std::string OutputFolderProblem(const std::string& path);
+
 // A folder below the output folder, opened, or why it could not be.
 struct OpenedFolder {
   UniqueFd fd{};        // an O_PATH descriptor of the folder

@@ -225,6 +225,28 @@ TEST_F(ConversionWorkerTest, ACancelledRunKeepsWhatItCommittedAndLeavesNoTempora
   }
 }
 
+// A face that asks what to do with existing files counts them first, as the run would
+// name its outputs; the run then reports what it kept.
+TEST_F(ConversionWorkerTest, ExistingOutputsAreCountedBeforeTheRunAndKeptOnesReported) {
+  AddIcon("a.ico");
+  AddIcon("b.ico");
+  AddIcon("c.ico");
+  testing::WriteFile(out_ + "b.png", "from before");
+  testing::WriteFile(out_ + "c.png", "from before");
+  settings_.existingFiles = static_cast<int32_t>(ExistingFiles::Ask);
+  Plan();
+  EXPECT_EQ(CountReplacedOutputs(run_, *run_.plan), 2);
+  EXPECT_EQ(testing::NamesIn(out_), (std::vector<std::string>{"b.png", "c.png"}));
+
+  run_.plan = PlanConversion(settings_, {.outputFolder = out_, .outputExtension = "png",
+                                         .existingFiles = ExistingFiles::Keep})
+                  .plan;
+  StartRun(run_).join();
+  EXPECT_EQ(ReadProgress(run_).doneCount, 3);
+  EXPECT_EQ(ReadProgress(run_).keptCount, 2);
+  EXPECT_EQ(testing::ReadFile(out_ + "c.png"), "from before");
+}
+
 TEST_F(ConversionWorkerTest, SelectOutputFormatTakesTheFormatsSettings) {
   settings_.tiffBpp = 24;
   settings_.tiffCompression = 6;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -71,6 +72,21 @@ TEST_P(OutputFolderTest, ALinkNeverLeadsOut) {
   // A link to a folder inside the output folder is followed where the kernel can tell.
   std::filesystem::create_directory_symlink("real", out_ + "alias");
   EXPECT_EQ(static_cast<bool>(Open("alias/").fd), !walk);
+}
+
+TEST(OutputFolderProblem, NamesWhatKeepsTheRunFromWritingIntoTheFolder) {
+  testing::TempDir dir;
+  EXPECT_EQ(OutputFolderProblem(dir.path()), "");
+  EXPECT_EQ(OutputFolderProblem(dir / "missing/"),
+            "cannot use the output folder " + dir / "missing/: No such file or directory");
+  testing::WriteFile(dir / "file", "");
+  EXPECT_EQ(OutputFolderProblem(dir / "file"), "the output folder " + dir / "file is not a folder");
+  std::filesystem::create_directories(dir / "read-only");
+  chmod((dir / "read-only").c_str(), 0555);
+  if (geteuid() != 0) {  // the superuser may write anywhere
+    EXPECT_EQ(OutputFolderProblem(dir / "read-only/"),
+              "cannot write into the output folder " + dir / "read-only/: Permission denied");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BeneathAndWalk, OutputFolderTest, ::testing::Bool(),
