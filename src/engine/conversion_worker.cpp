@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 
 #include "engine/commit_file.h"
 #include "engine/format_catalogue.h"
 #include "engine/render_pool.h"
+#include "engine/run_budget.h"
 #include "platform/clock.h"
+#include "platform/process_limits.h"
 
 namespace tolvane {
 namespace {
@@ -56,17 +59,26 @@ Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserv
   const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
   RunCommitter committer(run, plan, entries, observer);
   const NameCounters start = run.counters;
+  // Read once the run holds what it holds besides its files.
+  const RunLimits limits = FitRunLimits(plan.jobs, ReadProcessLimits());
+  FlightBudget budget(limits, run.control);
   const auto render = [&](const RenderJob& job) { return RenderFile(plan, job); };
   RenderInOrder(
-      entries.size(), plan.jobs, kFilesInFlightPerThread * static_cast<size_t>(plan.jobs),
+      entries.size(), limits.threads, kFilesInFlightPerThread * static_cast<size_t>(limits.threads),
       run.control,
       [&](size_t index, int64_t convertedBefore) {
         return render({.index = index, .entry = entries[index],
                        .counters = CountersAhead(start, convertedBefore),
                        .convertedBefore = convertedBefore,
-                       .outputFolder = committer.Folder()});
+                       .outputFolder = committer.Folder(),
+                       .budget = &budget});
       },
-      [&](RenderedFile file) { return committer.CommitFile(std::move(file), render); });
+      [&](RenderedFile file) {
+        const size_t next = file.job.index + 1;
+        const bool converted = committer.CommitFile(std::move(file), render);
+        budget.SetOldest(next);
+        return converted;
+      });
   if (plan.dryRun) run.counters = start;  // nothing was converted
   return {committer.Converted(), committer.Kept()};
 }
@@ -84,8 +96,12 @@ class ReplacedOutputs : public RunObserver {
 
 void ConversionWorker(ConversionRun& run, RunObserver* observer) {
   Tally tally;
-  if (const std::shared_ptr<const ConversionPlan> plan = run.plan)
-    tally = ConvertInputList(run, *plan, observer);
+  // Should even the run's own lists not fit, the run ends with what it reported.
+  try {
+    if (const std::shared_ptr<const ConversionPlan> plan = run.plan)
+      tally = ConvertInputList(run, *plan, observer);
+  } catch (const std::bad_alloc&) {
+  }
   run.control.Update([tally](Progress& progress) {
     progress.doneCount = tally.converted;
     progress.keptCount = tally.kept;

@@ -429,9 +429,14 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
 int IconFile::ImageCount() const { return state_->directoryCount; }
 
 int64_t IconFile::PixelCount(int index) const {
-  if (index < 0 || index >= state_->directoryCount) return 0;
+  const auto [width, height] = Size(index);
+  return int64_t{width} * height;
+}
+
+std::pair<uint32_t, uint32_t> IconFile::Size(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return {0, 0};
   const std::optional<CheckedEntry>& entry = state_->checks[state_->checkOf[index]].entry;
-  return entry ? int64_t{entry->width} * entry->height : 0;
+  return entry ? std::pair{entry->width, entry->height} : std::pair<uint32_t, uint32_t>{0, 0};
 }
 
 int32_t IconFile::StoredDepth(int index) const {

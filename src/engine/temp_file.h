@@ -60,6 +60,9 @@ class TempFile {
   // for an image in memory until it has its name.
   std::optional<FileIdentity> Identity() const { return identity_; }
 
+  // The bytes an image in memory holds; 0 for the other kinds.
+  size_t HeldBytes() const { return kind_ == Kind::Memory ? bytes_->size : 0; }
+
   // A stream to write the image into, once; the caller closes it. Writes go to the file
   // or, for an image in memory, to its bytes. Null with the reason when none can be had.
   std::FILE* OpenStream(std::string& reason);
