@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,25 @@ TEST(CommitFile, AnInputReplacedWhileTheRunGoesOnIsNotOverwritten) {
   EXPECT_EQ(outcomes[0].reason, "its output " + folder + "a.ico would replace a file this run reads");
   EXPECT_EQ(testing::ReadFile(folder + "a.ico"), "the user's new file");
   EXPECT_EQ(testing::NamesIn(folder), std::vector<std::string>{"a.ico"});
+}
+
+// Memory that runs out while a file is committed fails that file alone, and takes back
+// what it had placed.
+TEST(CommitFile, RunningOutOfMemoryAtTheCommitFailsTheFileAlone) {
+  testing::TempDir dir;
+  const std::string out = dir / "out/";
+  testing::WriteFile(dir / "in/a.ico", IconOf({Sized(16), Sized(32)}));
+  testing::WriteFile(dir / "in/b.ico", IconOf({Sized(16)}));
+  std::filesystem::create_directories(out);
+  SetCommitHookForTesting([&](const std::string& path) {
+    if (path == out + "a[2].png") throw std::bad_alloc();
+  });
+  const std::vector<FileOutcome> outcomes = Commit(out, {dir / "in/a.ico", dir / "in/b.ico"}, 2);
+  SetCommitHookForTesting({});
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].reason, "not enough memory");
+  EXPECT_TRUE(outcomes[1].converted);
+  EXPECT_EQ(testing::NamesIn(out), std::vector<std::string>{"b.png"});
 }
 
 // What becomes of a file from before the run that has an output's name: replaced, kept
