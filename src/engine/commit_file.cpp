@@ -61,13 +61,18 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
   if (folder_ && !plan.dryRun) FolderOf(plan.output.outputFolder);
 }
 
-OpenedFolder RunCommitter::FolderOf(const std::string& path) {
-  if (!folder_) return {.error = ENOENT, .reason = folderProblem_};
-  OpenedFolder folder = folder_->OpenFolder(folder_->PlaceOf(path).folder, !plan_.dryRun);
-  if (folder.fd && !plan_.dryRun)
-    if (const auto identity = IdentityIn(folder.fd.get(), "."); identity && sweptFolders_.insert(*identity).second)
-      RemoveStaleTemporaryFiles(folder.fd.get(), start_);
-  return folder;
+const OpenedFolder& RunCommitter::FolderOf(const std::string& path) {
+  std::string relative = folder_ ? folder_->PlaceOf(path).folder : std::string();
+  if (openFolderName_ && *openFolderName_ == relative) return openFolder_;
+  if (!folder_) {
+    openFolder_ = {.error = ENOENT, .reason = folderProblem_};
+  } else {
+    openFolder_ = folder_->OpenFolder(relative, !plan_.dryRun);
+    if (openFolder_.fd && !plan_.dryRun && sweptFolders_.insert(relative).second)
+      RemoveStaleTemporaryFiles(openFolder_.fd.get(), start_);
+  }
+  openFolderName_ = std::move(relative);
+  return openFolder_;
 }
 
 bool RunCommitter::IsInput(int folder, const std::string& path) const {
@@ -88,7 +93,7 @@ RunCommitter::Claim RunCommitter::ClaimName(RenderedImage& image, const std::str
                                             Holder& holder, std::string& reason) {
   holder = {};
   if (const auto& hook = CommitHook()) hook(path);
-  const OpenedFolder folder = FolderOf(path);
+  const OpenedFolder& folder = FolderOf(path);
   if (!folder.fd) {
     // A dry run finds every name in a folder that is not there yet free.
     if (plan_.dryRun && folder.error == ENOENT && folder_) return Claim::Free;
@@ -169,7 +174,7 @@ bool RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& na
     if (chosen.placed || chosen.kept) continue;
     // A dry run moves nothing: the name stands for the output, and the identity of a
     // file it would replace for anything else that names that file.
-    const OpenedFolder folder = FolderOf(chosen.path);
+    const OpenedFolder& folder = FolderOf(chosen.path);
     if (!folder.fd) {
       if (plan_.dryRun) {
         Record(chosen.path, std::nullopt);
@@ -209,7 +214,7 @@ void RunCommitter::TakeBack(const RenderedFile& file, const std::vector<ChosenNa
     const std::optional<FileIdentity> own = file.images[i].file.Identity();
     if (own) written_.erase(*own);
     // Only the file this run put there goes.
-    const OpenedFolder folder = FolderOf(names[i].path);
+    const OpenedFolder& folder = FolderOf(names[i].path);
     const std::string name = NameOf(names[i].path);
     if (folder.fd && own && IdentityIn(folder.fd.get(), name) == own)
       unlinkat(folder.fd.get(), name.c_str(), 0);
@@ -217,15 +222,19 @@ void RunCommitter::TakeBack(const RenderedFile& file, const std::vector<ChosenNa
 }
 
 void RunCommitter::SetTimestamps(const std::string& inputPath, const std::vector<ChosenName>& names) {
+  if (plan_.naming.timestamp == FileTimestamp::Current) return;
   for (const ChosenName& chosen : names) {
     if (!chosen.placed) continue;
-    const OpenedFolder folder = FolderOf(chosen.path);
+    const OpenedFolder& folder = FolderOf(chosen.path);
     if (folder.fd) ApplyFileTimestamp(plan_.naming, inputPath, folder.fd.get(), NameOf(chosen.path));
   }
 }
 
 bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain) {
   ++committed_;
+  // Folders are looked up afresh for each file: one swapped for a link meanwhile is
+  // seen as such.
+  openFolderName_.reset();
   const std::string inputPath = file.job.entry.path;
   run_.control.Update([&](Progress& progress) {
     progress.index = committed_;

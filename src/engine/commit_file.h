@@ -99,8 +99,10 @@ class RunCommitter {
   // moves nothing), and records every name as taken by the run.
   bool MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names, std::string& reason);
   // The folder of `path`, opened below the output folder (created in a real run); a
-  // folder met the first time in a real run is cleared of stale temporary files.
-  OpenedFolder FolderOf(const std::string& path);
+  // folder met the first time in a real run is cleared of stale temporary files. The
+  // folder stays open while the file is committed (its images mostly share one) and
+  // until the next call names another one.
+  const OpenedFolder& FolderOf(const std::string& path);
   // Whether the file at `path` in its open `folder` is one the run reads: the same file,
   // or a file in an input's place (an input replaced while the run goes on).
   bool IsInput(int folder, const std::string& path) const;
@@ -122,7 +124,9 @@ class RunCommitter {
   std::set<std::pair<FileIdentity, std::string>> inputPlaces_;
   std::set<FileIdentity> written_;  // outputs of this run
   std::unordered_set<std::string> writtenNames_;
-  std::set<FileIdentity> sweptFolders_;  // folders cleared of stale temporary files
+  std::unordered_set<std::string> sweptFolders_;  // folders cleared of stale temporary files
+  std::optional<std::string> openFolderName_;     // the folder FolderOf holds open
+  OpenedFolder openFolder_;
   int32_t committed_ = 0;
   int32_t converted_ = 0;
   int32_t kept_ = 0;

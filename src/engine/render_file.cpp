@@ -152,7 +152,11 @@ class ImageRender {
     // The temporary file goes beside the output, in the folders that the kept
     // subfolders and the mask make below the output folder.
     const OutputFolder::Place place = outputFolder_->PlaceOf(rendered->wanted);
-    const OpenedFolder folder = outputFolder_->OpenFolder(place.folder, true);
+    if (!folderName_ || *folderName_ != place.folder) {
+      folder_ = outputFolder_->OpenFolder(place.folder, true);
+      folderName_ = place.folder;
+    }
+    const OpenedFolder& folder = folder_;
     if (!folder.fd) return Failed(folder.reason, why);
     std::optional<TempFile> temp = TempFile::InMemory(job_.entry.path);
     if (descriptors_ > 0) {
@@ -178,6 +182,9 @@ class ImageRender {
   const bool tagged_;
   const RenderTarget target_;
   int64_t descriptors_;
+  // The folder the last image went into; a file's images mostly share one.
+  std::optional<std::string> folderName_;
+  OpenedFolder folder_;
 };
 
 // Whether what the image libraries said while a step failed shows that memory ran out.
