@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <new>
 #include <thread>
 
 #include "cli/console_output.h"
@@ -157,7 +158,13 @@ class ConsoleRun {
     DryRunLines listing(console_.out, debug_, progress);
     std::thread worker = StartRun(run_, dryRun_ ? static_cast<RunObserver*>(&listing) : &lines);
     KeepStopRequest();
-    while (!run_.control.WaitUntilFinished(kProgressInterval)) progress.Show(ReadProgress(run_));
+    while (!run_.control.WaitUntilFinished(kProgressInterval)) {
+      try {
+        progress.Show(ReadProgress(run_));
+      } catch (const std::bad_alloc&) {
+        // The progress line waits for memory; the run goes on.
+      }
+    }
     worker.join();
     progress.Clear();
     return ReadProgress(run_).doneCount;

@@ -309,7 +309,10 @@ class MemoryContainer {
       : memory_(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
                                      static_cast<DWORD>(bytes.size()))),
         container_(memory_ ? FreeImage_LoadMultiBitmapFromMemory(FIF_ICO, memory_, flags)
-                           : nullptr) {}
+                           : nullptr) {
+    // The checked copy is well formed: only memory keeps it from opening.
+    if (!container_) PostLibraryMessage("icon reader", "not enough memory to open the checked copy");
+  }
   ~MemoryContainer() {
     if (container_) FreeImage_CloseMultiBitmap(container_, 0);
     if (memory_) FreeImage_CloseMemory(memory_);
@@ -477,7 +480,9 @@ ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
   }
   if (!image)
     return fail(std::string(entry.png ? "PNG" : "bitmap") + " image that does not decode");
-  return WithLayout555(std::move(image));
+  image = WithLayout555(std::move(image));
+  if (!image) return fail("not enough memory");
+  return image;
 }
 
 }  // namespace tolvane

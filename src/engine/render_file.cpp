@@ -303,7 +303,11 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
       image = render.Render(std::move(decoded), number, why);
     }
-    if (!image && MentionsMemory(capture)) why = "not enough memory";
+    // A library that ran out of memory says so, or fails with no more than an empty
+    // result: then the memory the image needs is looked for again.
+    if (!image && !onlyChecks &&
+        (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i]))))
+      why = "not enough memory";
     if (!image) {
       out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
                                     std::to_string(count) + ": " + why
