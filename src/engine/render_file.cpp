@@ -86,15 +86,18 @@ std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int num
 class ImageRender {
  public:
   // `outputFolder` is used only for a render into files, of which the first
-  // `descriptors` wait in temporary files and the others in memory.
+  // `descriptors` wait in temporary files and the others in memory; the memory they hold
+  // is added to `grant`, when the render has one, as they are written.
   ImageRender(const ConversionPlan& plan, const RenderJob& job, const OutputFolder* outputFolder,
-              bool tagged, RenderTarget target, int64_t descriptors)
+              bool tagged, RenderTarget target, int64_t descriptors, FlightBudget::Grant* grant)
       : plan_(plan),
         job_(job),
         outputFolder_(outputFolder),
         tagged_(tagged),
         target_(target),
-        descriptors_(descriptors) {}
+        descriptors_(descriptors),
+        grant_(grant),
+        grantedMemory_(grant ? grant->memory() : 0) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -166,6 +169,12 @@ class ImageRender {
     }
     if (!temp) return std::nullopt;
     if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
+    // Images waiting in memory hold it until the commit: the file's share grows by them
+    // before the next image is begun.
+    heldBytes_ += static_cast<int64_t>(temp->HeldBytes());
+    if (grant_ && temp->Held() &&
+        !job_.budget->Grow(*grant_, job_.index, grantedMemory_ + heldBytes_, grant_->descriptors()))
+      return Failed("the run was stopped", why);
     rendered->file = std::move(*temp);
     return rendered;
   }
@@ -182,6 +191,9 @@ class ImageRender {
   const bool tagged_;
   const RenderTarget target_;
   int64_t descriptors_;
+  FlightBudget::Grant* grant_;
+  const int64_t grantedMemory_;  // the file's share before images waited in memory
+  int64_t heldBytes_ = 0;        // the bytes of those waiting in memory
   // The folder the last image went into; a file's images mostly share one.
   std::optional<std::string> folderName_;
   OpenedFolder folder_;
@@ -288,7 +300,7 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   }
   const OutputFolder* outputFolder = ownFolder ? &*ownFolder : out.job.outputFolder;
   ImageRender render(plan, out.job, outputFolder, out.tagged, target,
-                     budget ? out.grant.descriptors() : descriptors);
+                     budget ? out.grant.descriptors() : descriptors, budget ? &out.grant : nullptr);
   for (size_t i = 0; i < chosen.size(); ++i) {
     const int number = chosen[i];
     std::string why;

@@ -69,17 +69,19 @@ void FlightBudget::Change(Grant& grant, int64_t memory, int64_t descriptors) {
 
 FlightBudget::Grant FlightBudget::Admit(size_t index, int64_t memory, int64_t descriptors) {
   Grant grant;
+  grant.cancelled_ = !Grow(grant, index, memory, descriptors);
+  return grant;
+}
+
+bool FlightBudget::Grow(Grant& grant, size_t index, int64_t memory, int64_t descriptors) {
   std::unique_lock<std::mutex> lock(mutex_);
   int64_t granted = 0;
   while (!Fits(grant, index, memory, descriptors, granted)) {
-    if (!control_.Running()) {
-      grant.cancelled_ = true;
-      return grant;
-    }
+    if (!control_.Running()) return false;
     changed_.wait_for(lock, kCancelCheck);
   }
   Change(grant, memory, granted);
-  return grant;
+  return true;
 }
 
 bool FlightBudget::TryChange(Grant& grant, size_t index, int64_t memory, int64_t descriptors) {

@@ -74,6 +74,11 @@ class FlightBudget {
   // Waits until file `index` (from 0, in input order) may hold `memory` bytes and up to
   // `descriptors` descriptors, as the rules above say, or the run is cancelled.
   Grant Admit(size_t index, int64_t memory, int64_t descriptors);
+  // The same for a file that holds `grant` already: waits until it may hold `memory`
+  // and up to `descriptors`, and changes it. False when the run was cancelled first.
+  // Only a file that may wait while it holds memory calls it: the oldest, whose images
+  // wait in memory, waits only for files that are decoding.
+  bool Grow(Grant& grant, size_t index, int64_t memory, int64_t descriptors);
   // Changes `grant` of file `index` to `memory` and up to `descriptors` when that can be
   // had at once; false leaves it as it was.
   bool TryChange(Grant& grant, size_t index, int64_t memory, int64_t descriptors);
