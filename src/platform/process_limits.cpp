@@ -41,8 +41,8 @@ ProcessLimits ReadProcessLimits() {
   limits.addressSpaceInUse = AddressSpaceInUse();
   limits.physicalMemory =
       static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    limits.openFiles = limit.rlim_cur;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0)
+    limits.openFiles = limit.rlim_cur == RLIM_INFINITY ? uint64_t{1} << 20 : limit.rlim_cur;
   limits.openFilesInUse = OpenFilesInUse();
   return limits;
 }
