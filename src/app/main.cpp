@@ -67,10 +67,14 @@ void HoldStopSignals(int how) {
   pthread_sigmask(how, &signals, nullptr);
 }
 
+// Held before any library's initialisers run, which take most of the time to main().
+void HoldStopSignalsAtStart(int, char**, char**) { HoldStopSignals(SIG_BLOCK); }
+[[gnu::section(".preinit_array"), gnu::used]] constexpr auto kHoldStopSignalsAtStart =
+    &HoldStopSignalsAtStart;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  HoldStopSignals(SIG_BLOCK);
   // Past a file-size limit a write fails with EFBIG for that one file instead of the
   // signal ending the whole process.
   std::signal(SIGXFSZ, SIG_IGN);
