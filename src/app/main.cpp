@@ -2,6 +2,8 @@
 // the console face, which either does the work or passes it on to the windowed face in
 // the window module. The image and drawing libraries load when first used (DevIL with
 // its first save), so that a console run starts as quickly as FreeImage allows.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +73,22 @@ std::string ScreenshotFolder(const std::string& typed, const std::string& progra
   return currentFolder;
 }
 
+// SIGINT, SIGTERM and SIGHUP wait from the program's first instruction, so that one
+// that comes before a console run is ready still stops it at its first safe point
+// (StopSignals takes the pending signal). Every other path gives them back their
+// default action before it goes on; one that came meanwhile then takes effect.
+void HoldStopSignals(int how) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, number);
+  pthread_sigmask(how, &signals, nullptr);
+}
+
+// Held before any library's initialisers run, which take most of the time to main().
+void HoldStopSignalsAtStart(int, char**, char**) { HoldStopSignals(SIG_BLOCK); }
+[[gnu::section(".preinit_array"), gnu::used]] constexpr auto kHoldStopSignalsAtStart =
+    &HoldStopSignalsAtStart;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +125,7 @@ int main(int argc, char** argv) {
     return true;
   };
   const CommandLineResult result = RunCommandLine(console, parameters, takeGuard);
+  HoldStopSignals(SIG_UNBLOCK);
   if (handedOver) return kExitSuccess;
   if (result.next == NextStep::Exit) return result.exitCode;
 

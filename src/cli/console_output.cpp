@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <new>
 #include <string>
 
 #include "cli/stderr_lines.h"
@@ -47,7 +48,33 @@ void PrintFileHeader(std::FILE* out, const FileOutcome& outcome) {
   if (outcome.readAsIcon) PrintLine(out, "Read As: one-image icon");
 }
 
+namespace {
+
+// The warning of an output that is not where the mask put it, or not written at all.
+std::string OutputWarning(const FileOutcome& outcome, const NamedOutput& output) {
+  if (output.kept)
+    return Escaped(output.path) + " exists and is kept; image " +
+           std::to_string(output.imageNumber) + " of " + Escaped(outcome.inputPath) +
+           " is not written";
+  std::string warning = Escaped(output.wanted) +
+                        (output.wantedExists ? " exists" : " was written earlier in this run") +
+                        "; saved as " + Escaped(output.path);
+  if (output.replacesFile) warning += ", replacing an existing file";
+  return warning;
+}
+
+}  // namespace
+
 void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
+  try {
+    Print(outcome);
+  } catch (const std::bad_alloc&) {
+    // Even the lines cannot be made: say so without making any.
+    progress_.Above([&] { std::fputs("tolvane: warning: not enough memory to report on a file\n", err_); });
+  }
+}
+
+void ConsoleRunLines::Print(const FileOutcome& outcome) {
   if (debug_) {
     PrintFileHeader(out_, outcome);
     for (const std::string& message : outcome.libraryMessages)
@@ -55,11 +82,8 @@ void ConsoleRunLines::FileDone(const FileOutcome& outcome) {
   }
   if (outcome.converted) {
     for (const NamedOutput& output : outcome.outputs) {
-      if (output.wanted.empty()) continue;
-      progress_.Above([&] {
-        PrintWarning(err_, Escaped(output.wanted) + " was written earlier in this run; saved as " +
-                               Escaped(output.path));
-      });
+      if (output.wanted.empty() && !output.kept) continue;
+      progress_.Above([&] { PrintWarning(err_, OutputWarning(outcome, output)); });
     }
     if (debug_) PrintLine(out_, "[OK] Saving As: " + Escaped(outcome.outputPath));
     return;

@@ -51,8 +51,9 @@ void PrintFileHeader(std::FILE* out, const FileOutcome& outcome);
 // worker's lines on `out` (the file's header, a "Library Message: " line for each thing
 // the image libraries said, then "[OK] Saving As: " or
 // "[ERROR] Unable to convert the file!"); in every mode a line on `err` for each file
-// that failed, with its reason, and a warning for each output that took another name.
-// Lines on `err` go above the progress line.
+// that failed, with its reason, and a warning for each output that took another name
+// (saying when that name replaced an existing file) or that an existing file kept from
+// being written. Lines on `err` go above the progress line.
 class ConsoleRunLines : public RunObserver {
  public:
   ConsoleRunLines(std::FILE* out, std::FILE* err, bool debug, ProgressLine& progress)
@@ -61,6 +62,8 @@ class ConsoleRunLines : public RunObserver {
   void FileDone(const FileOutcome& outcome) override;
 
  private:
+  void Print(const FileOutcome& outcome);
+
   std::FILE* out_;
   std::FILE* err_;
   bool debug_;

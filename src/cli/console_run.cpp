@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <new>
 #include <thread>
 
 #include "cli/console_output.h"
@@ -18,6 +19,7 @@
 #include "engine/format_catalogue.h"
 #include "engine/icon_file.h"
 #include "engine/input_import.h"
+#include "engine/output_folder.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -140,6 +142,9 @@ class ConsoleRun {
     folder = CompleteFolder(folder, console_.currentFolder);
     if (std::string problem = FolderProblem(folder); !problem.empty())
       return report_.Fail("Error: Invalid output folder", typed + ": " + problem);
+    // A folder the run cannot write into fails before the run, not file by file.
+    if (const std::string problem = OutputFolderProblem(folder); !problem.empty())
+      return report_.Fail("Error: Invalid output folder", EscapeForTerminal(problem, kLongestName));
     return true;
   }
 
@@ -222,7 +227,13 @@ class ConsoleRun {
     std::thread worker =
         StartRun(run_, options_.dryRun ? static_cast<RunObserver*>(&listing) : &lines);
     KeepStopRequest();
-    while (!run_.control.WaitUntilFinished(kProgressInterval)) progress.Show(ReadProgress(run_));
+    while (!run_.control.WaitUntilFinished(kProgressInterval)) {
+      try {
+        progress.Show(ReadProgress(run_));
+      } catch (const std::bad_alloc&) {
+        // The progress line waits for memory; the run goes on.
+      }
+    }
     worker.join();
     progress.Clear();
     return ReadProgress(run_).doneCount;

@@ -1,6 +1,7 @@
 #include "cli/dry_run_lines.h"
 
 #include <algorithm>
+#include <new>
 
 #include "cli/console_output.h"
 #include "cli/stderr_lines.h"
@@ -22,6 +23,7 @@ std::string DryRunLine(const std::string& inputPath, const NamedOutput& output) 
   if (!output.wanted.empty()) mark("renamed from " + Escaped(output.wanted));
   if (output.refused) mark("refused: it would replace a file this run reads");
   if (output.replacesFile) mark("replaces an existing file");
+  if (output.kept) mark("keeps the existing file");
   return line + marks;
 }
 
@@ -30,6 +32,15 @@ std::string DryRunFailureLine(const std::string& inputPath, const std::string& r
 }
 
 void DryRunLines::FileDone(const FileOutcome& outcome) {
+  try {
+    Print(outcome);
+  } catch (const std::bad_alloc&) {
+    // Even the lines cannot be made: say so without making any.
+    progress_.Above([&] { std::fputs("tolvane: warning: not enough memory to list a file\n", stderr); });
+  }
+}
+
+void DryRunLines::Print(const FileOutcome& outcome) {
   progress_.Above([&] {
     if (debug_) PrintFileHeader(out_, outcome);
     const bool refused = std::ranges::any_of(outcome.outputs, &NamedOutput::refused);

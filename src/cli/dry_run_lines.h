@@ -13,9 +13,11 @@ namespace tolvane {
 // The line of one output, fields apart by tabs: input path, image number (from 1),
 // output path, and a mark when the output would replace a file that is there
 // ("replaces an existing file"), take another name because an earlier output of the
-// run has its own ("renamed from WANTED"), or be refused because it would replace a
-// file the run reads ("refused: it would replace a file this run reads"). Paths are
-// escaped as for the terminal, so that a line is always one output.
+// run or a file from before it has its own ("renamed from WANTED"), not be written
+// because a file from before the run keeps its name ("keeps the existing file"), or be
+// refused because it would replace a file the run reads ("refused: it would replace a
+// file this run reads"). Paths are escaped as for the terminal, so that a line is
+// always one output.
 std::string DryRunLine(const std::string& inputPath, const NamedOutput& output);
 
 // The line of a file that would fail before any output is named: input path, "-", "-",
@@ -33,6 +35,8 @@ class DryRunLines : public RunObserver {
   void FileDone(const FileOutcome& outcome) override;
 
  private:
+  void Print(const FileOutcome& outcome);
+
   std::FILE* out_;
   bool debug_;
   ProgressLine& progress_;

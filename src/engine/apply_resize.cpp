@@ -31,16 +31,14 @@ FREE_IMAGE_FILTER ResizeFilter(int32_t code) {
                                                                       : FILTER_BICUBIC;
 }
 
-ImageHandle ApplyResize(ImageHandle image, const ResizeOptions& resize, int32_t width,
-                        int32_t height) {
-  if (!image || !resize.enabled || width <= 0 || height <= 0) return image;
+std::optional<PixelSize> ResizedSize(const ResizeOptions& resize, int32_t width, int32_t height) {
+  const PixelSize unchanged{width, height};
+  if (!resize.enabled || width <= 0 || height <= 0) return unchanged;
   const int32_t targetWidth = TargetDimension(resize.width, resize.widthUnit, width);
   const int32_t targetHeight = TargetDimension(resize.height, resize.heightUnit, height);
-  if (targetWidth <= 0 || targetHeight <= 0) return image;
-  if (targetWidth == width && targetHeight == height) return image;
-  if (resize.largeImagesOnly && width < targetWidth && height < targetHeight) {
-    return image;
-  }
+  if (targetWidth <= 0 || targetHeight <= 0) return unchanged;
+  if (targetWidth == width && targetHeight == height) return unchanged;
+  if (resize.largeImagesOnly && width < targetWidth && height < targetHeight) return unchanged;
 
   int64_t newWidth = targetWidth;
   int64_t newHeight = targetHeight;
@@ -53,12 +51,19 @@ ImageHandle ApplyResize(ImageHandle image, const ResizeOptions& resize, int32_t 
   }
   if (newWidth > kMaxResizeSide || newHeight > kMaxResizeSide ||
       newWidth * newHeight > kMaxResizePixels) {
-    return ImageHandle();
+    return std::nullopt;
   }
+  return PixelSize{newWidth, newHeight};
+}
 
-  FIBITMAP* scaled = FreeImage_Rescale(image.get(), static_cast<int>(newWidth),
-                                       static_cast<int>(newHeight),
-                                       resize.filter);
+ImageHandle ApplyResize(ImageHandle image, const ResizeOptions& resize, int32_t width,
+                        int32_t height) {
+  if (!image) return image;
+  const std::optional<PixelSize> size = ResizedSize(resize, width, height);
+  if (!size) return ImageHandle();
+  if (size->width == width && size->height == height) return image;
+  FIBITMAP* scaled = FreeImage_Rescale(image.get(), static_cast<int>(size->width),
+                                       static_cast<int>(size->height), resize.filter);
   return Replaced(std::move(image), scaled);
 }
 

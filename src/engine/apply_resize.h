@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/image_handle.h"
 #include "engine/step_options.h"
@@ -20,6 +21,15 @@ int32_t TargetDimension(int32_t value, SizeUnit unit, int32_t current);
 
 // The library filter for an `Image Resize Algorithm` code; bicubic for unknown codes.
 FREE_IMAGE_FILTER ResizeFilter(int32_t code);
+
+struct PixelSize {
+  int64_t width = 0;
+  int64_t height = 0;
+};
+
+// The size ApplyResize gives an image of `width` × `height`: the same size when it
+// leaves the image alone, nullopt when the result would be above the limits above.
+std::optional<PixelSize> ResizedSize(const ResizeOptions& resize, int32_t width, int32_t height);
 
 // Rescales the image, whose current size is `width` × `height`, when the resize is
 // enabled and both targets are positive. "LARGEIMAGES" leaves images smaller than the

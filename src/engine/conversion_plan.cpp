@@ -224,6 +224,11 @@ class Planner {
         watermark.kind == WatermarkKind::Text && std::ranges::count(text, '%') > 1 &&
         (text.find("%n%") != std::string::npos || text.find("%rnd%") != std::string::npos);
     if (watermark.kind == WatermarkKind::Picture) plan.watermarkPicturePath = s_.image;
+    plan.existingFiles = request_.existingFiles.value_or(
+        s_.existingFiles >= 0 && s_.existingFiles <= 3 ? static_cast<ExistingFiles>(s_.existingFiles)
+                                                       : ExistingFiles::Replace);
+    // Only the window can ask; a run that was not answered replaces.
+    if (plan.existingFiles == ExistingFiles::Ask) plan.existingFiles = ExistingFiles::Replace;
     plan.jobs = RenderThreads(s_.conversionJobs);
     plan.identifyInputs = request_.identifyInputs;
     plan.dryRun = request_.dryRun;

@@ -44,6 +44,15 @@ enum class FileTimestamp : uint8_t {
   Custom,    // `Custom Timestamp`
 };
 
+// What becomes of a file from before the run that has an output's name
+// (`Existing Files`).
+enum class ExistingFiles : uint8_t {
+  Ask,      // the window asks before the run (CountReplacedOutputs); a run replaces
+  Replace,
+  Keep,     // the file stays and the image is not written
+  Rename,   // the output takes "-2", "-3", ... as for names an earlier output took
+};
+
 struct NamingOptions {
   std::string mask;  // `Filename Mask` as set
   bool keepSubfolders = true;
@@ -58,6 +67,7 @@ struct ConversionPlan {
   bool exactPalette = false;  // 8-bit bmp with only the colours in use (`BMP Color Table`)
   StepOptions steps;
   NamingOptions naming;
+  ExistingFiles existingFiles = ExistingFiles::Replace;
   // The text watermark names the sequence or random number, which move on only as files
   // are converted: a file rendered ahead of its turn may have to be drawn again.
   bool watermarkUsesCounters = false;
@@ -75,6 +85,9 @@ struct PlanRequest {
   std::string inputKind = "ico";
   bool identifyInputs = false;
   bool dryRun = false;
+  // The answer of a face that asked what to do with existing files; without one the
+  // `Existing Files` setting decides.
+  std::optional<ExistingFiles> existingFiles{};
 };
 
 // The first check that failed.

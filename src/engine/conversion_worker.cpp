@@ -3,14 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <new>
 
 #include "engine/commit_file.h"
 #include "engine/format_catalogue.h"
 #include "engine/render_pool.h"
+#include "engine/run_budget.h"
 #include "platform/clock.h"
-#include "platform/file_io.h"
+#include "platform/process_limits.h"
 
 namespace tolvane {
 namespace {
@@ -46,53 +47,83 @@ void SetPaused(ConversionRun& run, bool paused) { run.control.SetPaused(paused);
 
 Progress ReadProgress(ConversionRun& run) { return run.control.Read(); }
 
-void ConversionWorker(ConversionRun& run, RunObserver* observer) {
+namespace {
+
+struct Tally {
   int32_t converted = 0;
-  if (const std::shared_ptr<const ConversionPlan> plan = run.plan) {
-    const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
-    RunCommitter committer(run, *plan, entries, observer);
-    const NameCounters start = run.counters;
-    const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job); };
-    RenderInOrder(
-        entries.size(), plan->jobs, kFilesInFlightPerThread * static_cast<size_t>(plan->jobs),
-        run.control,
-        [&](size_t index, int64_t convertedBefore) {
-          return render({.index = index, .entry = entries[index],
-                         .counters = CountersAhead(start, convertedBefore),
-                         .convertedBefore = convertedBefore});
-        },
-        [&](RenderedFile file) { return committer.CommitFile(std::move(file), render); });
-    converted = committer.Converted();
-    if (plan->dryRun) run.counters = start;  // nothing was converted
+  int32_t kept = 0;
+};
+
+// Converts the input list with `plan` on the calling thread and the pool.
+Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserver* observer) {
+  const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
+  RunCommitter committer(run, plan, entries, observer);
+  const NameCounters start = run.counters;
+  // Read once the run holds what it holds besides its files.
+  const RunLimits limits = FitRunLimits(plan.jobs, ReadProcessLimits());
+  FlightBudget budget(limits, run.control);
+  const auto render = [&](const RenderJob& job) { return RenderFile(plan, job); };
+  RenderInOrder(
+      entries.size(), limits.threads, kFilesInFlightPerThread * static_cast<size_t>(limits.threads),
+      run.control,
+      [&](size_t index, int64_t convertedBefore) {
+        return render({.index = index, .entry = entries[index],
+                       .counters = CountersAhead(start, convertedBefore),
+                       .convertedBefore = convertedBefore,
+                       .outputFolder = committer.Folder(),
+                       .budget = &budget});
+      },
+      [&](RenderedFile file) {
+        const size_t next = file.job.index + 1;
+        const bool converted = committer.CommitFile(std::move(file), render);
+        budget.SetOldest(next);
+        return converted;
+      });
+  if (plan.dryRun) run.counters = start;  // nothing was converted
+  return {committer.Converted(), committer.Kept()};
+}
+
+// Counts the outputs that would replace a file that is there.
+class ReplacedOutputs : public RunObserver {
+ public:
+  void FileDone(const FileOutcome& outcome) override {
+    count += static_cast<int32_t>(std::ranges::count_if(outcome.outputs, &NamedOutput::replacesFile));
   }
-  run.control.Update([converted](Progress& progress) { progress.doneCount = converted; });
+  int32_t count = 0;
+};
+
+}  // namespace
+
+void ConversionWorker(ConversionRun& run, RunObserver* observer) {
+  Tally tally;
+  // Should even the run's own lists not fit, the run ends with what it reported.
+  try {
+    if (const std::shared_ptr<const ConversionPlan> plan = run.plan)
+      tally = ConvertInputList(run, *plan, observer);
+  } catch (const std::bad_alloc&) {
+  }
+  run.control.Update([tally](Progress& progress) {
+    progress.doneCount = tally.converted;
+    progress.keptCount = tally.kept;
+  });
   run.control.Finish();
 }
 
-bool MakeOutputFolders(const std::string& outputFolder, const std::string& path,
-                       std::string& reason) {
-  const size_t last = path.rfind('/');
-  if (!path.starts_with(outputFolder) || last == std::string::npos || last < outputFolder.size() ||
-      IsDirectory(path.substr(0, last + 1)))
-    return true;
-  for (size_t end = path.find('/', outputFolder.size()); end != std::string::npos && end <= last;
-       end = path.find('/', end + 1)) {
-    const std::string folder = path.substr(0, end + 1);
-    if (mkdir(folder.c_str(), 0777) == 0) continue;
-    if (errno != EEXIST) {
-      reason = "cannot create the folder " + folder + ": " + std::strerror(errno);
-      return false;
-    }
-    if (!IsDirectory(folder)) {
-      reason = "cannot create the folder " + folder + ": a file of that name is in the way";
-      return false;
-    }
-  }
-  return true;
+int32_t CountReplacedOutputs(ConversionRun& run, const ConversionPlan& plan) {
+  ConversionPlan dry = plan;
+  dry.dryRun = true;
+  dry.existingFiles = ExistingFiles::Replace;
+  ReplacedOutputs replaced;
+  run.control.Begin();
+  const std::vector<FileFailure> failures = std::move(run.failures);
+  ConvertInputList(run, dry, &replaced);
+  run.failures = failures;
+  run.control.Finish();
+  return replaced.count;
 }
 
-void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath,
-                        const std::string& outputPath) {
+void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,
+                        const std::string& name) {
   timespec times[2];
   switch (naming.timestamp) {
     case FileTimestamp::Original: {
@@ -107,7 +138,7 @@ void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPat
     case FileTimestamp::Current:
       return;
   }
-  utimensat(AT_FDCWD, outputPath.c_str(), times, 0);
+  utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace tolvane

@@ -35,14 +35,17 @@ Progress ReadProgress(ConversionRun& run);
 // publishes the done count.
 void ConversionWorker(ConversionRun& run, RunObserver* observer);
 
-// Creates the folders of `path` (an output below `outputFolder`, which ends in "/") that
-// lie below `outputFolder` where they are missing: the kept subfolders and those the
-// filename mask makes. False with the reason when one cannot be made.
-bool MakeOutputFolders(const std::string& outputFolder, const std::string& path,
-                       std::string& reason);
+// How many outputs of the run's input list under `plan` would replace a file that is
+// there now, found as a dry run finds them (whatever the plan says of existing files);
+// outputs that would replace a file the run reads are refused, not counted. For a face
+// that asks before a run what to do with existing files (`Existing Files` "ask"): it
+// runs on the calling thread with the run's progress block, pause and cancel, and
+// changes nothing, not even the failures of the last run.
+int32_t CountReplacedOutputs(ConversionRun& run, const ConversionPlan& plan);
 
-// Gives a converted file the time stamp that `File Timestamp` asks for.
-void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath,
-                        const std::string& outputPath);
+// Gives a converted file, `name` in the open `folder`, the time stamp that
+// `File Timestamp` asks for.
+void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,
+                        const std::string& name);
 
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/library_messages.h"
 #include "platform/byte_order.h"
 #include "platform/file_io.h"
 
@@ -114,6 +115,8 @@ struct CheckedEntry {
   bool maskMarksTransparency = false;
   std::string maskRows;  // bottom-up, padded rows of the AND mask (bitmap entries)
   std::string data;      // the entry as the clean copy stores it
+  size_t bitmapBytes = 0;  // header, table, pixels and mask as the header gives them
+  std::string repair{};    // how the entry was read in spite of its directory entry
 };
 
 // An entry that passed its checks, or the check it failed.
@@ -190,6 +193,7 @@ EntryCheck CheckBitmapEntry(std::string_view data) {
     return Failed("bitmap cut short: its pixels need " + std::to_string(imageAt + imageBytes) +
                   " bytes, the entry holds " + std::to_string(data.size()));
 
+  entry.bitmapBytes = imageAt + imageBytes + maskBytes;
   entry.maskRows = std::string(data.substr(imageAt + imageBytes, maskBytes));
   entry.maskRows.resize(maskBytes, '\0');
   const size_t maskRowBytes = RowBytes(entry.width, 1);
@@ -231,7 +235,19 @@ EntryCheck CheckEntry(std::string_view file, size_t directoryEnd, EntrySpan span
   // declare still bounds them, so an entry never reaches into data the file did not
   // give it.
   const std::string_view data = file.substr(span.offset, span.declaredBytes);
-  return data.starts_with(kPngSignature) ? CheckPngEntry(data) : CheckBitmapEntry(data);
+  if (data.starts_with(kPngSignature)) return CheckPngEntry(data);
+  EntryCheck check = CheckBitmapEntry(data);
+  const bool complete = check.entry && check.entry->bitmapBytes <= data.size();
+  if (complete || data.size() == file.size() - span.offset) return check;
+  // Some writers declare fewer bytes than the bitmap takes; other readers take the
+  // bitmap as its header gives it, and so does this one where it lies wholly inside
+  // the file, mask included.
+  EntryCheck whole = CheckBitmapEntry(file.substr(span.offset));
+  if (!whole.entry || whole.entry->bitmapBytes > file.size() - span.offset) return check;
+  whole.entry->repair = "its directory entry gives " + std::to_string(span.declaredBytes) +
+                        " bytes, its bitmap takes " + std::to_string(whole.entry->bitmapBytes) +
+                        ": read as the bitmap's header gives it";
+  return whole;
 }
 
 // Sets alpha from the mask: masked pixels transparent, all others opaque.
@@ -295,7 +311,10 @@ class MemoryContainer {
       : memory_(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
                                      static_cast<DWORD>(bytes.size()))),
         container_(memory_ ? FreeImage_LoadMultiBitmapFromMemory(FIF_ICO, memory_, flags)
-                           : nullptr) {}
+                           : nullptr) {
+    // The checked copy is well formed: only memory keeps it from opening.
+    if (!container_) PostLibraryMessage("icon reader", "not enough memory to open the checked copy");
+  }
   ~MemoryContainer() {
     if (container_) FreeImage_CloseMultiBitmap(container_, 0);
     if (memory_) FreeImage_CloseMemory(memory_);
@@ -456,9 +475,14 @@ IconFile::ImageFacts IconFile::Facts(int index) const {
 }
 
 int64_t IconFile::PixelCount(int index) const {
-  if (index < 0 || index >= state_->directoryCount) return 0;
+  const auto [width, height] = Size(index);
+  return int64_t{width} * height;
+}
+
+std::pair<uint32_t, uint32_t> IconFile::Size(int index) const {
+  if (index < 0 || index >= state_->directoryCount) return {0, 0};
   const std::optional<CheckedEntry>& entry = state_->checks[state_->checkOf[index]].entry;
-  return entry ? int64_t{entry->width} * entry->height : 0;
+  return entry ? std::pair{entry->width, entry->height} : std::pair<uint32_t, uint32_t>{0, 0};
 }
 
 int32_t IconFile::StoredDepth(int index) const {
@@ -483,6 +507,8 @@ ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
   const int checkIndex = state_->checkOf[index];
   const CheckedEntry& entry = *state_->checks[checkIndex].entry;
   const int page = state_->pageOf[checkIndex];
+  if (!entry.repair.empty())
+    PostLibraryMessage("icon reader", "image " + std::to_string(index + 1) + ": " + entry.repair);
 
   ImageHandle image;
   if (entry.png) {
@@ -497,7 +523,9 @@ ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
   }
   if (!image)
     return fail(std::string(entry.png ? "PNG" : "bitmap") + " image that does not decode");
-  return WithLayout555(std::move(image));
+  image = WithLayout555(std::move(image));
+  if (!image) return fail("not enough memory");
+  return image;
 }
 
 }  // namespace tolvane

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/image_handle.h"
 
@@ -58,6 +59,8 @@ class IconFile {
 
   // Width × height of an entry as its checks read them; 0 for a malformed entry.
   int64_t PixelCount(int index) const;
+  // Its width and height; both 0 for a malformed entry.
+  std::pair<uint32_t, uint32_t> Size(int index) const;
 
   // Bits per pixel as an entry stores them (for a PNG entry its bit depth times its
   // samples per pixel); 0 for a malformed entry.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <ctime>
 
 #include "platform/clock.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr std::string_view kDefaultMask = "%filename%.%ext%";
 // Room for the dots, the unique part and ".part" within a 255-byte file name.
 constexpr size_t kTemporaryStemBytes = 200;
+// What marks the hidden temporary files of this program among other hidden files.
+constexpr std::string_view kTemporaryMark = "tolvane-";
 
 // `value` in decimal, padded on the left with "0" to `width` digits.
 std::string ZeroPadded(long value, size_t width) {
@@ -180,7 +183,19 @@ std::string NumberedPath(const std::string& path, int number) {
 std::string TemporaryName(std::string_view inputPath, std::string_view unique) {
   std::string stem = FileNameWithoutExtension(inputPath);
   if (stem.size() > kTemporaryStemBytes) stem.resize(kTemporaryStemBytes);
-  return "." + stem + "." + std::string(unique) + ".part";
+  return "." + stem + "." + std::string(kTemporaryMark) + std::string(unique) + ".part";
+}
+
+bool IsTemporaryName(std::string_view name) {
+  constexpr std::string_view kEnd = ".part";
+  constexpr size_t kUniqueLetters = 6;
+  if (!name.starts_with('.') || !name.ends_with(kEnd)) return false;
+  name.remove_suffix(kEnd.size());
+  if (name.size() < 1 + 1 + kTemporaryMark.size() + kUniqueLetters) return false;
+  const std::string_view unique = name.substr(name.size() - kUniqueLetters);
+  name.remove_suffix(kUniqueLetters);
+  return name.ends_with("." + std::string(kTemporaryMark)) &&
+         std::ranges::all_of(unique, [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
 std::string ReplaceToken(std::string_view text, std::string_view token,

@@ -74,9 +74,13 @@ ImageNames NameImage(const FileContext& context, bool tagged, int number);
 std::string NumberedPath(const std::string& path, int number);
 
 // The hidden name of a temporary file made for an output of `inputPath`: ".", the
-// input's name without extension (cut to a length every file system takes), ".",
-// `unique` and ".part". No glob or import of icons picks such a file up.
+// input's name without extension (cut to a length every file system takes),
+// ".tolvane-", `unique` (six letters) and ".part". No glob or import of icons picks
+// such a file up.
 std::string TemporaryName(std::string_view inputPath, std::string_view unique);
+
+// Whether `name` is one that TemporaryName makes.
+bool IsTemporaryName(std::string_view name);
 
 // `text` with every occurrence of `token` (one of the tokens above, compared without
 // regard to ASCII case) replaced by its value; `text` unchanged for an unknown token.

@@ -1,6 +1,7 @@
 #include "engine/render_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <optional>
 
@@ -21,7 +22,10 @@
 #include "engine/library_messages.h"
 #include "engine/output_naming.h"
 #include "engine/save_image.h"
+#include "platform/allocator_tuning.h"
+#include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "text/string_util.h"
 
 namespace tolvane {
 namespace {
@@ -81,8 +85,19 @@ std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int num
 // `folder`; nullopt with `why` when a step or the save fails.
 class ImageRender {
  public:
-  ImageRender(const ConversionPlan& plan, const RenderJob& job, bool tagged, RenderTarget target)
-      : plan_(plan), job_(job), tagged_(tagged), target_(target) {}
+  // `outputFolder` is used only for a render into files, of which the first
+  // `descriptors` wait in temporary files and the others in memory; the memory they hold
+  // is added to `grant`, when the render has one, as they are written.
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, const OutputFolder* outputFolder,
+              bool tagged, RenderTarget target, int64_t descriptors, FlightBudget::Grant* grant)
+      : plan_(plan),
+        job_(job),
+        outputFolder_(outputFolder),
+        tagged_(tagged),
+        target_(target),
+        descriptors_(descriptors),
+        grant_(grant),
+        grantedMemory_(grant ? grant->memory() : 0) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
     const StepOptions& steps = plan_.steps;
@@ -139,10 +154,27 @@ class ImageRender {
     if (target_ != RenderTarget::Files) return rendered;
     // The temporary file goes beside the output, in the folders that the kept
     // subfolders and the mask make below the output folder.
-    if (!MakeOutputFolders(plan_.output.outputFolder, rendered->wanted, why)) return std::nullopt;
-    std::optional<TempFile> temp = TempFile::Create(FolderPart(rendered->wanted), job_.entry.path, why);
+    const OutputFolder::Place place = outputFolder_->PlaceOf(rendered->wanted);
+    if (!folderName_ || *folderName_ != place.folder) {
+      folder_ = outputFolder_->OpenFolder(place.folder, true);
+      folderName_ = place.folder;
+    }
+    const OpenedFolder& folder = folder_;
+    if (!folder.fd) return Failed(folder.reason, why);
+    std::optional<TempFile> temp = TempFile::InMemory(job_.entry.path);
+    if (descriptors_ > 0) {
+      --descriptors_;
+      temp = TempFile::Create(folder.fd.get(), outputFolder_->path() + place.folder,
+                              job_.entry.path, why);
+    }
     if (!temp) return std::nullopt;
     if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
+    // Images waiting in memory hold it until the commit: the file's share grows by them
+    // before the next image is begun.
+    heldBytes_ += static_cast<int64_t>(temp->HeldBytes());
+    if (grant_ && temp->Held() &&
+        !job_.budget->Grow(*grant_, job_.index, grantedMemory_ + heldBytes_, grant_->descriptors()))
+      return Failed("the run was stopped", why);
     rendered->file = std::move(*temp);
     return rendered;
   }
@@ -155,17 +187,67 @@ class ImageRender {
 
   const ConversionPlan& plan_;
   const RenderJob& job_;
+  const OutputFolder* outputFolder_;
   const bool tagged_;
   const RenderTarget target_;
+  int64_t descriptors_;
+  FlightBudget::Grant* grant_;
+  const int64_t grantedMemory_;  // the file's share before images waited in memory
+  int64_t heldBytes_ = 0;        // the bytes of those waiting in memory
+  // The folder the last image went into; a file's images mostly share one.
+  std::optional<std::string> folderName_;
+  OpenedFolder folder_;
 };
 
-void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) {
+// Whether what the image libraries said while a step failed shows that memory ran out.
+bool MentionsMemory(const LibraryMessageCapture& capture) {
+  return std::ranges::any_of(capture.messages(), [](const std::string& message) {
+    return AsciiLower(message).find("memory") != std::string::npos;
+  });
+}
+
+// The most memory rendering one image of `width` x `height` holds at once: a few copies
+// of it as decoded at `storedDepth`, or as big as rotation and resizing make it, while
+// the steps and the writer make each from the one before.
+int64_t ImageMemory(const StepOptions& steps, uint32_t width, uint32_t height, int32_t storedDepth) {
+  constexpr int64_t kCopies = 5;
+  int64_t outWidth = width;
+  int64_t outHeight = height;
+  if (steps.rotation.enabled && steps.rotation.type == RotationType::Simple) {
+    // The canvas grows to hold the turned picture.
+    outWidth = outHeight = static_cast<int64_t>(std::ceil(std::hypot(outWidth, outHeight)));
+  }
+  const std::optional<PixelSize> resized =
+      ResizedSize(steps.resize, static_cast<int32_t>(outWidth), static_cast<int32_t>(outHeight));
+  if (resized) outWidth = resized->width, outHeight = resized->height;
+  const int64_t decoded = int64_t{width} * height * std::max<int64_t>(4, (storedDepth + 7) / 8);
+  return kCopies * std::max(decoded, outWidth * outHeight * 4);
+}
+
+// What reading a file of `fileBytes` holds: its bytes, the checked copy and a margin for
+// the libraries.
+int64_t ReadingMemory(int64_t fileBytes) { return 3 * fileBytes + (int64_t{1} << 20); }
+
+// Admits the file to the run's budget, the first time to be read. Nothing happens
+// without a budget.
+bool Admit(RenderedFile& out, int64_t memory, int64_t descriptors) {
+  if (!out.job.budget) return true;
+  out.grant = out.job.budget->Admit(out.job.index, memory, descriptors);
+  if (!out.grant.cancelled()) return true;
+  out.failure = "the run was stopped";
+  return false;
+}
+
+void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
+            const LibraryMessageCapture& capture) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
   if (!plan.output.format) {
     out.failure = "no output format";
     return;
   }
+  const int64_t reading = ReadingMemory(std::max<long long>(RegularFileSize(entry.path), 0));
+  if (!Admit(out, reading, 0)) return;
   std::optional<IconFile> icon = IconFile::Open(entry.path, &out.failure);
   if (!icon) return;
   out.readAsIcon = icon->ReadFromPng();
@@ -201,16 +283,56 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target) 
                                .subfolder = entry.subfolder};
   const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
 
-  ImageRender render(plan, out.job, out.tagged, target);
+  // The file's share of the run: memory for its largest image, and a descriptor for each
+  // image that waits for its name in a temporary file. When it cannot be had at once,
+  // the file lets go of everything while it waits for it, and is read again.
+  std::vector<int64_t> imageMemory;
   for (int number : chosen) {
+    const auto [width, height] = icon->Size(number);
+    imageMemory.push_back(onlyChecks ? 0 : ImageMemory(plan.steps, width, height, icon->StoredDepth(number)));
+  }
+  const int64_t memory = reading + std::ranges::max(imageMemory);
+  const auto descriptors = static_cast<int64_t>(target == RenderTarget::Files ? chosen.size() : 0);
+  FlightBudget* budget = out.job.budget;
+  if (budget && !budget->TryChange(out.grant, out.job.index, memory, descriptors)) {
+    icon.reset();
+    out.grant.Release();
+    if (!Admit(out, memory, descriptors)) return;
+    icon = IconFile::Open(entry.path, &out.failure);
+    if (!icon || icon->ImageCount() != count) {
+      if (icon) out.failure = "it changed while it was converted";
+      return;
+    }
+  }
+
+  // A run holds its output folder open; a render on its own opens it when it writes.
+  std::optional<OutputFolder> ownFolder;
+  if (!out.job.outputFolder && target == RenderTarget::Files) {
+    ownFolder = OutputFolder::Open(plan.output.outputFolder, out.failure);
+    if (!ownFolder) return;
+  }
+  const OutputFolder* outputFolder = ownFolder ? &*ownFolder : out.job.outputFolder;
+  ImageRender render(plan, out.job, outputFolder, out.tagged, target,
+                     budget ? out.grant.descriptors() : descriptors, budget ? &out.grant : nullptr);
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    const int number = chosen[i];
     std::string why;
     std::optional<RenderedImage> image;
     if (onlyChecks) {
       why = icon->Problem(number);
       if (why.empty()) image = Named(unrendered, out.tagged, number, why);
+    } else if (!CanAllocate(static_cast<size_t>(imageMemory[i]))) {
+      // The image libraries do not all survive an allocation that fails halfway: an
+      // image whose copies cannot be had is not begun.
+      why = "not enough memory";
     } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
       image = render.Render(std::move(decoded), number, why);
     }
+    // A library that ran out of memory says so, or fails with no more than an empty
+    // result: then the memory the image needs is looked for again.
+    if (!image && !onlyChecks &&
+        (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i]))))
+      why = "not enough memory";
     if (!image) {
       out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
                                     std::to_string(count) + ": " + why
@@ -259,15 +381,25 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRa
 namespace {
 
 RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job, RenderTarget target) {
-  RenderedFile out{.job = job};
+  RenderedFile out;
   const LibraryMessageCapture capture;
   try {
-    Render(plan, out, target);
+    out.job = job;
+    Render(plan, out, target, capture);
   } catch (const std::bad_alloc&) {
     out.images.clear();
-    out.failure = "not enough memory to convert it";
+    out.failure = "not enough memory";
   }
-  out.libraryMessages = capture.messages();
+  // What the file holds from now to its commit: a descriptor for each image waiting in
+  // a temporary file, and the bytes of those waiting in memory; a failed file nothing.
+  if (!out.failure.empty()) out.grant.Release();
+  int64_t held = 0;
+  for (const RenderedImage& image : out.images) held += static_cast<int64_t>(image.file.HeldBytes());
+  out.grant.KeepMemory(held);
+  try {
+    out.libraryMessages = capture.messages();
+  } catch (const std::bad_alloc&) {
+  }
   return out;
 }
 

@@ -13,6 +13,8 @@
 #include "engine/image_handle.h"
 #include "engine/input_list.h"
 #include "engine/name_counters.h"
+#include "engine/output_folder.h"
+#include "engine/run_budget.h"
 #include "engine/temp_file.h"
 
 namespace tolvane {
@@ -28,6 +30,10 @@ struct RenderJob {
   NameCounters counters{};
   // Converted files that assumption counts between the run's start and this file.
   int64_t convertedBefore = 0;
+  // The run's output folder, held open; a render without one opens it itself.
+  const OutputFolder* outputFolder = nullptr;
+  // The run's memory and descriptors, which admit the file; none for a render on its own.
+  FlightBudget* budget = nullptr;
 };
 
 struct RenderedImage {
@@ -56,6 +62,8 @@ struct RenderedFile {
   // The watermark text named the counters: the render holds only when they still stand
   // as the job assumed.
   bool usedCounters = false;
+  // What the file holds of the run's budget until it is committed.
+  FlightBudget::Grant grant{};
 };
 
 // What the choice of images weighs: an image's pixels (0 for one that failed its
@@ -74,7 +82,10 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRa
 
 // Renders `job`. Every chosen image must render and be written for the file to count;
 // at the first that fails the file's failure says which image and why, and what was
-// written of the file is removed. Running out of memory fails the file the same way.
+// written of the file is removed. Running out of memory fails the file the same way,
+// with the reason "not enough memory". With a budget the render first waits for the
+// file's share of it (see FlightBudget); images beyond the descriptors it gets wait for
+// their names in memory.
 //
 // A dry-run plan writes nothing and decodes no more than a real run would: an image
 // whose output name does not depend on the chain's result is only checked by the icon

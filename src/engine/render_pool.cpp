@@ -4,9 +4,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "engine/run_budget.h"
+#include "platform/sized_thread.h"
 
 namespace tolvane {
 namespace {
@@ -110,17 +111,19 @@ void RenderInOrder(size_t count, int threads, size_t window, RunControl& control
   };
   if (threads <= 1 || count <= 1) return oneByOne();
   Pool pool(count, std::max<size_t>(window, 1), control, render, commit);
-  std::vector<std::thread> workers;
+  std::vector<SizedThread> workers;
   const size_t wanted = std::min<size_t>(static_cast<size_t>(threads), count);
   workers.reserve(wanted);
   // Under a tight address-space or thread limit fewer threads start; with none, the
   // files go one by one on this thread.
-  try {
-    while (workers.size() < wanted) workers.emplace_back([&pool] { pool.Work(); });
-  } catch (const std::system_error&) {
+  while (workers.size() < wanted) {
+    std::optional<SizedThread> worker =
+        SizedThread::Start(kRenderThreadStackBytes, [&pool] { pool.Work(); });
+    if (!worker) break;
+    workers.push_back(std::move(*worker));
   }
   if (workers.empty()) return oneByOne();
-  for (std::thread& worker : workers) worker.join();
+  for (SizedThread& worker : workers) worker.Join();
 }
 
 }  // namespace tolvane

@@ -19,6 +19,9 @@ struct Progress {
   std::string file;          // full path of the current file
   int64_t lastDurationMs = 0;
   int32_t doneCount = 0;     // files converted (or added, for imports), set at the end
+  // Images of a conversion that a file from before the run kept from being written
+  // (`Existing Files` "keep"), set at the end.
+  int32_t keptCount = 0;
 };
 
 class RunControl {

@@ -8,12 +8,19 @@
 
 namespace tolvane {
 
-// One output of a file as the committer named it: written, or in a dry run only named.
+// One output of a file as the committer named it: written, kept, or in a dry run only
+// named.
 struct NamedOutput {
   int imageNumber = 0;   // in the input file, from 1
   std::string path{};    // the name it gets
-  std::string wanted{};  // the mask's name when an earlier output of the run took it; else empty
+  std::string wanted{};  // the mask's name when the output got another one; else empty
+  // The mask's name held a file from before the run, which `Existing Files` "rename"
+  // leaves alone; otherwise an earlier output of the run had it.
+  bool wantedExists = false;
   bool replacesFile = false;  // a file that is not of this run has the name and is replaced
+  // A file from before the run has the name and stays (`Existing Files` "keep"): the
+  // image is not written, and the file still counts as converted.
+  bool kept = false;
   bool refused = false;  // it would replace a file the run reads: the file is not converted
 };
 

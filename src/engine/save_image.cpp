@@ -42,17 +42,6 @@ struct Stream {
   }
 };
 
-// A stream on the file's descriptor; nullptr (with the reason) when it cannot be had.
-std::FILE* OpenStream(TempFile& file, std::string& reason) {
-  const int fd = file.TakeDescriptor();
-  std::FILE* stream = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
-  if (!stream) {
-    reason = WriteFailure(errno);
-    if (fd >= 0) close(fd);
-  }
-  return stream;
-}
-
 // Flushes and closes; true only when every write and the close succeeded.
 bool CloseStream(Stream& stream, bool written, std::string& reason) {
   if (std::fflush(stream.file) != 0 || std::ferror(stream.file)) stream.Note(errno);
@@ -68,7 +57,7 @@ bool CloseStream(Stream& stream, bool written, std::string& reason) {
 template <typename Write>
 bool WriteThroughStream(TempFile& file, std::string& reason, Write write) {
   Stream stream;
-  stream.file = OpenStream(file, reason);
+  stream.file = file.OpenStream(reason);
   if (!stream.file) return false;
   const bool written = write(stream);
   return CloseStream(stream, written, reason);
@@ -112,23 +101,17 @@ std::mutex& DevilMutex() {
   return mutex;
 }
 
-// DevIL writes files through these, which remember the first failed write or close:
-// DevIL itself does not check them. Guarded by the DevIL mutex.
-Stream devilStream;
+// DevIL opens its file by a name; these give it the stream of the image instead and
+// remember the first failed write: DevIL itself does not check them. The stream is
+// closed by its owner. Guarded by the DevIL mutex.
+Stream* devilStream = nullptr;
 
 std::FILE* AsFile(ILHANDLE handle) { return static_cast<std::FILE*>(handle); }
-ILHANDLE ILAPIENTRY DevilOpen(ILconst_string name) {
-  std::FILE* file = std::fopen(name, "wb");
-  if (!file) devilStream.Note(errno);
-  return file;
-}
-void ILAPIENTRY DevilClose(ILHANDLE handle) {
-  if (std::fflush(AsFile(handle)) != 0) devilStream.Note(errno);
-  if (std::fclose(AsFile(handle)) != 0) devilStream.Note(errno);
-}
+ILHANDLE ILAPIENTRY DevilOpen(ILconst_string) { return devilStream->file; }
+void ILAPIENTRY DevilClose(ILHANDLE) {}
 ILint ILAPIENTRY DevilPutc(ILubyte c, ILHANDLE handle) {
   const int result = std::fputc(c, AsFile(handle));
-  if (result == EOF) devilStream.Note(errno);
+  if (result == EOF) devilStream->Note(errno);
   return result;
 }
 ILint ILAPIENTRY DevilSeek(ILHANDLE handle, ILint offset, ILint origin) {
@@ -137,7 +120,7 @@ ILint ILAPIENTRY DevilSeek(ILHANDLE handle, ILint offset, ILint origin) {
 ILint ILAPIENTRY DevilTell(ILHANDLE handle) { return static_cast<ILint>(std::ftell(AsFile(handle))); }
 ILint ILAPIENTRY DevilWrite(const void* buffer, ILuint size, ILuint count, ILHANDLE handle) {
   const size_t written = std::fwrite(buffer, size, count, AsFile(handle));
-  if (written != count) devilStream.Note(errno);
+  if (written != count) devilStream->Note(errno);
   return static_cast<ILint>(written);
 }
 
@@ -266,32 +249,30 @@ bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempF
   FreeImage_ConvertToRawBits(pixels.data(), image.get(), static_cast<int>(width * channels),
                              image.bpp(), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
                              FI_RGBA_BLUE_MASK, FALSE);
-  // DevIL opens the file by its name itself.
-  const int fd = file.TakeDescriptor();
-  if (fd >= 0) close(fd);
   InitialiseImageLibraries();
   LibraryMessageCapture capture;
-  const std::lock_guard<std::mutex> guard(DevilMutex());
-  ilSetWrite(DevilOpen, DevilClose, DevilPutc, DevilSeek, DevilTell, DevilWrite);
-  ilEnable(IL_FILE_OVERWRITE);
-  devilStream = Stream{};
-  bool written = false;
-  {
-    DevilImage devilImage;
-    ilBindImage(devilImage.name());
-    const auto slices = static_cast<ILuint>(ilGetInteger(IL_IMAGE_DEPTH));
-    written = ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout,
-                         IL_UNSIGNED_BYTE, pixels.data()) &&
-              (!output.format->mipmaps || iluBuildMipmaps()) &&
-              ilSave(static_cast<ILenum>(output.formatId), file.path().c_str());
-  }
-  PostDevilErrors();
-  if (devilStream.error != 0)
-    reason = WriteFailure(devilStream.error);
-  else if (!written)
-    reason = ReasonWithMessages(Refused(image, output), capture);
+  const bool saved = WriteThroughStream(file, reason, [&](Stream& stream) {
+    const std::lock_guard<std::mutex> guard(DevilMutex());
+    ilSetWrite(DevilOpen, DevilClose, DevilPutc, DevilSeek, DevilTell, DevilWrite);
+    ilEnable(IL_FILE_OVERWRITE);
+    devilStream = &stream;
+    bool written = false;
+    {
+      DevilImage devilImage;
+      ilBindImage(devilImage.name());
+      const auto slices = static_cast<ILuint>(ilGetInteger(IL_IMAGE_DEPTH));
+      written = ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout,
+                           IL_UNSIGNED_BYTE, pixels.data()) &&
+                (!output.format->mipmaps || iluBuildMipmaps()) &&
+                ilSave(static_cast<ILenum>(output.formatId), "image");
+    }
+    devilStream = nullptr;
+    PostDevilErrors();
+    if (!written && stream.error == 0) reason = ReasonWithMessages(Refused(image, output), capture);
+    return written;
+  });
   capture.PassOn();
-  return written && devilStream.error == 0;
+  return saved;
 }
 
 bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& output, TempFile& file,

@@ -1,21 +1,18 @@
 #include "engine/temp_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <utility>
 
 #include "engine/output_naming.h"
-#include "platform/path_text.h"
 
 namespace tolvane {
 namespace {
@@ -33,46 +30,39 @@ std::string UniqueLetters() {
   return letters;
 }
 
-// Unnamed files stay open from their creation to their commit, so each holds one of the
-// process's descriptors: they may take half of them, and files beyond that are named
-// (and closed once written). They are linked to their names through /proc, so without
-// it every file is named.
-std::atomic<int64_t> unnamedOpen{0};
-
-int64_t UnnamedBudget() {
+// Unnamed files are linked to their names through /proc; without it every file is
+// named.
+bool CanLinkUnnamed() {
   static const bool linkable = access("/proc/self/fd", X_OK) == 0;
-  rlimit limit{};
-  if (!linkable || getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  return static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur / 2, rlim_t{1} << 20));
+  return linkable;
 }
 
-bool TakeUnnamedSlot() {
-  if (unnamedOpen.fetch_add(1, std::memory_order_relaxed) < UnnamedBudget()) return true;
-  unnamedOpen.fetch_sub(1, std::memory_order_relaxed);
-  return false;
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
 }
 
-void ReturnUnnamedSlot() { unnamedOpen.fetch_sub(1, std::memory_order_relaxed); }
-
-// Links the unnamed file that `descriptorPath` opens to `finalPath`. A file already there
-// is replaced as a rename replaces it: the file is linked to a hidden name beside it
-// first and renamed over it. 0, or the error.
-int LinkInPlace(const std::string& descriptorPath, const std::string& finalPath) {
-  const auto link = [&](const std::string& name) {
-    return linkat(AT_FDCWD, descriptorPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
-               ? 0
-               : errno;
+// Links the unnamed file open as `fd` to `name` in `folder`. A file already there is
+// replaced as a rename replaces it: the file is linked to a hidden name beside it first
+// and renamed over it. 0, or the error.
+int LinkInPlace(int fd, int folder, const std::string& name) {
+  const std::string source = DescriptorPath(fd);
+  const auto link = [&](const std::string& to) {
+    return linkat(AT_FDCWD, source.c_str(), folder, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   };
-  const int error = link(finalPath);
+  const int error = link(name);
   if (error != EEXIST) return error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::string hidden = FolderPart(finalPath) + TemporaryName(finalPath, UniqueLetters());
+    const std::string hidden = TemporaryName(name, UniqueLetters());
     const int linked = link(hidden);
     if (linked == EEXIST) continue;
     if (linked != 0) return linked;
-    if (rename(hidden.c_str(), finalPath.c_str()) == 0) return 0;
+    if (renameat(folder, hidden.c_str(), folder, name.c_str()) == 0) return 0;
     const int renamed = errno;
-    unlink(hidden.c_str());
+    unlinkat(folder, hidden.c_str(), 0);
     return renamed;
   }
   return EEXIST;
@@ -80,54 +70,66 @@ int LinkInPlace(const std::string& descriptorPath, const std::string& finalPath)
 
 }  // namespace
 
-std::optional<TempFile> TempFile::Create(const std::string& folder, std::string_view inputPath,
-                                         std::string& reason) {
-  if (TakeUnnamedSlot()) {
-    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0) return TempFile("/proc/self/fd/" + std::to_string(fd), fd, true);
-    ReturnUnnamedSlot();
-  }
-  // Whatever kept the file from being unnamed, a named one either works or says why not.
-  return CreateNamed(folder, inputPath, reason);
+TempFile::Bytes::~Bytes() { std::free(data); }
+
+TempFile::TempFile(Kind kind, UniqueFd fd, UniqueFd folder, std::string name)
+    : kind_(kind), fd_(std::move(fd)), folder_(std::move(folder)), name_(std::move(name)) {
+  if (fd_) identity_ = IdentityOfDescriptor(fd_.get());
 }
 
-std::optional<TempFile> TempFile::CreateNamed(const std::string& folder,
+std::optional<TempFile> TempFile::Create(int folder, const std::string& folderName,
+                                         std::string_view inputPath, std::string& reason) {
+  if (CanLinkUnnamed()) {
+    UniqueFd fd(openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (fd) return TempFile(Kind::Unnamed, std::move(fd), UniqueFd(), std::string());
+  }
+  // Whatever kept the file from being unnamed, a named one either works or says why not.
+  return CreateNamed(folder, folderName, inputPath, reason);
+}
+
+std::optional<TempFile> TempFile::CreateNamed(int folder, const std::string& folderName,
                                               std::string_view inputPath, std::string& reason) {
+  UniqueFd folderCopy(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!folderCopy) {
+    reason = "cannot create a file in " + folderName + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string path = folder + TemporaryName(inputPath, UniqueLetters());
+    std::string name = TemporaryName(inputPath, UniqueLetters());
     // Created new (never through a link someone placed there), with the umask's mode.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) return TempFile(std::move(path), fd, false);
+    UniqueFd fd(openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (fd) return TempFile(Kind::Named, std::move(fd), std::move(folderCopy), std::move(name));
     if (errno != EEXIST) {
-      reason = "cannot create a file in " + folder + ": " + std::strerror(errno);
+      reason = "cannot create a file in " + folderName + ": " + std::strerror(errno);
       return std::nullopt;
     }
   }
-  reason = "cannot find a free temporary name in " + folder;
+  reason = "cannot find a free temporary name in " + folderName;
   return std::nullopt;
 }
 
-TempFile::TempFile(std::string path, int fd, bool unnamed)
-    : path_(std::move(path)), fd_(fd), unnamed_(unnamed) {
-  struct stat info {};
-  if (fstat(fd_, &info) == 0) identity_ = FileIdentity{info.st_dev, info.st_ino};
+TempFile TempFile::InMemory(std::string_view inputPath) {
+  TempFile file(Kind::Memory, UniqueFd(), UniqueFd(), std::string(inputPath));
+  file.bytes_ = std::make_unique<Bytes>();
+  return file;
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
-      unnamed_(std::exchange(other.unnamed_, false)),
-      identity_(other.identity_) {
-  other.path_.clear();
-}
+    : kind_(std::exchange(other.kind_, Kind::None)),
+      fd_(std::move(other.fd_)),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_)),
+      bytes_(std::move(other.bytes_)),
+      identity_(other.identity_) {}
 
 TempFile& TempFile::operator=(TempFile&& other) noexcept {
   if (this != &other) {
     Discard();
-    path_ = std::move(other.path_);
-    other.path_.clear();
-    fd_ = std::exchange(other.fd_, -1);
-    unnamed_ = std::exchange(other.unnamed_, false);
+    kind_ = std::exchange(other.kind_, Kind::None);
+    fd_ = std::move(other.fd_);
+    folder_ = std::move(other.folder_);
+    name_ = std::move(other.name_);
+    bytes_ = std::move(other.bytes_);
     identity_ = other.identity_;
   }
   return *this;
@@ -136,59 +138,109 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
 TempFile::~TempFile() { Discard(); }
 
 void TempFile::Discard() {
-  if (fd_ >= 0) close(fd_);  // an unnamed file ends with its descriptor
-  fd_ = -1;
-  if (unnamed_) ReturnUnnamedSlot();
-  else if (!path_.empty()) unlink(path_.c_str());
-  unnamed_ = false;
-  path_.clear();
+  // An unnamed file ends with its descriptor.
+  if (kind_ == Kind::Named) unlinkat(folder_.get(), name_.c_str(), 0);
+  fd_.reset();
+  folder_.reset();
+  bytes_.reset();
+  kind_ = Kind::None;
 }
 
-int TempFile::TakeDescriptor() {
-  if (unnamed_) return fd_ >= 0 ? fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1;
-  return std::exchange(fd_, -1);
+std::string TempFile::path() const {
+  if (kind_ == Kind::Unnamed) return DescriptorPath(fd_.get());
+  if (kind_ == Kind::Named) return DescriptorPath(folder_.get()) + "/" + name_;
+  return {};
 }
 
-void TempFile::Release() {
-  // Closing an unnamed file's descriptor now leaves the file to its name.
-  if (!unnamed_) path_.clear();
-  Discard();
-}
-
-int TempFile::MoveToFreeName(const std::string& finalPath) {
-  int error = 0;
-  if (unnamed_) {
-    if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, finalPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
-      error = errno;
+std::FILE* TempFile::OpenStream(std::string& reason) {
+  std::FILE* stream = nullptr;
+  if (kind_ == Kind::Memory) {
+    stream = open_memstream(&bytes_->data, &bytes_->size);
   } else {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-    if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, finalPath.c_str(), RENAME_NOREPLACE) != 0)
+    // An unnamed file lives as long as its own descriptor is open: the stream gets a
+    // copy. A named one hands over its own, and holds none once written.
+    UniqueFd fd(kind_ == Kind::Unnamed ? fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0) : fd_.release());
+    if (fd) stream = fdopen(fd.get(), "w+b");
+    if (stream) fd.release();
+  }
+  if (!stream) reason = std::string("cannot write the file: ") + std::strerror(errno);
+  return stream;
+}
+
+int TempFile::WriteOut(int folder) {
+  std::string reason;
+  std::optional<TempFile> file = Create(folder, "", name_, reason);
+  if (!file) return errno != 0 ? errno : EIO;
+  std::FILE* stream = file->OpenStream(reason);
+  if (!stream) return errno != 0 ? errno : EIO;
+  const bool written = std::fwrite(bytes_->data, 1, bytes_->size, stream) == bytes_->size;
+  int error = written ? 0 : (errno != 0 ? errno : EIO);
+  if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error == 0) *this = std::move(*file);
+  return error;
+}
+
+int TempFile::MoveToFreeName(int folder, const std::string& name) {
+  if (kind_ == Kind::Memory)
+    if (const int error = WriteOut(folder); error != 0) return error;
+  int error = 0;
+  if (kind_ == Kind::Unnamed) {
+    const std::string source = DescriptorPath(fd_.get());
+    if (linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) error = errno;
+  } else {
+    fd_.reset();
+    if (renameat2(folder_.get(), name_.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0)
       error = errno;
     // A file system that cannot rename without replacing gets a look first instead.
     if (error == EINVAL) {
       struct stat info {};
-      if (lstat(finalPath.c_str(), &info) == 0) error = EEXIST;
-      else error = rename(path_.c_str(), finalPath.c_str()) == 0 ? 0 : errno;
+      if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) error = EEXIST;
+      else error = renameat(folder_.get(), name_.c_str(), folder, name.c_str()) == 0 ? 0 : errno;
     }
   }
-  if (error == 0) Release();
+  if (error == 0) {
+    name_.clear();
+    kind_ = Kind::None;  // it has its name: nothing is left to remove
+    Discard();
+  }
   return error;
 }
 
-bool TempFile::MoveTo(const std::string& finalPath, std::string& reason) {
-  int error = 0;
-  if (unnamed_) {
-    error = LinkInPlace(path_, finalPath);
-  } else {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-    if (rename(path_.c_str(), finalPath.c_str()) != 0) error = errno;
+bool TempFile::MoveTo(int folder, const std::string& name, const std::string& path,
+                      std::string& reason) {
+  int error = kind_ == Kind::Memory ? WriteOut(folder) : 0;
+  if (error == 0 && kind_ == Kind::Unnamed) {
+    error = LinkInPlace(fd_.get(), folder, name);
+  } else if (error == 0) {
+    fd_.reset();
+    if (renameat(folder_.get(), name_.c_str(), folder, name.c_str()) != 0) error = errno;
   }
   if (error != 0) {
-    reason = "cannot write " + finalPath + ": " + std::strerror(error);
+    reason = "cannot write " + path + ": " + std::strerror(error);
     return false;
   }
-  Release();
+  kind_ = Kind::None;
+  Discard();
   return true;
+}
+
+int RemoveStaleTemporaryFiles(int folder, std::time_t runStart) {
+  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (!entries) {
+    if (listed >= 0) close(listed);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(entries)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    struct stat info {};
+    if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_mtime >= runStart) continue;
+    if (unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(entries);
+  return removed;
 }
 
 }  // namespace tolvane

@@ -50,6 +50,13 @@ std::string HomeFolder() {
   return {};
 }
 
+std::string UserCacheFolder() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+    return Below(cache, ".");
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : Below(home, ".cache");
+}
+
 std::string UserDataFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
     return Below(data, "tolvane");

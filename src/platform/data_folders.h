@@ -24,6 +24,10 @@ std::string WindowModuleName();
 // neither names an absolute path.
 std::string HomeFolder();
 
+// "$XDG_CACHE_HOME/" (when absolute; else "~/.cache/"), ending in "/"; empty without a
+// home folder. Nothing is created.
+std::string UserCacheFolder();
+
 // "$XDG_DATA_HOME/tolvane/" (else "~/.local/share/tolvane/"), ending in "/"; empty
 // without a home folder. Nothing is created.
 std::string UserDataFolder();

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/data_folders.h"
+
 namespace tolvane {
 namespace {
 
@@ -38,10 +40,14 @@ std::string RuntimeFolderProblem(const std::string& folder) {
   return {};
 }
 
-// Creates the private folder when missing; what keeps it from holding the lock
-// (someone else's, a link, open to others), empty when nothing does. A folder in a
-// shared place is used only when it is plainly ours alone.
-std::string PrivateFolderProblem(const std::string& folder) {
+// Creates the private folder (and the cache folder above it) when missing; what keeps
+// it from holding the lock (someone else's, a link, open to others), empty when nothing
+// does. The folder is used only when it is plainly ours alone.
+std::string PrivateFolderProblem(const std::string& cacheFolder, const std::string& folder) {
+  if (cacheFolder.empty()) return "there is no home folder for a private one";
+  for (size_t end = cacheFolder.find('/', 1); end != std::string::npos;
+       end = cacheFolder.find('/', end + 1))
+    mkdir(cacheFolder.substr(0, end).c_str(), 0700);
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return "cannot create " + folder + ": " + SystemReason(errno);
   struct stat info {};
@@ -92,7 +98,7 @@ std::string WithSlash(std::string folder) {
 
 InstanceGuard::Places InstanceGuard::Places::FromEnvironment() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return {.runtimeFolder = runtime ? runtime : ""};
+  return {.runtimeFolder = runtime ? runtime : "", .cacheFolder = UserCacheFolder()};
 }
 
 InstanceGuard InstanceGuard::Acquire(std::string_view title, const Places& places) {
@@ -101,9 +107,10 @@ InstanceGuard InstanceGuard::Acquire(std::string_view title, const Places& place
     if (auto lock = LockIn(WithSlash(places.runtimeFolder), title, runtimeProblem))
       return InstanceGuard(lock->status, lock->fd, std::move(lock->path));
   }
-  const std::string folder =
-      WithSlash(places.sharedFolder) + "tolvane-" + std::to_string(geteuid());
-  std::string fallbackProblem = PrivateFolderProblem(folder);
+  const std::string cacheFolder =
+      places.cacheFolder.empty() ? std::string() : WithSlash(places.cacheFolder);
+  const std::string folder = cacheFolder + "tolvane";
+  std::string fallbackProblem = PrivateFolderProblem(cacheFolder, folder);
   if (fallbackProblem.empty()) {
     if (auto lock = LockIn(folder + "/", title, fallbackProblem))
       return InstanceGuard(lock->status, lock->fd, std::move(lock->path));

@@ -19,18 +19,19 @@ class InstanceGuard {
   struct Places {
     // The runtime folder ($XDG_RUNTIME_DIR as set; may be empty).
     std::string runtimeFolder;
-    // The shared folder in which a private folder "tolvane-<uid>" is made when the
-    // runtime folder cannot hold the lock; ends in "/".
-    std::string sharedFolder = "/tmp/";
-    // $XDG_RUNTIME_DIR and /tmp/.
+    // The user's cache folder, in which a private folder "tolvane" is made when the
+    // runtime folder cannot hold the lock; ends in "/" (empty when the user has none).
+    // Unlike a shared folder such as /tmp, no other user can take the name first.
+    std::string cacheFolder;
+    // $XDG_RUNTIME_DIR, and $XDG_CACHE_HOME (when absolute) or ~/.cache.
     static Places FromEnvironment();
   };
 
   // Creates (when missing) and locks "<title>.lock" in the runtime folder when that is
   // an absolute path to a folder of this user in which the lock can be taken; else in
-  // the private folder "tolvane-<uid>" of the shared folder, created with mode 0700 and
-  // used only when it is a real folder (no link) of this user that no one else may
-  // enter.
+  // the private folder "tolvane" of the cache folder (both created when missing, the
+  // private one with mode 0700), used only when it is a real folder (no link) of this
+  // user that no one else may enter.
   static InstanceGuard Acquire(std::string_view title,
                                const Places& places = Places::FromEnvironment());
 

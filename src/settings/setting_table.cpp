@@ -48,6 +48,7 @@ constexpr auto kPosition = List("TOPLEFT", "TOPCENTER", "TOPRIGHT", "MIDDLELEFT"
                                 "MIDDLERIGHT", "BOTTOMLEFT", "BOTTOMCENTER", "BOTTOMRIGHT");
 constexpr auto kWatermarkSize = List("FIXED");
 constexpr auto kTimestamp = List("CURRENT", "ORIGINAL", "CUSTOM");
+constexpr auto kExistingFiles = List("ASK", "REPLACE", "KEEP", "RENAME");
 
 constexpr std::string_view kColorList =
     "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF";
@@ -462,6 +463,8 @@ const std::array kTable = {
     Shown(Flag("Advanced", "Keep Subfolders", &S::keepSubfolders, 1, "--NO-SUBFOLDERS", 0),
           {.control = C::Check, .label = "Keep Subfolders"}),
     Number("Advanced", "Conversion Jobs", &S::conversionJobs, 0, "--JOBS"),
+    // The window asks by default; the console, which cannot, replaces (ResetSettings).
+    Coded("Advanced", "Existing Files", &S::existingFiles, 0, kExistingFiles, "--EXISTING"),
     // File
     Text("File", "Recent Out Folders", &S::recentOutFolders, ""),
 };

@@ -41,6 +41,7 @@ void ResetSettings(Settings& settings, bool consoleFace, std::optional<DisplaySi
   const int32_t now = LocalNowSeconds();
   for (const SettingDef& def : SettingTable()) ApplyDefault(settings, def, now);
   settings.keepAspectRatio = consoleFace ? 0 : 1;
+  settings.existingFiles = consoleFace ? 1 : 0;  // the console cannot ask: it replaces
   const DisplaySize desktop = display.value_or(DisplaySize{});
   settings.x = Centred(desktop.width, settings.width);
   settings.y = Centred(desktop.height, settings.height);

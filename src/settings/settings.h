@@ -166,6 +166,7 @@ struct Settings {
   int8_t outFoldersNumber{};
   int8_t keepSubfolders{};
   int32_t conversionJobs{};  // files converted at once; 0 is one per processor core
+  int32_t existingFiles{};   // ExistingFiles: ask, replace, keep or rename
 
   // File
   std::string recentOutFolders;

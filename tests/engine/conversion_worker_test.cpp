@@ -225,20 +225,26 @@ TEST_F(ConversionWorkerTest, ACancelledRunKeepsWhatItCommittedAndLeavesNoTempora
   }
 }
 
-TEST_F(ConversionWorkerTest, OutputFoldersAreCreatedBelowTheOutputFolderOnly) {
-  std::string reason;
-  EXPECT_TRUE(MakeOutputFolders(out_, out_ + "a/b/x.png", reason));
-  EXPECT_TRUE(MakeOutputFolders(out_, out_ + "a/c/y.png", reason));
-  EXPECT_TRUE(MakeOutputFolders(out_, out_ + "z.png", reason));
-  EXPECT_TRUE(std::filesystem::is_directory(out_ + "a/b"));
-  EXPECT_TRUE(std::filesystem::is_directory(out_ + "a/c"));
-  // A path outside the output folder gets no folder.
-  EXPECT_TRUE(MakeOutputFolders(out_ + "a/", out_ + "elsewhere/x.png", reason));
-  EXPECT_FALSE(std::filesystem::exists(out_ + "elsewhere"));
+// A face that asks what to do with existing files counts them first, as the run would
+// name its outputs; the run then reports what it kept.
+TEST_F(ConversionWorkerTest, ExistingOutputsAreCountedBeforeTheRunAndKeptOnesReported) {
+  AddIcon("a.ico");
+  AddIcon("b.ico");
+  AddIcon("c.ico");
+  testing::WriteFile(out_ + "b.png", "from before");
+  testing::WriteFile(out_ + "c.png", "from before");
+  settings_.existingFiles = static_cast<int32_t>(ExistingFiles::Ask);
+  Plan();
+  EXPECT_EQ(CountReplacedOutputs(run_, *run_.plan), 2);
+  EXPECT_EQ(testing::NamesIn(out_), (std::vector<std::string>{"b.png", "c.png"}));
 
-  testing::WriteFile(out_ + "file", "");
-  EXPECT_FALSE(MakeOutputFolders(out_, out_ + "file/x.png", reason));
-  EXPECT_EQ(reason, "cannot create the folder " + out_ + "file/: a file of that name is in the way");
+  run_.plan = PlanConversion(settings_, {.outputFolder = out_, .outputExtension = "png",
+                                         .existingFiles = ExistingFiles::Keep})
+                  .plan;
+  StartRun(run_).join();
+  EXPECT_EQ(ReadProgress(run_).doneCount, 3);
+  EXPECT_EQ(ReadProgress(run_).keptCount, 2);
+  EXPECT_EQ(testing::ReadFile(out_ + "c.png"), "from before");
 }
 
 TEST_F(ConversionWorkerTest, SelectOutputFormatTakesTheFormatsSettings) {

@@ -29,6 +29,30 @@ struct ManifestRow {
   std::string notes;
 };
 
+// The bytes an uncompressed bitmap entry takes as its header gives them: header, colour
+// table, pixel rows and mask rows; 0 for anything else.
+size_t BitmapBytes(std::string_view data) {
+  if (data.size() < 40 || data.starts_with("\x89PNG") || ReadU32(data, 16) != 0) return 0;
+  const size_t width = ReadU32(data, 4);
+  const size_t height = ReadU32(data, 8) / 2;
+  const int bpp = static_cast<uint8_t>(data[14]);
+  const uint32_t used = ReadU32(data, 32);
+  const size_t tableSize = bpp <= 8 ? ((used > 0 && used < (1u << bpp)) ? used : 1u << bpp) : 0;
+  return ReadU32(data, 0) + tableSize * 4 + (width * bpp + 31) / 32 * 4 * height +
+         (width + 31) / 32 * 4 * height;
+}
+
+// Files whose first directory entry declares fewer bytes than its bitmap takes, which
+// the manifest counts as malformed, are read as the bitmap's header gives them where
+// the bitmap lies wholly inside the file.
+bool ReadDespiteItsDirectory(const ManifestRow& row) {
+  const std::string file = testing::ReadFile(kCorpus + "/" + row.file);
+  if (!row.malformed || file.size() < 22) return false;
+  const std::string_view data = std::string_view(file).substr(std::min<size_t>(ReadU32(file, 18), file.size()));
+  const size_t bytes = BitmapBytes(data);
+  return bytes > ReadU32(file, 14) && bytes <= data.size();
+}
+
 std::vector<ManifestRow> ReadManifest() {
   std::vector<ManifestRow> rows;
   std::ifstream in(kCorpus + "/manifest.tsv");
@@ -74,13 +98,14 @@ Pixels ReadPng(const std::string& data) {
 }
 
 // A plain reading of one icon image, independent of the converter's own decoding: the
-// bitmap header as the entry gives it (its own size, its own colour count), the mask
-// as transparency below 32 bits, and for 32 bits the mask where the alpha is all 0.
+// bitmap header as the entry gives it (its own size, its own colour count, whatever size
+// the directory declares), the mask as transparency below 32 bits, and for 32 bits the
+// mask where the alpha is all 0.
 Pixels ReadEntry(const std::string& file, int index) {
   const size_t at = 6 + 16 * static_cast<size_t>(index);
   const uint32_t offset = ReadU32(file, at + 12);
-  const std::string data = file.substr(offset, ReadU32(file, at + 8));
-  if (IsPng(data)) return ReadPng(data);
+  const std::string data = file.substr(offset);
+  if (IsPng(data)) return ReadPng(data.substr(0, ReadU32(file, at + 8)));
   Pixels out;
   const uint32_t headerBytes = ReadU32(data, 0);
   out.width = static_cast<int>(ReadU32(data, 4));
@@ -169,17 +194,20 @@ class CorpusTest : public ::testing::Test {
       EXPECT_EQ(Mismatch(file.images[0].file.path(), ReadPng(bytes)), "");
       return file.failure;
     }
-    if (row.malformed) {
+    if (row.malformed && !ReadDespiteItsDirectory(row)) {
       EXPECT_FALSE(file.failure.empty());
       EXPECT_TRUE(file.images.empty());
       return file.failure;
     }
     EXPECT_EQ(file.failure, "");
-    EXPECT_EQ(file.images.size(), row.sizes.size());
-    if (file.images.size() != row.sizes.size()) return file.failure;
-    for (size_t i = 0; i < row.sizes.size(); ++i) {
+    const size_t count = row.sizes.empty() ? ReadU16(bytes, 4) : row.sizes.size();
+    EXPECT_EQ(file.images.size(), count);
+    if (file.images.size() != count) return file.failure;
+    for (size_t i = 0; i < count; ++i) {
       const Pixels source = ReadEntry(bytes, static_cast<int>(i));
-      EXPECT_EQ(source.width, row.sizes[i].first);
+      if (!row.sizes.empty()) {
+        EXPECT_EQ(source.width, row.sizes[i].first);
+      }
       EXPECT_EQ(Mismatch(file.images[i].file.path(), source), "") << "image " << i + 1;
     }
     return file.failure;
@@ -200,7 +228,6 @@ TEST_F(CorpusTest, WellFormedIconsConvertImageByImageAndMalformedOnesFail) {
 // What the reader says for each fault that the manifest notes of a malformed cursor.
 constexpr std::pair<std::string_view, std::string_view> kCursorFaults[] = {
     {"directory lists 0 images", "the icon directory lists 0 images"},
-    {"is smaller than its BMP header", "bitmap header cut short"},
 };
 
 TEST_F(CorpusTest, CursorsReadLikeIconsAndMalformedOnesFailWithTheirReason) {
@@ -210,16 +237,17 @@ TEST_F(CorpusTest, CursorsReadLikeIconsAndMalformedOnesFailWithTheirReason) {
     if (!row.file.ends_with(".cur")) continue;
     SCOPED_TRACE(row.file);
     const std::string failure = ConvertAndCompare(row);
-    (row.malformed ? malformed : wellFormed) += 1;
-    if (!row.malformed) continue;
+    const bool read = !row.malformed || ReadDespiteItsDirectory(row);
+    (read ? wellFormed : malformed) += 1;
+    if (read) continue;
     const auto fault = std::ranges::find_if(kCursorFaults, [&](const auto& known) {
       return row.notes.find(known.first) != std::string::npos;
     });
     ASSERT_NE(fault, std::end(kCursorFaults)) << "no reason known for: " << row.notes;
     EXPECT_NE(failure.find(fault->second), std::string::npos) << failure;
   }
-  EXPECT_EQ(wellFormed, 10);
-  EXPECT_EQ(malformed, 3);
+  EXPECT_EQ(wellFormed, 12);
+  EXPECT_EQ(malformed, 1);
 }
 
 TEST_F(CorpusTest, OneBatchOverTheWholeCorpusCountsEveryFile) {
@@ -231,7 +259,10 @@ TEST_F(CorpusTest, OneBatchOverTheWholeCorpusCountsEveryFile) {
   size_t inputs = 0;
   for (const ManifestRow& row : ReadManifest())
     if (row.file.ends_with(".ico") || row.file.ends_with(".cur"))
-      ++inputs, wellFormed += row.malformed && !IsPng(testing::ReadFile(kCorpus + "/" + row.file)) ? 0 : 1;
+      ++inputs, wellFormed += row.malformed && !IsPng(testing::ReadFile(kCorpus + "/" + row.file)) &&
+                                      !ReadDespiteItsDirectory(row)
+                                  ? 0
+                                  : 1;
   EXPECT_EQ(run.inputList.Size(), inputs);  // icons and cursors
   run.plan = PlanConversion(settings_, {.outputFolder = dir_.path(), .outputExtension = "png"}).plan;
   StartRun(run).join();

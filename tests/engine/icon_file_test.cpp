@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/library_messages.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 
@@ -69,8 +70,8 @@ std::vector<BrokenCase> BrokenFiles() {
   cases.push_back({"compressed bitmap", bitmap([](BitmapEntrySpec& s) { s.compression = 2; })});
   cases.push_back({"header size 12", bitmap([](BitmapEntrySpec& s) { s.headerBytes = 12; })});
   cases.push_back({"pixel rows cut short", icon([](IconSpec& s) { s.truncateTo = 6 + 16 + 40 + 500; })});
-  cases.push_back({"rows beyond the declared size",
-                   icon([](IconSpec& s) { s.entries[0].declaredBytes = 200; })});
+  cases.push_back({"rows beyond the declared size and the file",
+                   icon([](IconSpec& s) { s.entries[0].declaredBytes = 200; s.truncateTo = 6 + 16 + 40 + 1000; })});
   // A 70-byte file whose header asks for a huge image.
   cases.push_back({"70 bytes asking for gigabytes",
                    bitmap([](BitmapEntrySpec& s) { s.headerWidth = 65535; s.headerHeight = 65534; })
@@ -117,7 +118,7 @@ TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
   EXPECT_EQ(reasons["width 4096"], "bitmap of 4096x16 pixels (an icon image has 1 to 1024 a side)");
   EXPECT_EQ(reasons["compressed bitmap"], "compressed bitmap (compression 2)");
   EXPECT_EQ(reasons["header size 12"], "bitmap header of 12 bytes in an entry of 1128");
-  EXPECT_EQ(reasons["rows beyond the declared size"],
+  EXPECT_EQ(reasons["rows beyond the declared size and the file"],
             "bitmap cut short: its pixels need 1064 bytes, the entry holds 200");
   EXPECT_EQ(reasons["PNG entry of 30000 x 30000"],
             "PNG image of 30000x30000 pixels (an icon image has 1 to 1024 a side)");
@@ -274,6 +275,36 @@ TEST(IconFile, LargerHeadersShortTablesAndMissingMasksDecodeTheRightPixels) {
       for (int x = 0; x < 6; ++x)
         EXPECT_EQ(GetPixel(image.get(), x, y), pattern(x, y)) << x << "," << y;
   }
+}
+
+// Other readers take a bitmap as its header gives it when its directory entry declares
+// too few bytes (some cursors declare fewer than a header): so does this one, where the
+// bitmap lies wholly inside the file, and says so.
+TEST(IconFile, ABitmapLargerThanItsDirectoryEntryIsReadWhereItLiesInTheFile) {
+  const BitmapEntrySpec arrow{.width = 8, .height = 8, .bpp = 1, .masked = [](int x, int y) {
+                                return x > y;
+                              }};
+  const ImageHandle whole = IconFile::FromBytes(testing::CursorOf({arrow}))->DecodeImage(0);
+  const std::string data = BitmapEntryData(arrow);  // 40 + 8 + 32 + 32 bytes
+  for (uint32_t declared : {0u, 20u, 100u}) {
+    SCOPED_TRACE(declared);
+    const std::string cursor = IconBytes(
+        {.entries = {{.data = data, .width = 8, .height = 8, .bpp = 1, .declaredBytes = declared}},
+         .type = testing::kCursorType});
+    const LibraryMessageCapture capture;
+    const ImageHandle image = IconFile::FromBytes(cursor)->DecodeImage(0);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(testing::SamePixels(image.get(), whole.get()));
+    EXPECT_EQ(capture.Joined(), "icon reader: image 1: its directory entry gives " +
+                                    std::to_string(declared) +
+                                    " bytes, its bitmap takes 112: read as the bitmap's header "
+                                    "gives it");
+  }
+  // Not when the file ends inside the bitmap.
+  const std::string cut = IconBytes(
+      {.entries = {{.data = data.substr(0, 100), .width = 8, .height = 8, .bpp = 1, .declaredBytes = 0}},
+       .type = testing::kCursorType});
+  EXPECT_EQ(RefusalOf(cut), "bitmap header cut short");
 }
 
 TEST(IconFile, PngEntriesDecodeAtTheirOwnDepth) {

@@ -1,5 +1,6 @@
-// Running out of memory fails the one file that needed it: the rest of the batch
-// converts. Run in a child process whose address space is capped.
+// Runs under an address-space limit, each in a child process whose address space is
+// capped: the run fits its concurrency to the limit and converts what fits, and running
+// out of memory fails the one file that needed it while the rest of the batch converts.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/conversion_worker.h"
 #include "engine/input_import.h"
+#include "platform/allocator_tuning.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 
@@ -25,19 +28,83 @@ rlim_t AddressSpaceInUse() {
   return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
-class LastReason : public RunObserver {
+class Reasons : public RunObserver {
  public:
   void FileDone(const FileOutcome& outcome) override {
-    reasons += (outcome.converted ? std::string("converted") : outcome.reason) + "\n";
+    text += (outcome.converted ? std::string("converted") : outcome.reason) + "\n";
   }
-  std::string reasons;
+  std::string text;
 };
 
-TEST(MemoryLimits, AFileThatRunsOutOfMemoryFailsAloneAndTheBatchGoesOn) {
+// Converts every icon below `in` into `out` as png with `jobs` render threads, in a child
+// process whose address space `cap` limits (given what it uses when it starts); the
+// outcome of each file, a line each.
+std::string ConvertUnderCap(const std::string& in, const std::string& out, int32_t jobs,
+                            const std::function<rlim_t(rlim_t inUse)>& cap) {
+  const testing::TempDir scratch;
+  std::filesystem::create_directories(out);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{cap(AddressSpaceInUse()), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    TuneAllocatorForImages();  // as the program does when it starts
+    Settings settings;
+    ResetSettings(settings, true);
+    settings.conversionJobs = jobs;
+    ConversionRun run;
+    ResetRunState(run, "/");
+    run.baseFolder = in;
+    StartImport(run, FolderImportWorker).join();
+    run.plan = PlanConversion(settings, {.outputFolder = out, .outputExtension = "png"}).plan;
+    Reasons reasons;
+    StartRun(run, &reasons).join();
+    std::ofstream(scratch / "reasons") << reasons.text;
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  return testing::ReadFile(scratch / "reasons");
+}
+
+class MemoryLimits : public ::testing::Test {
+ protected:
+  void SetUp() override {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "sanitizers reserve more address space than the cap allows";
+    GTEST_SKIP() << "sanitizers reserve more address space than the cap allows";
 #endif
-  testing::TempDir dir;
+  }
+  testing::TempDir dir_;
+};
+
+// Icons as they come: 16 to 48 pixels as 32-bit bitmaps and 256 pixels as PNG, on every
+// core under 256 MiB of address space, convert as they do without a limit.
+TEST_F(MemoryLimits, OrdinaryIconsOnEveryCoreFitIn256MiB) {
+  for (int i = 0; i < 48; ++i) {
+    const auto pixel = [i](int x, int y) {
+      return testing::Rgba{static_cast<uint8_t>(x * 3 + i), static_cast<uint8_t>(y * 5), 90, 255};
+    };
+    std::vector<testing::IconEntry> entries;
+    for (int side : {16, 24, 32, 48}) {
+      const testing::BitmapEntrySpec bitmap{.width = side, .height = side, .bpp = 32, .pixel = pixel};
+      entries.push_back({testing::BitmapEntryData(bitmap), side, side, 32});
+    }
+    entries.push_back({testing::PngEntryData(testing::MakeImage(256, 256, 32, pixel(i, i))), 0, 0, 32});
+    testing::WriteFile(dir_ / ("in/" + std::to_string(i % 4) + "/" + std::to_string(i) + ".ico"),
+                       testing::IconBytes({.entries = entries}));
+  }
+  std::string all;
+  for (int i = 0; i < 48; ++i) all += "converted\n";
+  EXPECT_EQ(ConvertUnderCap(dir_ / "in/", dir_ / "capped/", 0, [](rlim_t) { return rlim_t{256} << 20; }), all);
+  EXPECT_EQ(ConvertUnderCap(dir_ / "in/", dir_ / "free/", 1, [](rlim_t) { return RLIM_INFINITY; }), all);
+  const std::vector<std::string> names = testing::NamesIn(dir_ / "free/0/");
+  EXPECT_EQ(testing::NamesIn(dir_ / "capped/0/"), names);
+  for (const std::string& name : names)
+    EXPECT_EQ(testing::ReadFile(dir_ / ("capped/0/" + name)), testing::ReadFile(dir_ / ("free/0/" + name)))
+        << name;
+}
+
+TEST_F(MemoryLimits, AFileThatRunsOutOfMemoryFailsAloneAndTheBatchGoesOn) {
   // Fourteen distinct 1024 x 1024 images: a file of about 59 MB, within the size an
   // icon may have, whose checked copy does not fit beside it under the cap.
   std::vector<testing::BitmapEntrySpec> large;
@@ -46,33 +113,13 @@ TEST(MemoryLimits, AFileThatRunsOutOfMemoryFailsAloneAndTheBatchGoesOn) {
                        return testing::Rgba{static_cast<uint8_t>(x + i), static_cast<uint8_t>(y), 9,
                                             255};
                      }});
-  testing::WriteFile(dir / "in/a-large.ico", testing::IconOf(large));
+  testing::WriteFile(dir_ / "in/a-large.ico", testing::IconOf(large));
   large.clear();
-  testing::WriteFile(dir / "in/b-small.ico", testing::IconOf({{}}));
-  std::filesystem::create_directories(dir / "out");
-
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit cap{AddressSpaceInUse() + (rlim_t{96} << 20), RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &cap);
-    Settings settings;
-    ResetSettings(settings, true);
-    ConversionRun run;
-    ResetRunState(run, "/");
-    run.baseFolder = dir / "in/";
-    StartImport(run, FolderImportWorker).join();
-    run.plan = PlanConversion(settings, {.outputFolder = dir / "out/", .outputExtension = "png"}).plan;
-    LastReason observer;
-    StartRun(run, &observer).join();
-    std::ofstream(dir / "reasons") << observer.reasons;
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(testing::ReadFile(dir / "reasons"), "not enough memory to convert it\nconverted\n");
-  EXPECT_TRUE(std::filesystem::exists(dir / "out/b-small.png"));
+  testing::WriteFile(dir_ / "in/b-small.ico", testing::IconOf({{}}));
+  EXPECT_EQ(ConvertUnderCap(dir_ / "in/", dir_ / "out/", 0,
+                            [](rlim_t inUse) { return inUse + (rlim_t{96} << 20); }),
+            "not enough memory\nconverted\n");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "out/b-small.png"));
 }
 
 }  // namespace

@@ -223,8 +223,12 @@ TEST(OutputPathsTest, TagsNumbersAndTemporaryNames) {
       {"/o/.png", "/o/.png-2"},
   };
   for (const auto& row : numbered) EXPECT_EQ(NumberedPath(row.path, 2), row.expected) << row.path;
-  EXPECT_EQ(TemporaryName("/in/tray.ico", "aBcDeF"), ".tray.aBcDeF.part");
-  EXPECT_EQ(TemporaryName("/in/" + std::string(300, 'x') + ".ico", "u").size(), 208u);
+  EXPECT_EQ(TemporaryName("/in/tray.ico", "aBcDeF"), ".tray.tolvane-aBcDeF.part");
+  EXPECT_EQ(TemporaryName("/in/" + std::string(300, 'x') + ".ico", "uvwxyz").size(), 221u);
+  EXPECT_TRUE(IsTemporaryName(TemporaryName("/in/.hidden.ico", "aBcDeF")));
+  for (const std::string name : {".tray.part", "tray.tolvane-aBcDeF.part", ".tray.tolvane-aBcDe.part",
+                                 ".tray.tolvane-aBcDe1.part", ".tray.tolvane-aBcDeF.png"})
+    EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
 
 }  // namespace

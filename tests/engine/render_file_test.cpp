@@ -264,7 +264,7 @@ TEST(RenderFile, AFailedSaveLeavesNeitherAPartialFileNorATemporaryOne) {
   file = vanished.Convert(IconOf({Sized(16)}), "png", 0);
   EXPECT_FALSE(file.ok);
   EXPECT_EQ(file.reason,
-            "cannot create a file in " + vanished.outputFolder + ": No such file or directory");
+            "cannot open the output folder " + vanished.outputFolder + ": No such file or directory");
 }
 
 TEST(RenderFile, AFullDiskLeavesTheOldFileWholeOnEverySaveRoute) {

@@ -1,131 +1,143 @@
 #include "engine/temp_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "support/scoped_limit.h"
+#include "engine/output_naming.h"
 #include "support/temp_dir.h"
 
 namespace tolvane {
 namespace {
 
-// Writes `text` through a descriptor the file hands over, as the image writers do.
-void WriteThroughDescriptor(TempFile& file, const std::string& text) {
-  const int fd = file.TakeDescriptor();
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
+// Writes `text` through the stream the file hands out, as the image writers do.
+void WriteThroughStream(TempFile& file, const std::string& text) {
+  std::string reason;
+  std::FILE* stream = file.OpenStream(reason);
+  ASSERT_NE(stream, nullptr) << reason;
+  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), stream), text.size());
+  EXPECT_EQ(std::fclose(stream), 0);
 }
 
-using Create = std::optional<TempFile> (*)(const std::string&, std::string_view, std::string&);
-
-struct Kind {
-  const char* name;
-  Create create;
+// A folder held open as the run holds its folders.
+struct Folder {
+  explicit Folder(const std::string& path) : path(path), fd(open(path.c_str(), O_PATH | O_DIRECTORY)) {}
+  std::string path;
+  UniqueFd fd;
 };
 
-const Kind kKinds[] = {{"unnamed where it can be", &TempFile::Create},
-                       {"named", &TempFile::CreateNamed}};
+// Each kind, made in `folder`.
+std::optional<TempFile> Make(const std::string& kind, const Folder& folder, std::string& reason) {
+  if (kind == "in memory") return TempFile::InMemory("/in/tray.ico");
+  if (kind == "named") return TempFile::CreateNamed(folder.fd.get(), folder.path, "/in/tray.ico", reason);
+  return TempFile::Create(folder.fd.get(), folder.path, "/in/tray.ico", reason);
+}
+
+const char* const kKinds[] = {"unnamed where it can be", "named", "in memory"};
 
 TEST(TempFile, AnUnnamedFileIsNotSeenBeforeItHasItsNameAndLeavesNothingWhenDropped) {
   testing::TempDir dir;
+  const Folder folder(dir.path());
   std::string reason;
-  std::optional<TempFile> file = TempFile::Create(dir.path(), "/in/tray.ico", reason);
+  std::optional<TempFile> file = Make("unnamed", folder, reason);
   ASSERT_TRUE(file) << reason;
   if (!file->Unnamed()) GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
-  WriteThroughDescriptor(*file, "first");
-  // A writer that opens the file by its path (DevIL) reaches the same file.
-  std::FILE* byPath = std::fopen(file->path().c_str(), "wb");
-  ASSERT_NE(byPath, nullptr);
-  std::fputs("pixels", byPath);
-  std::fclose(byPath);
+  WriteThroughStream(*file, "pixels");
+  EXPECT_EQ(testing::ReadFile(file->path()), "pixels");
   EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
   const std::optional<FileIdentity> identity = file->Identity();
-  EXPECT_EQ(file->MoveToFreeName(dir / "tray.png"), 0);
+  EXPECT_EQ(file->MoveToFreeName(folder.fd.get(), "tray.png"), 0);
   EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "pixels");
   EXPECT_EQ(IdentityOf(dir / "tray.png"), identity);
 
-  std::optional<TempFile> dropped = TempFile::Create(dir.path(), "/in/tray.ico", reason);
+  std::optional<TempFile> dropped = Make("unnamed", folder, reason);
   ASSERT_TRUE(dropped) << reason;
-  WriteThroughDescriptor(*dropped, "never kept");
+  WriteThroughStream(*dropped, "never kept");
   dropped.reset();
   EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"tray.png"});
 }
 
-TEST(TempFile, EitherKindTakesOnlyAFreeNameUnlessItIsToReplace) {
-  for (const Kind& kind : kKinds) {
-    SCOPED_TRACE(kind.name);
+TEST(TempFile, EveryKindTakesOnlyAFreeNameUnlessItIsToReplace) {
+  for (const std::string kind : kKinds) {
+    SCOPED_TRACE(kind);
     testing::TempDir dir;
+    const Folder folder(dir.path());
     testing::WriteFile(dir / "tray.png", "from before");
     std::string reason;
-    std::optional<TempFile> file = kind.create(dir.path(), "/in/tray.ico", reason);
+    std::optional<TempFile> file = Make(kind, folder, reason);
     ASSERT_TRUE(file) << reason;
-    WriteThroughDescriptor(*file, "new");
-    const std::optional<FileIdentity> identity = file->Identity();
+    WriteThroughStream(*file, "new");
 
-    EXPECT_EQ(file->MoveToFreeName(dir / "tray.png"), EEXIST);
+    EXPECT_EQ(file->MoveToFreeName(folder.fd.get(), "tray.png"), EEXIST);
     EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "from before");
     // A symbolic link holds its name too, even one that leads nowhere.
     std::filesystem::create_symlink(dir / "nowhere", dir / "link.png");
-    EXPECT_EQ(file->MoveToFreeName(dir / "link.png"), EEXIST);
+    EXPECT_EQ(file->MoveToFreeName(folder.fd.get(), "link.png"), EEXIST);
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 
-    ASSERT_TRUE(file->MoveTo(dir / "tray.png", reason)) << reason;
+    ASSERT_TRUE(file->MoveTo(folder.fd.get(), "tray.png", dir / "tray.png", reason)) << reason;
     EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "new");
-    EXPECT_EQ(IdentityOf(dir / "tray.png"), identity);
+    EXPECT_EQ(IdentityOf(dir / "tray.png"), file->Identity());
     // Nothing else is left: no temporary name, hidden or not.
     EXPECT_EQ(testing::NamesIn(dir.path()), (std::vector<std::string>{"link.png", "tray.png"}));
   }
 }
 
-TEST(TempFile, ANamedFileIsHiddenBesideItsOutputAndRemovedWhenDropped) {
+TEST(TempFile, AnImageInMemoryHoldsNoDescriptorUntilItHasItsName) {
   testing::TempDir dir;
-  std::string reason;
-  std::optional<TempFile> file = TempFile::CreateNamed(dir.path(), "/in/tray.ico", reason);
-  ASSERT_TRUE(file) << reason;
-  EXPECT_FALSE(file->Unnamed());
-  const std::vector<std::string> names = testing::NamesIn(dir.path());
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_TRUE(names[0].starts_with(".tray.") && names[0].ends_with(".part")) << names[0];
-  file.reset();
-  EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
-
-  file = TempFile::CreateNamed(dir / "missing/", "/in/tray.ico", reason);
-  EXPECT_FALSE(file);
-  EXPECT_EQ(reason, "cannot create a file in " + dir / "missing/: No such file or directory");
-  // An unnamed file fails alike, with the same reason.
-  EXPECT_FALSE(TempFile::Create(dir / "missing/", "/in/tray.ico", reason));
-  EXPECT_EQ(reason, "cannot create a file in " + dir / "missing/: No such file or directory");
+  const Folder folder(dir.path());
+  TempFile file = TempFile::InMemory("/in/tray.ico");
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  };
+  const auto before = openDescriptors();
+  WriteThroughStream(file, "pixels");
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_FALSE(file.Identity());
+  EXPECT_EQ(file.MoveToFreeName(folder.fd.get(), "tray.png"), 0);
+  EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "pixels");
+  EXPECT_EQ(IdentityOf(dir / "tray.png"), file.Identity());
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"tray.png"});
 }
 
-TEST(TempFile, ManyFilesWaitingForTheirNamesStayWithinTheLimitOfOpenFiles) {
+TEST(TempFile, ANamedFileIsHiddenBesideItsOutputAndRemovedWhenDropped) {
   testing::TempDir dir;
-  std::vector<TempFile> files;
-  {
-    // Unnamed files stay open until they have their names; beyond half the limit the
-    // files are named, and closed once written.
-    const testing::ScopedLimit openFiles(RLIMIT_NOFILE, 64);
-    for (int i = 0; i < 100; ++i) {
-      std::string reason;
-      std::optional<TempFile> file = TempFile::Create(dir.path(), "/in/tray.ico", reason);
-      ASSERT_TRUE(file) << i << ": " << reason;
-      WriteThroughDescriptor(*file, std::to_string(i));
-      files.push_back(std::move(*file));
-    }
-  }
-  for (size_t i = 0; i < files.size(); ++i)
-    ASSERT_EQ(files[i].MoveToFreeName(dir / (std::to_string(i) + ".png")), 0) << i;
-  EXPECT_EQ(testing::NamesIn(dir.path()).size(), 100u);
-  EXPECT_EQ(testing::ReadFile(dir / "99.png"), "99");
+  const Folder folder(dir.path());
+  std::string reason;
+  std::optional<TempFile> file = Make("named", folder, reason);
+  ASSERT_TRUE(file) << reason;
+  EXPECT_TRUE(file->Named());
+  const std::vector<std::string> names = testing::NamesIn(dir.path());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(IsTemporaryName(names[0])) << names[0];
+  file.reset();
+  EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
+}
+
+TEST(TempFile, ALaterRunRemovesOnlyItsOwnStaleTemporaryFiles) {
+  testing::TempDir dir;
+  const Folder folder(dir.path());
+  const std::string stale = TemporaryName("/in/tray.ico", "aBcDeF");
+  const std::string fresh = TemporaryName("/in/tray.ico", "gHiJkL");
+  for (const std::string& name : {stale, fresh, std::string(".tray.part"), std::string("keep.png")})
+    testing::WriteFile(dir / name, "");
+  std::filesystem::create_directory(dir / TemporaryName("/in/folder.ico", "mNoPqR"));
+  const std::time_t runStart = std::time(nullptr);
+  const timespec old[2] = {{runStart - 60, 0}, {runStart - 60, 0}};
+  for (const std::string& name : {stale, std::string(".tray.part"), std::string("keep.png")})
+    utimensat(AT_FDCWD, (dir / name).c_str(), old, 0);
+  EXPECT_EQ(RemoveStaleTemporaryFiles(folder.fd.get(), runStart), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  EXPECT_EQ(testing::NamesIn(dir.path()).size(), 4u);  // newer, not ours, not a file
 }
 
 }  // namespace

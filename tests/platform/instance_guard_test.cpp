@@ -23,13 +23,12 @@ class InstanceGuardTest : public ::testing::Test {
   InstanceGuardTest() {
     std::filesystem::create_directories(dir / "runtime");
     chmod((dir / "runtime").c_str(), 0700);
-    std::filesystem::create_directories(dir / "tmp");
   }
 
   InstanceGuard::Places In(std::string runtime) const {
-    return {.runtimeFolder = std::move(runtime), .sharedFolder = dir / "tmp/"};
+    return {.runtimeFolder = std::move(runtime), .cacheFolder = dir / "home/.cache/"};
   }
-  std::string Private() const { return dir / ("tmp/tolvane-" + std::to_string(geteuid())); }
+  std::string Private() const { return dir / "home/.cache/tolvane"; }
 
   TempDir dir;
 };
@@ -79,6 +78,7 @@ TEST_F(InstanceGuardTest, AnUnusableRuntimeFolderFallsBackToAPrivateFolder) {
 }
 
 TEST_F(InstanceGuardTest, APrivateFolderThatIsNotPlainlyOursIsRefused) {
+  std::filesystem::create_directories(dir / "home/.cache");
   std::filesystem::create_directories(dir / "elsewhere");
   chmod((dir / "elsewhere").c_str(), 0700);
   std::filesystem::create_directory_symlink(dir / "elsewhere", Private());
@@ -93,13 +93,16 @@ TEST_F(InstanceGuardTest, APrivateFolderThatIsNotPlainlyOursIsRefused) {
   EXPECT_EQ(guard.reason(), "$XDG_RUNTIME_DIR is not set, and " + Private() + " is not a folder");
 
   std::filesystem::remove(Private());
-  chmod((dir / "tmp").c_str(), 0500);
+  chmod((dir / "home/.cache").c_str(), 0500);
   guard = InstanceGuard::Acquire(kTitle, In(""));
-  chmod((dir / "tmp").c_str(), 0700);
+  chmod((dir / "home/.cache").c_str(), 0700);
   if (geteuid() != 0) {  // the superuser may write anywhere
     EXPECT_EQ(guard.reason(), "$XDG_RUNTIME_DIR is not set, and cannot create " + Private() +
                                   ": Permission denied");
   }
+
+  guard = InstanceGuard::Acquire(kTitle, {.runtimeFolder = "", .cacheFolder = ""});
+  EXPECT_EQ(guard.reason(), "$XDG_RUNTIME_DIR is not set, and there is no home folder for a private one");
 }
 
 TEST_F(InstanceGuardTest, FoldersOfAnotherUserAreNotUsed) {
