@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "bench_corpus.h"
-#include "engine/conversion_worker.h"
-#include "engine/input_import.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/input/input_import.h"
 #include "platform/allocator_tuning.h"
 
 extern char** environ;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
 #include "ui/main_window.h"

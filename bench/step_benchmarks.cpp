@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "bench_corpus.h"
-#include "engine/conversion_worker.h"
-#include "engine/render_file.h"
-#include "engine/icon_file.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/run/render_file.h"
+#include "engine/input/icon_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "cli/help_text.h"
 #include "cli/product_info.h"
 #include "cli/stderr_lines.h"
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 
 namespace tolvane {
 namespace {

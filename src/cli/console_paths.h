@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input_import.h"
+#include "engine/input/input_import.h"
 
 namespace tolvane {
 

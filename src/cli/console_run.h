@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/option_walk.h"
-#include "engine/conversion_run.h"
+#include "engine/run/conversion_run.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/progress_line.h"
-#include "engine/run_observer.h"
+#include "engine/run/run_observer.h"
 
 namespace tolvane {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "text/language_table.h"
 
 namespace tolvane {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/option_names.h"
-#include "engine/conversion_run.h"
+#include "engine/run/conversion_run.h"
 #include "settings/settings.h"
 
 namespace tolvane {

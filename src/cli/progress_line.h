@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/run_control.h"
+#include "engine/core/run_control.h"
 
 namespace tolvane {
 

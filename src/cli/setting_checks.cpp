@@ -7,8 +7,8 @@
 #include "cli/console_paths.h"
 #include "cli/near_name.h"
 #include "cli/stderr_lines.h"
-#include "engine/format_catalogue.h"
-#include "engine/output_naming.h"
+#include "engine/core/format_catalogue.h"
+#include "engine/run/output_naming.h"
 #include "settings/setting_values.h"
 #include "text/string_util.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/conversion_plan.h"
+#include "engine/run/conversion_plan.h"
 #include "settings/settings.h"
 
 namespace tolvane {

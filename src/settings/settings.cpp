@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "platform/clock.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "ui/font_scale.h"
 #include "ui/main_window.h"
 #include "ui/progress_text.h"

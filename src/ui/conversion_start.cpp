@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "text/string_util.h"

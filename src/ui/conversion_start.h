@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/conversion_plan.h"
+#include "engine/run/conversion_plan.h"
 #include "text/language_table.h"
 
 namespace tolvane {

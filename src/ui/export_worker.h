@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/run/conversion_run.h"
 
 namespace tolvane {
 

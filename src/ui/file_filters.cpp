@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 
 namespace tolvane {
 namespace {

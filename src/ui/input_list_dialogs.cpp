@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/input_import.h"
+#include "engine/input/input_import.h"
 #include "platform/file_io.h"
 #include "ui/export_worker.h"
 #include "ui/file_filters.h"

@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "cli/product_info.h"
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "online/about_dialog.h"
 #include "online/custom_converter_dialog.h"
 #include "online/open_target.h"

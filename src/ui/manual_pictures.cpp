@@ -17,8 +17,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/conversion_worker.h"
-#include "engine/format_catalogue.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/core/format_catalogue.h"
 #include "platform/file_io.h"
 #include "text/string_util.h"
 #include "platform/path_text.h"

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "text/string_util.h"
 #include "ui/folder_history.h"
 

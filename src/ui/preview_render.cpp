@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/icon_file.h"
+#include "engine/input/icon_file.h"
 
 namespace tolvane {
 namespace {

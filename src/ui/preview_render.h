@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render_file.h"
-#include "engine/run_control.h"
+#include "engine/run/render_file.h"
+#include "engine/core/run_control.h"
 
 namespace tolvane {
 

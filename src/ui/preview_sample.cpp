@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QTreeWidget>
 
-#include "engine/image_handle.h"
-#include "engine/input_import.h"
+#include "engine/core/image_handle.h"
+#include "engine/input/input_import.h"
 #include "ui/main_window.h"
 #include "ui/output_boxes.h"
 #include "ui/preview_window.h"

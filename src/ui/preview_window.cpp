@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "engine/name_counters.h"
+#include "engine/core/name_counters.h"
 #include "platform/path_text.h"
 #include "text/string_util.h"
 #include "ui/conversion_start.h"

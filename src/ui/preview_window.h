@@ -11,8 +11,8 @@
 #include <memory>
 #include <thread>
 
-#include "engine/input_list.h"
-#include "engine/run_control.h"
+#include "engine/input/input_list.h"
+#include "engine/core/run_control.h"
 #include "ui/preview_render.h"
 
 class QGridLayout;

@@ -17,7 +17,7 @@
 
 #include "cli/product_info.h"
 #include "cli/stderr_lines.h"
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "ui/main_window.h"

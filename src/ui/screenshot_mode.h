@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/run/conversion_run.h"
 #include "settings/settings.h"
 #include "text/language_table.h"
 

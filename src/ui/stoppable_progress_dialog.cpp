@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
 

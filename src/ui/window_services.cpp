@@ -1,6 +1,6 @@
 #include "ui/window_services.h"
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 
 namespace tolvane {
 

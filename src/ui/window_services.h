@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/conversion_run.h"
+#include "engine/run/conversion_run.h"
 #include "settings/settings.h"
 #include "ui/document_opener.h"
 #include "ui/file_dialogs.h"

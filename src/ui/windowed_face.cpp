@@ -10,7 +10,7 @@
 #include "cli/exit_codes.h"
 #include "cli/product_info.h"
 #include "cli/stderr_lines.h"
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "online/periodic_update_check.h"
 #include "platform/program_folder.h"
 #include "settings/settings_file.h"

@@ -7,7 +7,7 @@
 #include <climits>
 #include <memory>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "ui/font_scale.h"
 #include "ui/main_window.h"
 #include "ui/stoppable_progress_dialog.h"

@@ -1,4 +1,4 @@
-#include "engine/animated_cursor.h"
+#include "engine/input/animated_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/apply_frame.h"
+#include "engine/steps/apply_frame.h"
 
 #include <gtest/gtest.h>
 

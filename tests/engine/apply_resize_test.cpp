@@ -1,4 +1,4 @@
-#include "engine/apply_resize.h"
+#include "engine/steps/apply_resize.h"
 
 #include <gtest/gtest.h>
 

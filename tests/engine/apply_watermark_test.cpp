@@ -1,4 +1,4 @@
-#include "engine/apply_watermark.h"
+#include "engine/steps/watermark/apply_watermark.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/watermark_font.h"
-#include "engine/watermark_picture.h"
+#include "engine/steps/watermark/watermark_font.h"
+#include "engine/steps/watermark/watermark_picture.h"
 #include "platform/text_layout.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"

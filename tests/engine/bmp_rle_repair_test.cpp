@@ -1,4 +1,4 @@
-#include "engine/bmp_rle_repair.h"
+#include "engine/writers/bmp_rle_repair.h"
 
 #include <gtest/gtest.h>
 

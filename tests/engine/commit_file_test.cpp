@@ -1,4 +1,4 @@
-#include "engine/commit_file.h"
+#include "engine/run/commit_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_worker.h"
-#include "engine/output_naming.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/run/output_naming.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/input_import.h"
+#include "engine/input/input_import.h"
 #include "platform/clock.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"

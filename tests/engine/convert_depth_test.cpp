@@ -1,5 +1,5 @@
-#include "engine/convert_depth.h"
-#include "engine/format_catalogue.h"
+#include "engine/steps/convert_depth.h"
+#include "engine/core/format_catalogue.h"
 
 #include <gtest/gtest.h>
 

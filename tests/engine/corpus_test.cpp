@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/conversion_worker.h"
-#include "engine/render_file.h"
-#include "engine/input_import.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/run/render_file.h"
+#include "engine/input/input_import.h"
 #include "platform/byte_order.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"

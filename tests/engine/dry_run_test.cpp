@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/conversion_worker.h"
-#include "engine/input_import.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/input/input_import.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 

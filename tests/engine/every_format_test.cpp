@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/commit_file.h"
-#include "engine/conversion_worker.h"
-#include "engine/convert_depth.h"
-#include "engine/format_catalogue.h"
-#include "engine/render_file.h"
+#include "engine/run/commit_file.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/steps/convert_depth.h"
+#include "engine/core/format_catalogue.h"
+#include "engine/run/render_file.h"
 #include "platform/byte_order.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"

@@ -1,4 +1,4 @@
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 
 #include <gtest/gtest.h>
 

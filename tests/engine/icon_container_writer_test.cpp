@@ -1,4 +1,4 @@
-#include "engine/icon_container_writer.h"
+#include "engine/writers/icon_container_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/icon_file.h"
+#include "engine/input/icon_file.h"
 #include "platform/byte_order.h"
 #include "support/devil_reader.h"
 #include "support/image_fixtures.h"

@@ -1,11 +1,11 @@
-#include "engine/icon_file.h"
+#include "engine/input/icon_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <map>
 
-#include "engine/library_messages.h"
+#include "engine/core/library_messages.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/identify_file.h"
+#include "engine/input/identify_file.h"
 
 #include <gtest/gtest.h>
 

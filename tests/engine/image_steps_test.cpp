@@ -6,13 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "engine/apply_color_correction.h"
-#include "engine/apply_dither.h"
-#include "engine/apply_flip.h"
-#include "engine/apply_greyscale.h"
-#include "engine/apply_resize.h"
-#include "engine/apply_rotation.h"
-#include "engine/apply_threshold.h"
+#include "engine/steps/apply_color_correction.h"
+#include "engine/steps/apply_dither.h"
+#include "engine/steps/apply_flip.h"
+#include "engine/steps/apply_greyscale.h"
+#include "engine/steps/apply_resize.h"
+#include "engine/steps/apply_rotation.h"
+#include "engine/steps/apply_threshold.h"
 #include "support/image_fixtures.h"
 
 namespace tolvane {

@@ -1,11 +1,11 @@
-#include "engine/input_import.h"
+#include "engine/input/input_import.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "support/temp_dir.h"
 
 namespace tolvane {

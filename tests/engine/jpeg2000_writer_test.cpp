@@ -1,4 +1,4 @@
-#include "engine/jpeg2000_writer.h"
+#include "engine/writers/jpeg2000_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/encoded_bytes.h"
-#include "engine/library_messages.h"
+#include "engine/writers/encoded_bytes.h"
+#include "engine/core/library_messages.h"
 #include "support/image_fixtures.h"
 #include "support/pattern_images.h"
 #include "support/jpeg2000_reader.h"

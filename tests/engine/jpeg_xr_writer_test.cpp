@@ -1,8 +1,8 @@
-#include "engine/jpeg_xr_writer.h"
+#include "engine/writers/jpeg_xr_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/jpeg_xr_codec.h"
+#include "engine/writers/jpeg_xr_codec.h"
 #include <cmath>
 #include <cstring>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "engine/library_messages.h"
+#include "engine/core/library_messages.h"
 
 #include <IL/il.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/encoded_bytes.h"
-#include "engine/image_libraries.h"
+#include "engine/writers/encoded_bytes.h"
+#include "engine/core/image_libraries.h"
 #include "support/image_fixtures.h"
 
 namespace tolvane {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/conversion_worker.h"
-#include "engine/input_import.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/input/input_import.h"
 #include "platform/allocator_tuning.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"

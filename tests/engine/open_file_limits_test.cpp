@@ -10,10 +10,10 @@
 
 #include <filesystem>
 
-#include "engine/commit_file.h"
-#include "engine/conversion_worker.h"
-#include "engine/input_import.h"
-#include "engine/output_naming.h"
+#include "engine/run/commit_file.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/input/input_import.h"
+#include "engine/run/output_naming.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/output_folder.h"
+#include "engine/run/output_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/output_naming.h"
+#include "engine/run/output_naming.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_plan.h"
+#include "engine/run/conversion_plan.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
 

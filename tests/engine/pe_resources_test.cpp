@@ -1,4 +1,4 @@
-#include "engine/pe_resources.h"
+#include "engine/input/pe_resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/render_file.h"
+#include "engine/run/render_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <tuple>
 
-#include "engine/commit_file.h"
-#include "engine/conversion_worker.h"
-#include "engine/format_catalogue.h"
+#include "engine/run/commit_file.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/core/format_catalogue.h"
 #include "platform/byte_order.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"

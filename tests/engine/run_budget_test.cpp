@@ -1,4 +1,4 @@
-#include "engine/run_budget.h"
+#include "engine/run/run_budget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "engine/save_image.h"
+#include "engine/writers/save_image.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/conversion_plan.h"
-#include "engine/library_messages.h"
-#include "engine/render_file.h"
+#include "engine/run/conversion_plan.h"
+#include "engine/core/library_messages.h"
+#include "engine/run/render_file.h"
 #include "support/icon_writer.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "engine/temp_file.h"
+#include "engine/writers/temp_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/output_naming.h"
+#include "engine/run/output_naming.h"
 #include "support/temp_dir.h"
 
 namespace tolvane {

@@ -1,4 +1,4 @@
-#include "engine/watermark_font.h"
+#include "engine/steps/watermark/watermark_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/watermark_picture.h"
+#include "engine/steps/watermark/watermark_picture.h"
 
 #include <gtest/gtest.h>
 

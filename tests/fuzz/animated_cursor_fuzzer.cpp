@@ -5,7 +5,7 @@
 #include <string>
 
 #include "decode_icon_file.h"
-#include "engine/animated_cursor.h"
+#include "engine/input/animated_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tolvane;

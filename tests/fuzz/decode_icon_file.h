@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/embedded_icon.h"
-#include "engine/icon_file.h"
+#include "engine/input/embedded_icon.h"
+#include "engine/input/icon_file.h"
 
 namespace tolvane::fuzzing {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "decode_icon_file.h"
-#include "engine/pe_resources.h"
+#include "engine/input/pe_resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tolvane;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "settings/color_text.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/image_libraries.h"
+#include "engine/core/image_libraries.h"
 
 namespace tolvane::testing {
 namespace {

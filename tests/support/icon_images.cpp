@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/icon_file.h"
+#include "engine/input/icon_file.h"
 #include "support/image_fixtures.h"
 
 namespace tolvane::testing {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/embedded_icon.h"
+#include "engine/input/embedded_icon.h"
 
 namespace tolvane::testing {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/image_handle.h"
+#include "engine/core/image_handle.h"
 
 namespace tolvane::testing {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/jpeg_xr_stream.h"
+#include "engine/writers/jpeg_xr_stream.h"
 
 namespace tolvane::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/jpeg_xr_codec.h"
+#include "engine/writers/jpeg_xr_codec.h"
 
 namespace tolvane::testing {
 

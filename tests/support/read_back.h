@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/format_catalogue.h"
-#include "engine/image_handle.h"
+#include "engine/core/format_catalogue.h"
+#include "engine/core/image_handle.h"
 #include "support/image_fixtures.h"
 
 namespace tolvane::testing {

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <future>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "gui_fixture.h"
 #include "ui/worker_progress_dialog.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/conversion_worker.h"
-#include "engine/input_import.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/input/input_import.h"
 #include "support/icon_writer.h"
 
 namespace tolvane::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/run/conversion_run.h"
 #include "settings/settings.h"
 #include "support/temp_dir.h"
 #include "text/language_table.h"

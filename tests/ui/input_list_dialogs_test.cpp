@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "engine/conversion_worker.h"
-#include "engine/input_import.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/input/input_import.h"
 #include "gui_fixture.h"
 #include "ui/export_worker.h"
 #include "ui/file_filters.h"

@@ -23,7 +23,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "gui_fixture.h"
 #include "settings/setting_values.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "gui_fixture.h"
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "support/icon_writer.h"
 
 namespace tolvane {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/conversion_worker.h"
+#include "engine/run/conversion_worker.h"
 #include "gui_fixture.h"
 
 namespace tolvane {

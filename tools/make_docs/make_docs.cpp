@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bash_completion.h"
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "man_page.h"
 #include "manual_page.h"
 #include "option_docs.h"

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "cli/help_text.h"
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "settings/setting_table.h"
 #include "settings/settings.h"
 #include "text/string_util.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/image_libraries.h"
+#include "engine/core/image_libraries.h"
 #include "online/window_pictures.h"
 #include "platform/path_text.h"
 #include "platform/program_folder.h"

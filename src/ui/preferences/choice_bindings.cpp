@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/format_catalogue.h"
+#include "engine/core/format_catalogue.h"
 #include "text/string_util.h"
 #include "ui/output_boxes.h"
 

@@ -1,0 +1,62 @@
+#include "engine/input/byte_source.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_io.h"
+
+namespace tolvane {
+namespace {
+
+// The refusal for a span that the source does not hold.
+Refusal PastTheEnd(uint64_t offset, size_t count, uint64_t size) {
+  return {"the file ends at byte " + std::to_string(size) + ", before the " +
+          std::to_string(count) + " bytes at byte " + std::to_string(offset)};
+}
+
+bool Holds(uint64_t size, uint64_t offset, size_t count) {
+  return offset <= size && count <= size - offset;
+}
+
+}  // namespace
+
+Checked<std::string> BytesInMemory::Read(uint64_t offset, size_t count) const {
+  if (!Holds(bytes_.size(), offset, count)) return PastTheEnd(offset, count, bytes_.size());
+  return bytes_.substr(static_cast<size_t>(offset), count);
+}
+
+Checked<std::unique_ptr<FileBytes>> FileBytes::Open(const std::string& path) {
+  errno = 0;
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return Refusal{errno == 0 ? "not a regular file" : std::strerror(errno)};
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    return Refusal{std::strerror(error)};
+  }
+  return std::unique_ptr<FileBytes>(new FileBytes(fd, static_cast<uint64_t>(info.st_size)));
+}
+
+FileBytes::~FileBytes() { close(fd_); }
+
+Checked<std::string> FileBytes::Read(uint64_t offset, size_t count) const {
+  if (!Holds(size_, offset, count)) return PastTheEnd(offset, count, size_);
+  std::string bytes(count, '\0');
+  size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got =
+        pread(fd_, bytes.data() + filled, count - filled, static_cast<off_t>(offset + filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Refusal{std::strerror(errno)};
+    // The file shrank since it was opened.
+    if (got == 0) return PastTheEnd(offset, count, offset + filled);
+    filled += static_cast<size_t>(got);
+  }
+  return bytes;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,288 @@
+#include "engine/run/commit_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "engine/run/conversion_worker.h"
+#include "engine/run/output_naming.h"
+#include "platform/path_text.h"
+
+namespace tolvane {
+namespace {
+
+constexpr int64_t kShortestReportedDurationMs = 1000;
+
+std::function<void(const std::string&)>& CommitHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// What `name` in `folder` is, links followed; nullopt when nothing (or a dangling link).
+std::optional<FileIdentity> IdentityIn(int folder, const std::string& name) {
+  struct stat info {};
+  if (fstatat(folder, name.c_str(), &info, 0) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+bool Exists(int folder, const std::string& name) {
+  struct stat info {};
+  return fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+void SetCommitHookForTesting(std::function<void(const std::string& path)> hook) {
+  CommitHook() = std::move(hook);
+}
+
+RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
+                           const std::vector<InputEntry>& inputs, RunObserver* observer)
+    : run_(run), plan_(plan), observer_(observer), total_(static_cast<int32_t>(inputs.size())) {
+  std::map<std::string, std::optional<FileIdentity>> folders;
+  const auto note = [&](const std::string& path) {
+    if (auto identity = IdentityOf(path)) inputs_.insert(*identity);
+    const std::string folder = FolderPart(path);
+    auto [found, added] = folders.try_emplace(folder);
+    if (added) found->second = IdentityOf(folder.empty() ? "." : folder);
+    if (found->second) inputPlaces_.insert({*found->second, NameOf(path)});
+  };
+  for (const InputEntry& input : inputs) note(input.path);
+  if (!plan.watermarkPicturePath.empty()) note(plan.watermarkPicturePath);
+  folder_ = OutputFolder::Open(plan.output.outputFolder, folderProblem_);
+  if (folder_ && !plan.dryRun) FolderOf(plan.output.outputFolder);
+}
+
+const OpenedFolder& RunCommitter::FolderOf(const std::string& path) {
+  std::string relative = folder_ ? folder_->PlaceOf(path).folder : std::string();
+  if (openFolderName_ && *openFolderName_ == relative) return openFolder_;
+  if (!folder_) {
+    openFolder_ = {.error = ENOENT, .reason = folderProblem_};
+  } else {
+    openFolder_ = folder_->OpenFolder(relative, !plan_.dryRun);
+    if (openFolder_.fd && !plan_.dryRun && sweptFolders_.insert(relative).second)
+      RemoveStaleTemporaryFiles(openFolder_.fd.get(), start_);
+  }
+  openFolderName_ = std::move(relative);
+  return openFolder_;
+}
+
+bool RunCommitter::IsInput(int folder, const std::string& path) const {
+  const std::string name = NameOf(path);
+  if (const auto identity = IdentityIn(folder, name); identity && inputs_.contains(*identity))
+    return true;
+  const auto place = IdentityIn(folder, ".");
+  return place && inputPlaces_.contains({*place, name});
+}
+
+bool RunCommitter::TakenByRun(const std::string& path,
+                              const std::vector<ChosenName>& chosen) const {
+  return std::ranges::find(chosen, path, &ChosenName::path) != chosen.end() ||
+         writtenNames_.contains(path);
+}
+
+RunCommitter::Claim RunCommitter::ClaimName(RenderedImage& image, const std::string& path,
+                                            Holder& holder, std::string& reason) {
+  holder = {};
+  if (const auto& hook = CommitHook()) hook(path);
+  const OpenedFolder& folder = FolderOf(path);
+  if (!folder.fd) {
+    // A dry run finds every name in a folder that is not there yet free.
+    if (plan_.dryRun && folder.error == ENOENT && folder_) return Claim::Free;
+    reason = folder.reason;
+    return Claim::Failed;
+  }
+  const std::string name = NameOf(path);
+  const int error = plan_.dryRun ? (Exists(folder.fd.get(), name) ? EEXIST : 0)
+                                 : image.file.MoveToFreeName(folder.fd.get(), name);
+  if (error == 0) return Claim::Free;
+  if (error != EEXIST) {
+    reason = "cannot write " + path + ": " + std::strerror(error);
+    return Claim::Failed;
+  }
+  holder = {IdentityIn(folder.fd.get(), name), IsInput(folder.fd.get(), path)};
+  return Claim::Taken;
+}
+
+bool RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names,
+                              FileOutcome& outcome, std::string& reason) {
+  FileContext context{.plan = plan_,
+                      .counters = run_.counters,
+                      .inputPath = file.job.entry.path,
+                      .subfolder = file.job.entry.subfolder};
+  // The render named the images under the counters it assumed.
+  const bool namesHold = file.job.convertedBefore == converted_;
+  for (RenderedImage& image : file.images) {
+    context.outputDepth = image.depth;
+    context.outputWidth = image.width;
+    context.outputHeight = image.height;
+    ImageNames named{.outputPath = image.outputPath, .wanted = image.wanted};
+    if (!namesHold) named = NameImage(context, file.tagged, image.number);
+    if (!named.problem.empty()) {
+      reason = named.problem;
+      return false;
+    }
+    const std::string& wanted = named.wanted;
+    NamedOutput output{.imageNumber = image.number + 1};
+    std::string name = wanted;
+    Claim claim = Claim::Taken;
+    for (int number = 2;; name = NumberedPath(wanted, number++)) {
+      if (TakenByRun(name, names)) continue;
+      Holder holder;
+      claim = ClaimName(image, name, holder, reason);
+      if (claim == Claim::Failed) return false;
+      if (claim == Claim::Free) break;
+      // The same file as an output of the run under another name (a link, a file
+      // system that ignores case) takes a number like the output itself.
+      if (holder.identity && written_.contains(*holder.identity)) continue;
+      // A file from before the run has the name.
+      if (name == wanted) output.wantedExists = true;
+      if (plan_.existingFiles == ExistingFiles::Rename) continue;
+      output.kept = plan_.existingFiles == ExistingFiles::Keep;
+      output.refused = !output.kept && holder.input;
+      output.replacesFile = !output.kept && !holder.input;
+      break;
+    }
+    output.path = name;
+    if (name != wanted) output.wanted = wanted;
+    else output.wantedExists = false;
+    outcome.outputs.push_back(output);
+    if (output.refused) {
+      reason = "its output " + name + " would replace a file this run reads";
+      return false;
+    }
+    const bool placed = claim == Claim::Free && !plan_.dryRun;
+    if (placed) Record(name, image.file.Identity());
+    names.push_back({name, claim == Claim::Free, placed, output.kept});
+    outcome.outputPath = file.tagged ? named.outputPath : name;
+  }
+  return true;
+}
+
+bool RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names,
+                                 std::string& reason) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    ChosenName& chosen = names[i];
+    if (chosen.placed || chosen.kept) continue;
+    // A dry run moves nothing: the name stands for the output, and the identity of a
+    // file it would replace for anything else that names that file.
+    const OpenedFolder& folder = FolderOf(chosen.path);
+    if (!folder.fd) {
+      if (plan_.dryRun) {
+        Record(chosen.path, std::nullopt);
+        continue;
+      }
+      reason = folder.reason;
+      return false;
+    }
+    const std::string name = NameOf(chosen.path);
+    if (plan_.dryRun) {
+      Record(chosen.path, IdentityIn(folder.fd.get(), name));
+      continue;
+    }
+    // The file to replace is looked at again as it is now: an input put in its place
+    // since the name was claimed is not replaced either.
+    if (IsInput(folder.fd.get(), chosen.path)) {
+      reason = "its output " + chosen.path + " would replace a file this run reads";
+      return false;
+    }
+    TempFile& image = file.images[i].file;
+    if (!image.MoveTo(folder.fd.get(), name, chosen.path, reason)) return false;
+    chosen.placed = true;
+    Record(chosen.path, image.Identity());
+  }
+  return true;
+}
+
+void RunCommitter::Record(const std::string& path, const std::optional<FileIdentity>& identity) {
+  if (identity) written_.insert(*identity);
+  writtenNames_.insert(path);
+}
+
+void RunCommitter::TakeBack(const RenderedFile& file, const std::vector<ChosenName>& names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].placed || !names[i].fresh) continue;
+    writtenNames_.erase(names[i].path);
+    const std::optional<FileIdentity> own = file.images[i].file.Identity();
+    if (own) written_.erase(*own);
+    // Only the file this run put there goes.
+    const OpenedFolder& folder = FolderOf(names[i].path);
+    const std::string name = NameOf(names[i].path);
+    if (folder.fd && own && IdentityIn(folder.fd.get(), name) == own)
+      unlinkat(folder.fd.get(), name.c_str(), 0);
+  }
+}
+
+void RunCommitter::SetTimestamps(const std::string& inputPath, const std::vector<ChosenName>& names) {
+  if (plan_.naming.timestamp == FileTimestamp::Current) return;
+  for (const ChosenName& chosen : names) {
+    if (!chosen.placed) continue;
+    const OpenedFolder& folder = FolderOf(chosen.path);
+    if (folder.fd) ApplyFileTimestamp(plan_.naming, inputPath, folder.fd.get(), NameOf(chosen.path));
+  }
+}
+
+bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain) {
+  ++committed_;
+  // Folders are looked up afresh for each file: one swapped for a link meanwhile is
+  // seen as such.
+  openFolderName_.reset();
+  const std::string inputPath = file.job.entry.path;
+  run_.control.Update([&](Progress& progress) {
+    progress.index = committed_;
+    progress.file = inputPath;
+    progress.lastDurationMs = lastDurationMs_;
+  });
+  FileOutcome outcome{
+      .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
+  std::vector<ChosenName> names;
+  std::string reason;
+  try {
+    if (file.usedCounters && file.job.convertedBefore != converted_) {
+      RenderJob job = file.job;
+      job.counters = run_.counters;
+      job.convertedBefore = converted_;
+      file = RenderedFile{};  // what it held goes before the render that replaces it
+      file = renderAgain(job);
+    }
+    outcome.fileFormat = file.fileFormat;
+    outcome.readAsIcon = file.readAsIcon;
+    outcome.libraryMessages = std::move(file.libraryMessages);
+    reason = folder_ ? file.failure : folderProblem_;
+    outcome.converted = reason.empty() && ClaimNames(file, names, outcome, reason) &&
+                        MoveIntoPlace(file, names, reason);
+  } catch (const std::bad_alloc&) {
+    outcome.converted = false;
+    reason = "not enough memory";
+  }
+  if (!outcome.converted) TakeBack(file, names);
+  const auto now = std::chrono::steady_clock::now();
+  if (outcome.converted) {
+    if (!plan_.dryRun) SetTimestamps(inputPath, names);
+    ++converted_;
+    kept_ += static_cast<int32_t>(std::ranges::count_if(names, &ChosenName::kept));
+    AdvanceCounters(run_.counters);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCommit_);
+    lastDurationMs_ = std::max<int64_t>(elapsed.count(), kShortestReportedDurationMs);
+  } else {
+    lastDurationMs_ = 0;
+    try {
+      outcome.reason = reason;
+      run_.failures.push_back({inputPath, reason});
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  lastCommit_ = now;
+  if (observer_) observer_->FileDone(outcome);
+  return outcome.converted;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,144 @@
+#include "engine/run/conversion_worker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <new>
+
+#include "engine/run/commit_file.h"
+#include "engine/core/format_catalogue.h"
+#include "engine/run/render_pool.h"
+#include "engine/run/run_budget.h"
+#include "platform/clock.h"
+#include "platform/process_limits.h"
+
+namespace tolvane {
+namespace {
+
+// Files in flight per render thread: enough to keep every thread busy while the oldest
+// file is slow to render, few enough to keep memory and temporary files small.
+constexpr size_t kFilesInFlightPerThread = 2;
+
+}  // namespace
+
+void ResetRunState(ConversionRun& run, std::string programFolder) {
+  run.programFolder = std::move(programFolder);
+  run.consoleFlag = false;
+  run.counters = FreshCounters();
+  run.inputKind.clear();
+  run.currentInputPath.clear();
+  run.baseFolder.clear();
+  run.description = RunDescription{};
+  run.plan.reset();
+  run.inputList.Clear();
+  run.acceptedExtensions = RebuildInputExtensions();
+}
+
+std::thread StartRun(ConversionRun& run, RunObserver* observer) {
+  run.control.Begin();
+  run.failures.clear();
+  return std::thread(ConversionWorker, std::ref(run), observer);
+}
+
+void RequestCancel(ConversionRun& run) { run.control.RequestCancel(); }
+
+void SetPaused(ConversionRun& run, bool paused) { run.control.SetPaused(paused); }
+
+Progress ReadProgress(ConversionRun& run) { return run.control.Read(); }
+
+namespace {
+
+struct Tally {
+  int32_t converted = 0;
+  int32_t kept = 0;
+};
+
+// Converts the input list with `plan` on the calling thread and the pool.
+Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserver* observer) {
+  const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
+  RunCommitter committer(run, plan, entries, observer);
+  const NameCounters start = run.counters;
+  // Read once the run holds what it holds besides its files.
+  const RunLimits limits = FitRunLimits(plan.jobs, ReadProcessLimits());
+  FlightBudget budget(limits, run.control);
+  const auto render = [&](const RenderJob& job) { return RenderFile(plan, job); };
+  RenderInOrder(
+      entries.size(), limits.threads, kFilesInFlightPerThread * static_cast<size_t>(limits.threads),
+      run.control,
+      [&](size_t index, int64_t convertedBefore) {
+        return render({.index = index, .entry = entries[index],
+                       .counters = CountersAhead(start, convertedBefore),
+                       .convertedBefore = convertedBefore,
+                       .outputFolder = committer.Folder(),
+                       .budget = &budget});
+      },
+      [&](RenderedFile file) {
+        const size_t next = file.job.index + 1;
+        const bool converted = committer.CommitFile(std::move(file), render);
+        budget.SetOldest(next);
+        return converted;
+      });
+  if (plan.dryRun) run.counters = start;  // nothing was converted
+  return {committer.Converted(), committer.Kept()};
+}
+
+// Counts the outputs that would replace a file that is there.
+class ReplacedOutputs : public RunObserver {
+ public:
+  void FileDone(const FileOutcome& outcome) override {
+    count += static_cast<int32_t>(std::ranges::count_if(outcome.outputs, &NamedOutput::replacesFile));
+  }
+  int32_t count = 0;
+};
+
+}  // namespace
+
+void ConversionWorker(ConversionRun& run, RunObserver* observer) {
+  Tally tally;
+  // Should even the run's own lists not fit, the run ends with what it reported.
+  try {
+    if (const std::shared_ptr<const ConversionPlan> plan = run.plan)
+      tally = ConvertInputList(run, *plan, observer);
+  } catch (const std::bad_alloc&) {
+  }
+  run.control.Update([tally](Progress& progress) {
+    progress.doneCount = tally.converted;
+    progress.keptCount = tally.kept;
+  });
+  run.control.Finish();
+}
+
+int32_t CountReplacedOutputs(ConversionRun& run, const ConversionPlan& plan) {
+  ConversionPlan dry = plan;
+  dry.dryRun = true;
+  dry.existingFiles = ExistingFiles::Replace;
+  ReplacedOutputs replaced;
+  run.control.Begin();
+  const std::vector<FileFailure> failures = std::move(run.failures);
+  ConvertInputList(run, dry, &replaced);
+  run.failures = failures;
+  run.control.Finish();
+  return replaced.count;
+}
+
+void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,
+                        const std::string& name) {
+  timespec times[2];
+  switch (naming.timestamp) {
+    case FileTimestamp::Original: {
+      struct stat input {};
+      if (stat(inputPath.c_str(), &input) != 0) return;
+      times[0] = times[1] = timespec{input.st_mtim.tv_sec, 0};
+      break;
+    }
+    case FileTimestamp::Custom:
+      times[0] = times[1] = timespec{LocalSecondsToTime(naming.customTimestamp), 0};
+      break;
+    case FileTimestamp::Current:
+      return;
+  }
+  utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,89 @@
+// Names of output files: the filename mask with its tokens, the folder an output
+// lands in, image-number tags and the numbers that keep a run's outputs apart, hidden
+// names for temporary files, and the same tokens in the text watermark.
+//
+// Tokens, replaced in this order: %filename%, %filename[u]%, %filename[l]%,
+// %filename[t]%, %ext%, %ext[u]%, %ext[t]%, %yyyy%, %mm%, %dd%, %hh%, %ii%, %ss%,
+// %bpp%, %width%, %height%, %rnd%, %n%.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/run/file_context.h"
+
+namespace tolvane {
+
+// The input file's name without its folder and without its last extension: the part
+// after the last "/", less the text from its last "." on, unless a blank comes after
+// that "." ("tray.ico" gives "tray", "my tray" stays "my tray"). A "\" is an ordinary
+// character of a name.
+std::string FileNameWithoutExtension(std::string_view path);
+
+// Whether the output name of the file's images depends on what the chain makes of them
+// (the mask names the output size or depth, or the input's name brings such a token
+// in). A dry run renders an image only when it does.
+bool NameDependsOnImage(const FileContext& context);
+
+// The output file name (relative to the output folder) of the current image: the
+// `Filename Mask` lower-cased (its literal text comes out in lower case), or
+// "%filename%.%ext%" when empty, with each token present replaced in order. A token
+// value may itself bring in a later token, which is then replaced too. One clock
+// reading serves all date tokens. A "/" in the mask makes subfolders.
+std::string ExpandMask(const FileContext& context);
+
+// Whether a `Filename Mask` can name files inside the output folder, whatever its
+// tokens become: empty (the default), or a relative path of at most kMaxMaskBytes - 1
+// bytes whose every "/"-separated part holds something other than "." and "..".
+inline constexpr size_t kMaxMaskBytes = 4096;
+bool IsUsableMask(std::string_view mask);
+// Why IsUsableMask refuses a mask ("is an absolute path", "would leave the output
+// folder", "does not name a file", "is longer than ..."); empty when it does not.
+std::string MaskProblem(std::string_view mask);
+
+// The `Text` setting with its tokens replaced, its literal text keeping its case. A
+// token is replaced only when the setting itself holds it, so tokens that appear
+// through an earlier replacement stay as they are. A text with at most one "%" is
+// returned unchanged.
+std::string WatermarkText(const FileContext& context);
+
+// The folder an input's outputs land in: the output folder, then the input's subfolder
+// when `Keep Subfolders` is on.
+std::string OutputFolderOf(const ConversionPlan& plan, const std::string& subfolder);
+
+// OutputFolderOf, then the expanded mask.
+std::string BuildOutputPath(const FileContext& context);
+
+// `path` with "[number]" before its ending "." and `extension` (compared without regard
+// to ASCII case), or at its end when it has no such ending: the name of one image of a
+// file whose every image is written ("x.png" gives "x[2].png", "x" gives "x[2]").
+std::string TaggedPath(const std::string& path, std::string_view extension, int number);
+
+// Where image `number` (from 0) of the file goes. Every output name of the file and
+// of a run, real or dry, comes from here.
+struct ImageNames {
+  std::string outputPath{};  // BuildOutputPath: the name the file's outputs go by
+  std::string wanted{};      // the image's own path: outputPath, tagged when the file is
+  std::string problem{};     // why the expanded mask names no file inside the output
+                             // folder (a name of "..", say); the paths are empty then
+};
+ImageNames NameImage(const FileContext& context, bool tagged, int number);
+
+// `path` with "-number" before the extension of its file name ("a/x.png" gives
+// "a/x-2.png"); at the end of a name without one. Keeps outputs of one run apart.
+std::string NumberedPath(const std::string& path, int number);
+
+// The hidden name of a temporary file made for an output of `inputPath`: ".", the
+// input's name without extension (cut to a length every file system takes),
+// ".tolvane-", `unique` (six letters) and ".part". No glob or import of icons picks
+// such a file up.
+std::string TemporaryName(std::string_view inputPath, std::string_view unique);
+
+// Whether `name` is one that TemporaryName makes.
+bool IsTemporaryName(std::string_view name);
+
+// `text` with every occurrence of `token` (one of the tokens above, compared without
+// regard to ASCII case) replaced by its value; `text` unchanged for an unknown token.
+std::string ReplaceToken(std::string_view text, std::string_view token, const FileContext& context);
+
+}  // namespace tolvane

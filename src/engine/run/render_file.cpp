@@ -1,0 +1,416 @@
+#include "engine/run/render_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <optional>
+
+#include "engine/steps/apply_color_correction.h"
+#include "engine/steps/apply_dither.h"
+#include "engine/steps/apply_flip.h"
+#include "engine/steps/apply_frame.h"
+#include "engine/steps/apply_greyscale.h"
+#include "engine/steps/apply_resize.h"
+#include "engine/steps/apply_rotation.h"
+#include "engine/steps/apply_threshold.h"
+#include "engine/steps/watermark/apply_watermark.h"
+#include "engine/run/conversion_worker.h"
+#include "engine/steps/convert_depth.h"
+#include "engine/core/format_catalogue.h"
+#include "engine/input/icon_file.h"
+#include "engine/input/identify_file.h"
+#include "engine/core/library_messages.h"
+#include "engine/run/output_naming.h"
+#include "engine/writers/save_image.h"
+#include "platform/allocator_tuning.h"
+#include "platform/file_io.h"
+#include "platform/path_text.h"
+#include "text/string_util.h"
+
+namespace tolvane {
+namespace {
+
+ImageHandle LimitToSquare(ImageHandle image, const OutputFormat& format) {
+  const unsigned limit = format.squareLimit;
+  if (!image || limit == 0 || (image.width() <= limit && image.height() <= limit)) return image;
+  FIBITMAP* rescaled = FreeImage_Rescale(image.get(), static_cast<int>(limit),
+                                         static_cast<int>(limit), FILTER_BICUBIC);
+  return Replaced(std::move(image), rescaled);
+}
+
+// Formats that cannot keep transparency get transparent images flattened onto white.
+ImageHandle FlattenOntoWhite(ImageHandle image, const OutputFormat& format) {
+  if (!image || format.keepsTransparency || !FreeImage_IsTransparent(image.get())) return image;
+  if (image.bpp() < 8 || image.bpp() > 32) {
+    FIBITMAP* converted = FreeImage_ConvertTo32Bits(image.get());
+    image = Replaced(std::move(image), converted);
+    if (!image) return image;
+  }
+  RGBQUAD white = {255, 255, 255, 0};
+  FIBITMAP* flattened = FreeImage_Composite(image.get(), FALSE, &white, nullptr);
+  return Replaced(std::move(image), flattened);
+}
+
+std::string SizeText(unsigned width, unsigned height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Where a render's images go.
+enum class RenderTarget : uint8_t {
+  Files,   // temporary files next to the outputs, for the committer to move into place
+  Memory,  // kept as images after the chain
+  Names,   // nowhere: only what naming and the checks need (a dry run)
+};
+
+// Image `number` of the file named under the job's counters, on the render's thread, so
+// that the committer need not; it names the image again only when the job's counters
+// turn out not to hold. Nullopt with `why` when the name leaves the output folder.
+std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int number,
+                                   std::string& why) {
+  ImageNames names = NameImage(file, tagged, number);
+  if (!names.problem.empty()) {
+    why = std::move(names.problem);
+    return std::nullopt;
+  }
+  return RenderedImage{.number = number,
+                       .file = {},
+                       .width = file.outputWidth,
+                       .height = file.outputHeight,
+                       .depth = file.outputDepth,
+                       .outputPath = std::move(names.outputPath),
+                       .wanted = std::move(names.wanted)};
+}
+
+// Runs one decoded image through the chain and writes it into a temporary file in
+// `folder`; nullopt with `why` when a step or the save fails.
+class ImageRender {
+ public:
+  // `outputFolder` is used only for a render into files, of which the first
+  // `descriptors` wait in temporary files and the others in memory; the memory they hold
+  // is added to `grant`, when the render has one, as they are written.
+  ImageRender(const ConversionPlan& plan, const RenderJob& job, const OutputFolder* outputFolder,
+              bool tagged, RenderTarget target, int64_t descriptors, FlightBudget::Grant* grant)
+      : plan_(plan),
+        job_(job),
+        outputFolder_(outputFolder),
+        tagged_(tagged),
+        target_(target),
+        descriptors_(descriptors),
+        grant_(grant),
+        grantedMemory_(grant ? grant->memory() : 0) {}
+
+  std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
+    const StepOptions& steps = plan_.steps;
+    const OutputFormat& format = *plan_.output.format;
+    FileContext file{.plan = plan_,
+                     .counters = job_.counters,
+                     .inputPath = job_.entry.path,
+                     .subfolder = job_.entry.subfolder};
+    file.sourceDepth = static_cast<int32_t>(image.bpp());
+
+    image = ApplyRotation(std::move(image), steps.rotation);
+    if (!image) return Failed("turning it failed", why);
+    image = ApplyResize(std::move(image), steps.resize, static_cast<int32_t>(image.width()),
+                        static_cast<int32_t>(image.height()));
+    if (!image) return Failed("resizing it failed", why);
+    image = LimitToSquare(std::move(image), format);
+    if (!image) return Failed("fitting it into the icon size failed", why);
+    const auto width = static_cast<int>(image.width());
+    const auto height = static_cast<int>(image.height());
+    if (format.maxSide != 0 && (image.width() > format.maxSide || image.height() > format.maxSide))
+      return Failed(SizeText(image.width(), image.height()) + " pixels is larger than " +
+                        plan_.output.outputExtension + " can store (" +
+                        std::to_string(format.maxSide) + " a side)",
+                    why);
+    // The watermark text may name the output size and depth, so they are known before
+    // the frame and watermark steps (neither changes them).
+    file.outputWidth = width;
+    file.outputHeight = height;
+    file.outputDepth = OutputDepthOf(file);
+    image = FlattenOntoWhite(std::move(image), format);
+    if (!image) return Failed("flattening its transparency onto white failed", why);
+    image = ApplyFlip(std::move(image), steps.flip);
+    image = ApplyColorCorrection(std::move(image), steps.colorCorrection);
+    if (!image) return Failed("correcting its colours failed", why);
+    image = ApplyGreyscale(std::move(image), steps.greyscale);
+    if (!image) return Failed("turning it grey failed", why);
+    image = ApplyThreshold(std::move(image), steps.threshold);
+    if (!image) return Failed("the threshold failed", why);
+    image = ApplyDither(std::move(image), steps.dither);
+    if (!image) return Failed("dithering it failed", why);
+    image = ApplyFrame(std::move(image), steps.frame, width, height);
+    if (!image) return Failed("framing it failed", why);
+    image = ApplyWatermark(std::move(image), file, width, height);
+    if (!image) return Failed("stamping the watermark failed", why);
+    image = ConvertDepth(std::move(image), file);
+    if (!image)
+      return Failed(plan_.output.outputExtension + " cannot store it at " +
+                        std::to_string(file.outputDepth) + " bits per pixel",
+                    why);
+
+    std::optional<RenderedImage> rendered = Named(file, tagged_, number, why);
+    if (!rendered) return std::nullopt;
+    if (target_ == RenderTarget::Memory) rendered->image = std::move(image);
+    if (target_ != RenderTarget::Files) return rendered;
+    // The temporary file goes beside the output, in the folders that the kept
+    // subfolders and the mask make below the output folder.
+    const OutputFolder::Place place = outputFolder_->PlaceOf(rendered->wanted);
+    if (!folderName_ || *folderName_ != place.folder) {
+      folder_ = outputFolder_->OpenFolder(place.folder, true);
+      folderName_ = place.folder;
+    }
+    const OpenedFolder& folder = folder_;
+    if (!folder.fd) return Failed(folder.reason, why);
+    std::optional<TempFile> temp = TempFile::InMemory(job_.entry.path);
+    if (descriptors_ > 0) {
+      --descriptors_;
+      temp = TempFile::Create(folder.fd.get(), outputFolder_->path() + place.folder,
+                              job_.entry.path, why);
+    }
+    if (!temp) return std::nullopt;
+    if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
+    // Images waiting in memory hold it until the commit: the file's share grows by them
+    // before the next image is begun.
+    heldBytes_ += static_cast<int64_t>(temp->HeldBytes());
+    if (grant_ && temp->Held() &&
+        !job_.budget->Grow(*grant_, job_.index, grantedMemory_ + heldBytes_, grant_->descriptors()))
+      return Failed("the run was stopped", why);
+    rendered->file = std::move(*temp);
+    return rendered;
+  }
+
+ private:
+  static std::nullopt_t Failed(std::string reason, std::string& why) {
+    why = std::move(reason);
+    return std::nullopt;
+  }
+
+  const ConversionPlan& plan_;
+  const RenderJob& job_;
+  const OutputFolder* outputFolder_;
+  const bool tagged_;
+  const RenderTarget target_;
+  int64_t descriptors_;
+  FlightBudget::Grant* grant_;
+  const int64_t grantedMemory_;  // the file's share before images waited in memory
+  int64_t heldBytes_ = 0;        // the bytes of those waiting in memory
+  // The folder the last image went into; a file's images mostly share one.
+  std::optional<std::string> folderName_;
+  OpenedFolder folder_;
+};
+
+// Whether what the image libraries said while a step failed shows that memory ran out.
+bool MentionsMemory(const LibraryMessageCapture& capture) {
+  return std::ranges::any_of(capture.messages(), [](const std::string& message) {
+    return AsciiLower(message).find("memory") != std::string::npos;
+  });
+}
+
+// The most memory rendering one image of `width` x `height` holds at once: a few copies
+// of it as decoded at `storedDepth`, or as big as rotation and resizing make it, while
+// the steps and the writer make each from the one before.
+int64_t ImageMemory(const StepOptions& steps, uint32_t width, uint32_t height, int32_t storedDepth) {
+  constexpr int64_t kCopies = 5;
+  int64_t outWidth = width;
+  int64_t outHeight = height;
+  if (steps.rotation.enabled && steps.rotation.type == RotationType::Simple) {
+    // The canvas grows to hold the turned picture.
+    outWidth = outHeight = static_cast<int64_t>(std::ceil(std::hypot(outWidth, outHeight)));
+  }
+  const std::optional<PixelSize> resized =
+      ResizedSize(steps.resize, static_cast<int32_t>(outWidth), static_cast<int32_t>(outHeight));
+  if (resized) outWidth = resized->width, outHeight = resized->height;
+  const int64_t decoded = int64_t{width} * height * std::max<int64_t>(4, (storedDepth + 7) / 8);
+  return kCopies * std::max(decoded, outWidth * outHeight * 4);
+}
+
+// What reading a file of `fileBytes` holds: its bytes, the checked copy and a margin for
+// the libraries.
+int64_t ReadingMemory(int64_t fileBytes) { return 3 * fileBytes + (int64_t{1} << 20); }
+
+// Admits the file to the run's budget, the first time to be read. Nothing happens
+// without a budget.
+bool Admit(RenderedFile& out, int64_t memory, int64_t descriptors) {
+  if (!out.job.budget) return true;
+  out.grant = out.job.budget->Admit(out.job.index, memory, descriptors);
+  if (!out.grant.cancelled()) return true;
+  out.failure = "the run was stopped";
+  return false;
+}
+
+void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
+            const LibraryMessageCapture& capture) {
+  const InputEntry& entry = out.job.entry;
+  if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
+  if (!plan.output.format) {
+    out.failure = "no output format";
+    return;
+  }
+  const int64_t reading = ReadingMemory(std::max<long long>(RegularFileSize(entry.path), 0));
+  if (!Admit(out, reading, 0)) return;
+  std::optional<IconFile> icon = IconFile::Open(entry.path, &out.failure);
+  if (!icon) return;
+  out.readAsIcon = icon->ReadFromPng();
+  const int count = icon->ImageCount();
+  std::vector<ImageRank> ranks;
+  for (int number = 0; number < count; ++number)
+    ranks.push_back({icon->PixelCount(number), icon->StoredDepth(number)});
+  const std::vector<int> chosen =
+      !plan.imageNumbers.empty()
+          ? plan.imageNumbers
+          : ChooseImages(plan.frameLoading, ranks,
+                         PickBelow(out.job.counters.randomSeed, out.job.index, count));
+  if (const auto missing = std::ranges::find_if(chosen, [count](int n) { return n >= count; });
+      missing != chosen.end()) {
+    out.failure = "image " + std::to_string(*missing + 1) + " was asked for; the icon holds " +
+                  std::to_string(count);
+    return;
+  }
+  out.tagged = chosen.size() > 1;
+  int64_t pixels = 0;
+  for (int number : chosen) pixels += icon->PixelCount(number);
+  if (pixels > kMaxDecodedPixelsPerFile) {
+    out.failure = "its images hold " + std::to_string(pixels) + " pixels, more than the " +
+                  std::to_string(kMaxDecodedPixelsPerFile) + " one file may decode";
+    return;
+  }
+  // Only written pixels carry the watermark that names the counters.
+  out.usedCounters = plan.watermarkUsesCounters && target == RenderTarget::Files;
+  // A dry run renders an image only when its name depends on the result.
+  const FileContext unrendered{.plan = plan,
+                               .counters = out.job.counters,
+                               .inputPath = entry.path,
+                               .subfolder = entry.subfolder};
+  const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
+
+  // The file's share of the run: memory for its largest image, and a descriptor for each
+  // image that waits for its name in a temporary file. When it cannot be had at once,
+  // the file lets go of everything while it waits for it, and is read again.
+  std::vector<int64_t> imageMemory;
+  for (int number : chosen) {
+    const auto [width, height] = icon->Size(number);
+    imageMemory.push_back(onlyChecks ? 0 : ImageMemory(plan.steps, width, height, icon->StoredDepth(number)));
+  }
+  const int64_t memory = reading + std::ranges::max(imageMemory);
+  const auto descriptors = static_cast<int64_t>(target == RenderTarget::Files ? chosen.size() : 0);
+  FlightBudget* budget = out.job.budget;
+  if (budget && !budget->TryChange(out.grant, out.job.index, memory, descriptors)) {
+    icon.reset();
+    out.grant.Release();
+    if (!Admit(out, memory, descriptors)) return;
+    icon = IconFile::Open(entry.path, &out.failure);
+    if (!icon || icon->ImageCount() != count) {
+      if (icon) out.failure = "it changed while it was converted";
+      return;
+    }
+  }
+
+  // A run holds its output folder open; a render on its own opens it when it writes.
+  std::optional<OutputFolder> ownFolder;
+  if (!out.job.outputFolder && target == RenderTarget::Files) {
+    ownFolder = OutputFolder::Open(plan.output.outputFolder, out.failure);
+    if (!ownFolder) return;
+  }
+  const OutputFolder* outputFolder = ownFolder ? &*ownFolder : out.job.outputFolder;
+  ImageRender render(plan, out.job, outputFolder, out.tagged, target,
+                     budget ? out.grant.descriptors() : descriptors, budget ? &out.grant : nullptr);
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    const int number = chosen[i];
+    std::string why;
+    std::optional<RenderedImage> image;
+    if (onlyChecks) {
+      why = icon->Problem(number);
+      if (why.empty()) image = Named(unrendered, out.tagged, number, why);
+    } else if (!CanAllocate(static_cast<size_t>(imageMemory[i]))) {
+      // The image libraries do not all survive an allocation that fails halfway: an
+      // image whose copies cannot be had is not begun.
+      why = "not enough memory";
+    } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
+      image = render.Render(std::move(decoded), number, why);
+    }
+    // A library that ran out of memory says so, or fails with no more than an empty
+    // result: then the memory the image needs is looked for again.
+    if (!image && !onlyChecks &&
+        (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i]))))
+      why = "not enough memory";
+    if (!image) {
+      out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
+                                    std::to_string(count) + ": " + why
+                              : why;
+      break;
+    }
+    out.images.push_back(std::move(*image));
+  }
+  if (!out.failure.empty()) out.images.clear();  // removes what was written of the file
+}
+
+}  // namespace
+
+std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRank> images,
+                              int pick) {
+  const int count = static_cast<int>(images.size());
+  if (count <= 0) return {};
+  // Whether image `a` goes before image `b` in the order of the choice.
+  const auto before = [&](int a, int b, bool largest) {
+    const ImageRank& x = images[static_cast<size_t>(a)];
+    const ImageRank& y = images[static_cast<size_t>(b)];
+    if ((x.pixels > 0) != (y.pixels > 0)) return x.pixels > 0;
+    if (x.pixels != y.pixels) return largest ? x.pixels > y.pixels : x.pixels < y.pixels;
+    return x.depth > y.depth;
+  };
+  const auto best = [&](bool largest) {
+    int chosen = 0;
+    for (int i = 1; i < count; ++i)
+      if (before(i, chosen, largest)) chosen = i;
+    return std::vector<int>{chosen};
+  };
+  switch (frameLoading) {
+    case FrameLoading::First: return {0};
+    case FrameLoading::Middle: return {(count + 1) / 2 - 1};
+    case FrameLoading::Last: return {count - 1};
+    case FrameLoading::Random: return {pick};
+    case FrameLoading::Largest: return best(true);
+    case FrameLoading::Smallest: return best(false);
+    case FrameLoading::All: break;
+  }
+  std::vector<int> all(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) all[static_cast<size_t>(i)] = i;
+  return all;
+}
+
+namespace {
+
+RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job, RenderTarget target) {
+  RenderedFile out;
+  const LibraryMessageCapture capture;
+  try {
+    out.job = job;
+    Render(plan, out, target, capture);
+  } catch (const std::bad_alloc&) {
+    out.images.clear();
+    out.failure = "not enough memory";
+  }
+  // What the file holds from now to its commit: a descriptor for each image waiting in
+  // a temporary file, and the bytes of those waiting in memory; a failed file nothing.
+  if (!out.failure.empty()) out.grant.Release();
+  int64_t held = 0;
+  for (const RenderedImage& image : out.images) held += static_cast<int64_t>(image.file.HeldBytes());
+  out.grant.KeepMemory(held);
+  try {
+    out.libraryMessages = capture.messages();
+  } catch (const std::bad_alloc&) {
+  }
+  return out;
+}
+
+}  // namespace
+
+RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job) {
+  return RenderTo(plan, job, plan.dryRun ? RenderTarget::Names : RenderTarget::Files);
+}
+
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job) {
+  return RenderTo(plan, job, RenderTarget::Memory);
+}
+
+}  // namespace tolvane

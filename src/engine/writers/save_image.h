@@ -1,0 +1,32 @@
+// The ways an image reaches its file. Each writes into a fresh temporary file in the
+// folder of the output and checks every write and the close, so a full disk or a file
+// size limit is caught here and never leaves a partial file under a final name; the
+// committer of the run moves the temporary file to its name.
+#pragma once
+
+#include <string>
+
+#include "engine/run/conversion_plan.h"
+#include "engine/core/image_handle.h"
+#include "engine/writers/temp_file.h"
+
+namespace tolvane {
+
+// Writes by the route of the output format's catalogue row; an 8-bit bmp with
+// `exactPalette` through SaveBmpExactPalette. False with the reason when it fails.
+bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exactPalette,
+               TempFile& file, std::string& reason);
+
+// FreeImage's writer with the run's format id and save flags.
+bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                       std::string& reason);
+
+// psd, dds (with its mipmap chain) or pcx through DevIL.
+bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                   std::string& reason);
+
+// An 8-bit BMP whose colour table holds only the entries in use.
+bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& output, TempFile& file,
+                         std::string& reason);
+
+}  // namespace tolvane

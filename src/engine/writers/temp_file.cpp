@@ -1,0 +1,246 @@
+#include "engine/writers/temp_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "engine/run/output_naming.h"
+
+namespace tolvane {
+namespace {
+
+constexpr int kAttempts = 100;
+
+std::string UniqueLetters() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> letter(0, 51);
+  std::string letters;
+  for (int i = 0; i < 6; ++i) {
+    const int pick = letter(generator);
+    letters.push_back(static_cast<char>(pick < 26 ? 'a' + pick : 'A' + pick - 26));
+  }
+  return letters;
+}
+
+// Unnamed files are linked to their names through /proc; without it every file is
+// named.
+bool CanLinkUnnamed() {
+  static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+  return linkable;
+}
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Links the unnamed file open as `fd` to `name` in `folder`. A file already there is
+// replaced as a rename replaces it: the file is linked to a hidden name beside it first
+// and renamed over it. 0, or the error.
+int LinkInPlace(int fd, int folder, const std::string& name) {
+  const std::string source = DescriptorPath(fd);
+  const auto link = [&](const std::string& to) {
+    return linkat(AT_FDCWD, source.c_str(), folder, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  };
+  const int error = link(name);
+  if (error != EEXIST) return error;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string hidden = TemporaryName(name, UniqueLetters());
+    const int linked = link(hidden);
+    if (linked == EEXIST) continue;
+    if (linked != 0) return linked;
+    if (renameat(folder, hidden.c_str(), folder, name.c_str()) == 0) return 0;
+    const int renamed = errno;
+    unlinkat(folder, hidden.c_str(), 0);
+    return renamed;
+  }
+  return EEXIST;
+}
+
+}  // namespace
+
+TempFile::Bytes::~Bytes() { std::free(data); }
+
+TempFile::TempFile(Kind kind, UniqueFd fd, UniqueFd folder, std::string name)
+    : kind_(kind), fd_(std::move(fd)), folder_(std::move(folder)), name_(std::move(name)) {
+  if (fd_) identity_ = IdentityOfDescriptor(fd_.get());
+}
+
+std::optional<TempFile> TempFile::Create(int folder, const std::string& folderName,
+                                         std::string_view inputPath, std::string& reason) {
+  if (CanLinkUnnamed()) {
+    UniqueFd fd(openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (fd) return TempFile(Kind::Unnamed, std::move(fd), UniqueFd(), std::string());
+  }
+  // Whatever kept the file from being unnamed, a named one either works or says why not.
+  return CreateNamed(folder, folderName, inputPath, reason);
+}
+
+std::optional<TempFile> TempFile::CreateNamed(int folder, const std::string& folderName,
+                                              std::string_view inputPath, std::string& reason) {
+  UniqueFd folderCopy(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (!folderCopy) {
+    reason = "cannot create a file in " + folderName + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string name = TemporaryName(inputPath, UniqueLetters());
+    // Created new (never through a link someone placed there), with the umask's mode.
+    UniqueFd fd(openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (fd) return TempFile(Kind::Named, std::move(fd), std::move(folderCopy), std::move(name));
+    if (errno != EEXIST) {
+      reason = "cannot create a file in " + folderName + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+  }
+  reason = "cannot find a free temporary name in " + folderName;
+  return std::nullopt;
+}
+
+TempFile TempFile::InMemory(std::string_view inputPath) {
+  TempFile file(Kind::Memory, UniqueFd(), UniqueFd(), std::string(inputPath));
+  file.bytes_ = std::make_unique<Bytes>();
+  return file;
+}
+
+TempFile::TempFile(TempFile&& other) noexcept
+    : kind_(std::exchange(other.kind_, Kind::None)),
+      fd_(std::move(other.fd_)),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_)),
+      bytes_(std::move(other.bytes_)),
+      identity_(other.identity_) {}
+
+TempFile& TempFile::operator=(TempFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    kind_ = std::exchange(other.kind_, Kind::None);
+    fd_ = std::move(other.fd_);
+    folder_ = std::move(other.folder_);
+    name_ = std::move(other.name_);
+    bytes_ = std::move(other.bytes_);
+    identity_ = other.identity_;
+  }
+  return *this;
+}
+
+TempFile::~TempFile() { Discard(); }
+
+void TempFile::Discard() {
+  // An unnamed file ends with its descriptor.
+  if (kind_ == Kind::Named) unlinkat(folder_.get(), name_.c_str(), 0);
+  fd_.reset();
+  folder_.reset();
+  bytes_.reset();
+  kind_ = Kind::None;
+}
+
+std::string TempFile::path() const {
+  if (kind_ == Kind::Unnamed) return DescriptorPath(fd_.get());
+  if (kind_ == Kind::Named) return DescriptorPath(folder_.get()) + "/" + name_;
+  return {};
+}
+
+std::FILE* TempFile::OpenStream(std::string& reason) {
+  std::FILE* stream = nullptr;
+  if (kind_ == Kind::Memory) {
+    stream = open_memstream(&bytes_->data, &bytes_->size);
+  } else {
+    // An unnamed file lives as long as its own descriptor is open: the stream gets a
+    // copy. A named one hands over its own, and holds none once written.
+    UniqueFd fd(kind_ == Kind::Unnamed ? fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0) : fd_.release());
+    if (fd) stream = fdopen(fd.get(), "w+b");
+    if (stream) fd.release();
+  }
+  if (!stream) reason = std::string("cannot write the file: ") + std::strerror(errno);
+  return stream;
+}
+
+int TempFile::WriteOut(int folder) {
+  std::string reason;
+  std::optional<TempFile> file = Create(folder, "", name_, reason);
+  if (!file) return errno != 0 ? errno : EIO;
+  std::FILE* stream = file->OpenStream(reason);
+  if (!stream) return errno != 0 ? errno : EIO;
+  const bool written = std::fwrite(bytes_->data, 1, bytes_->size, stream) == bytes_->size;
+  int error = written ? 0 : (errno != 0 ? errno : EIO);
+  if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error == 0) *this = std::move(*file);
+  return error;
+}
+
+int TempFile::MoveToFreeName(int folder, const std::string& name) {
+  if (kind_ == Kind::Memory)
+    if (const int error = WriteOut(folder); error != 0) return error;
+  int error = 0;
+  if (kind_ == Kind::Unnamed) {
+    const std::string source = DescriptorPath(fd_.get());
+    if (linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) error = errno;
+  } else {
+    fd_.reset();
+    if (renameat2(folder_.get(), name_.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0)
+      error = errno;
+    // A file system that cannot rename without replacing gets a look first instead.
+    if (error == EINVAL) {
+      struct stat info {};
+      if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) error = EEXIST;
+      else error = renameat(folder_.get(), name_.c_str(), folder, name.c_str()) == 0 ? 0 : errno;
+    }
+  }
+  if (error == 0) {
+    name_.clear();
+    kind_ = Kind::None;  // it has its name: nothing is left to remove
+    Discard();
+  }
+  return error;
+}
+
+bool TempFile::MoveTo(int folder, const std::string& name, const std::string& path,
+                      std::string& reason) {
+  int error = kind_ == Kind::Memory ? WriteOut(folder) : 0;
+  if (error == 0 && kind_ == Kind::Unnamed) {
+    error = LinkInPlace(fd_.get(), folder, name);
+  } else if (error == 0) {
+    fd_.reset();
+    if (renameat(folder_.get(), name_.c_str(), folder, name.c_str()) != 0) error = errno;
+  }
+  if (error != 0) {
+    reason = "cannot write " + path + ": " + std::strerror(error);
+    return false;
+  }
+  kind_ = Kind::None;
+  Discard();
+  return true;
+}
+
+int RemoveStaleTemporaryFiles(int folder, std::time_t runStart) {
+  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (!entries) {
+    if (listed >= 0) close(listed);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(entries)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    struct stat info {};
+    if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_mtime >= runStart) continue;
+    if (unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(entries);
+  return removed;
+}
+
+}  // namespace tolvane
