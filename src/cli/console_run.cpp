@@ -252,8 +252,6 @@ class ConsoleRun {
   // The watermark's font and picture are held only for the run.
   int Finish(int exitCode) {
     run_.plan.reset();
-    run_.description.watermarkFont.reset();
-    run_.description.watermarkPicture.reset();
     return exitCode;
   }
 

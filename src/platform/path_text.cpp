@@ -12,4 +12,12 @@ std::string WithTrailingSlash(std::string folder) {
   return folder;
 }
 
+std::string FileNameWithoutExtension(std::string_view path) {
+  const size_t separator = path.rfind('/');
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  const size_t dot = name.find_last_of(". ");
+  if (dot != std::string_view::npos && name[dot] == '.') name = name.substr(0, dot);
+  return std::string(name);
+}
+
 }  // namespace tolvane

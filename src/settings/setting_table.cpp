@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "text/string_util.h"
 
@@ -189,7 +191,7 @@ const std::array kTable = {
     Shown(Number("Interface", "UI Size", &S::uiSize, 2),
           {.control = C::Choice, .label = "UI Size", .items = kIconSizeItems}),
     // Input
-    Shown(Dynamic("Input", "Format", &S::inputFormat, DynamicDefault::FirstInputKind),
+    Shown(Text("Input", "Format", &S::inputFormat, "ico"),
           {.control = C::InputFormat, .label = "Input Format"}),
     Shown(Coded("Input", "ICO Frame Loading", &S::icoFrameLoading, 0, kFrameLoading,
                 "--ICO-FRAME-LOADING"),
@@ -200,7 +202,7 @@ const std::array kTable = {
     Shown(Flag("Input", "Follow Links", &S::followLinks, 0, "--FOLLOW-LINKS"),
           {.control = C::Check, .label = "Follow Links", .panel = "ico"}),
     // Output
-    Shown(Dynamic("Output", "Format", &S::outputFormat, DynamicDefault::FirstOutputFormat),
+    Shown(Text("Output", "Format", &S::outputFormat, "bmp"),
           {.control = C::OutputFormat, .label = "Output Format"}),
     Bpp("BMP BPP", &S::bmpBpp, "--BMP-BPP"),
     Compression("BMP Compression", &S::bmpCompression, kBmpCompression, "--BMP-COMPRESSION",
@@ -487,6 +489,36 @@ const SettingDef* FindSetting(std::string_view group, std::string_view key) {
   for (const SettingDef& def : kTable)
     if (EqualsIgnoringCase(def.group, group) && EqualsIgnoringCase(def.key, key)) return &def;
   return nullptr;
+}
+
+const SettingDef& SettingRow(std::string_view group, std::string_view key) {
+  const SettingDef* def = FindSetting(group, key);
+  if (!def) std::abort();
+  return *def;
+}
+
+bool WithinRange(const SettingDef& def, double value) {
+  if (std::holds_alternative<float Settings::*>(def.field)) {
+    const auto single = static_cast<float>(value);
+    return single >= static_cast<float>(def.minimum) && single <= static_cast<float>(def.maximum);
+  }
+  return value >= def.minimum && value <= def.maximum;
+}
+
+std::string RangeText(const SettingDef& def) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g to %g", def.minimum, def.maximum);
+  return text;
+}
+
+double NumberValue(const Settings& settings, const SettingDef& def) {
+  return std::visit(
+      [&](auto member) -> double {
+        using T = std::remove_cvref_t<decltype(settings.*member)>;
+        if constexpr (std::is_arithmetic_v<T>) return static_cast<double>(settings.*member);
+        return 0;
+      },
+      def.field);
 }
 
 const SettingDef* FindOption(std::string_view upperName) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,8 +36,6 @@ enum class OptionForm : uint8_t {
 enum class DynamicDefault : uint8_t {
   None,
   CurrentTime,       // the local date and time, as seconds since 1970
-  FirstInputKind,    // "ico"
-  FirstOutputFormat, // "bmp"
 };
 
 // The control that edits a setting in the preferences dialog. The dialog shows one
@@ -99,6 +98,26 @@ std::span<const SettingDef> SettingTable();
 
 // The row of a group and key, both compared without regard to case; nullptr when none.
 const SettingDef* FindSetting(std::string_view group, std::string_view key);
+
+// The row of a group and key that the table holds (a program error otherwise).
+const SettingDef& SettingRow(std::string_view group, std::string_view key);
+
+// Whether `value` lies within the row's range. A float setting compares in float, so
+// that the value read for a bound ("0.01") lies within; NaN never does.
+bool WithinRange(const SettingDef& def, double value);
+
+// The row's range as "low to high" ("-100 to 100", "0.01 to 9.99").
+std::string RangeText(const SettingDef& def);
+
+// The value of a numeric setting; 0 for a text setting.
+double NumberValue(const Settings& settings, const SettingDef& def);
+
+// `code` as the enum of the row's keyword list when the list names it, else nullopt.
+template <typename Enum>
+std::optional<Enum> CodeAs(const SettingDef& def, int32_t code) {
+  if (code < 0 || static_cast<size_t>(code) >= def.keywords.size()) return std::nullopt;
+  return static_cast<Enum>(code);
+}
 
 // The row whose console option is `upperName` (already upper-cased); nullptr when none.
 const SettingDef* FindOption(std::string_view upperName);

@@ -1,6 +1,5 @@
 #include "settings/settings.h"
 
-#include "engine/core/format_catalogue.h"
 #include "platform/clock.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
@@ -15,12 +14,6 @@ void ApplyDefault(Settings& settings, const SettingDef& def, int32_t now) {
   switch (def.dynamicDefault) {
     case DynamicDefault::CurrentTime:
       SetNumericSetting(settings, def, now);
-      return;
-    case DynamicDefault::FirstInputKind:
-      ReadSettingValue(settings, def, InputKinds().front());
-      return;
-    case DynamicDefault::FirstOutputFormat:
-      ReadSettingValue(settings, def, OutputFormats().front().extension);
       return;
     case DynamicDefault::None:
       break;

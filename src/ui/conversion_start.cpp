@@ -63,8 +63,6 @@ namespace {
 
 void ReleasePlan(ConversionRun& run) {
   run.plan.reset();
-  run.description.watermarkFont.reset();
-  run.description.watermarkPicture.reset();
 }
 
 }  // namespace

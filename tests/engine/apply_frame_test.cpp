@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "support/image_fixtures.h"
+#include "support/step_context.h"
 
 namespace tolvane {
 namespace {
@@ -36,8 +37,7 @@ class ApplyFrameTest : public ::testing::Test {
 
   ImageHandle Framed(unsigned size, unsigned bpp, Rgba fill) {
     ImageHandle framed =
-        ApplyFrame(MakeImage(size, size, bpp, fill), StepOptionsFrom(settings).frame,
-                   static_cast<int>(size), static_cast<int>(size));
+        FrameStep::Apply(MakeImage(size, size, bpp, fill), FrameStep::From(settings), testing::ContextFor(static_cast<int>(size), static_cast<int>(size)));
     EXPECT_EQ(framed.width(), size);
     EXPECT_EQ(framed.height(), size);
     EXPECT_EQ(framed.bpp(), 24u);
@@ -109,8 +109,8 @@ TEST_F(ApplyFrameTest, ABandOfWidthZeroIsNotDrawnAndItsNeighboursTakeTheCorners)
 TEST_F(ApplyFrameTest, DropsAlphaOnlyWhenAFrameIsAsked) {
   for (const int8_t kind : {0, 2}) {  // none, and a kind no keyword names
     settings.doFrame = kind;
-    ImageHandle untouched = ApplyFrame(MakeImage(16, 16, 32, {1, 2, 3, 4}),
-                                       StepOptionsFrom(settings).frame, 16, 16);
+    ImageHandle untouched = FrameStep::Apply(MakeImage(16, 16, 32, {1, 2, 3, 4}),
+                                             FrameStep::From(settings), testing::ContextFor(16, 16));
     EXPECT_EQ(untouched.bpp(), 32u) << kind;
   }
   settings.doFrame = 1;
@@ -150,7 +150,7 @@ TEST(FrameBandWidthsTest, ClampsEachBandToTheImage) {
   settings.solidRight = 70;
   settings.solidTop = 5;
   settings.solidBottom = INT_MAX;
-  const FrameBands bands = FrameBandWidths(StepOptionsFrom(settings).frame, 64, 32);
+  const FrameBands bands = FrameBandWidths(FrameStep::From(settings), 64, 32);
   EXPECT_EQ(bands.left, 0);
   EXPECT_EQ(bands.right, 64);
   EXPECT_EQ(bands.top, 5);

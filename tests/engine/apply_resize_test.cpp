@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/image_fixtures.h"
+#include "support/step_context.h"
 
 namespace tolvane {
 namespace {
@@ -40,7 +41,7 @@ TEST(TargetDimensionTest, AnUnknownUnitSwitchesTheResizeOff) {
   settings.doImageResize = 1;
   settings.imageWidth = settings.imageHeight = 32;
   settings.imageHeightUnit = 2;
-  EXPECT_FALSE(StepOptionsFrom(settings).resize.enabled);
+  EXPECT_FALSE(ResizeStep::From(settings).enabled);
 }
 
 TEST(ResizeFilterTest, CodesMapToTheLibraryFilters) {
@@ -99,8 +100,7 @@ TEST(ApplyResizeTest, SizesFollowTargetsUnitsAspectRatioAndTheLargeImagesRule) {
     settings.imageResizeType = c.largeImagesOnly;
     ImageHandle image = MakeImage(c.width, c.height, 24);
     FIBITMAP* original = image.get();
-    ImageHandle result = ApplyResize(std::move(image), StepOptionsFrom(settings).resize,
-                                     static_cast<int32_t>(c.width), static_cast<int32_t>(c.height));
+    ImageHandle result = ResizeStep::Apply(std::move(image), ResizeStep::From(settings), testing::ContextFor());
     switch (c.outcome) {
       case Outcome::Unchanged:
         EXPECT_EQ(result.get(), original) << c.name;
@@ -129,7 +129,7 @@ TEST(ApplyResizeTest, ScalesThePixelsWithTheChosenFilter) {
   settings.imageWidth = settings.imageHeight = 50;
   settings.imageWidthUnit = settings.imageHeightUnit = kPercent;
   settings.imageResizeAlgorithm = 0;  // BOX
-  ImageHandle half = ApplyResize(std::move(image), StepOptionsFrom(settings).resize, 8, 4);
+  ImageHandle half = ResizeStep::Apply(std::move(image), ResizeStep::From(settings), testing::ContextFor());
   ASSERT_TRUE(half);
   EXPECT_EQ(GetPixel(half.get(), 0, 0), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(GetPixel(half.get(), 3, 1), (Rgba{0, 0, 255, 255}));

@@ -10,6 +10,7 @@
 #include "engine/steps/watermark/watermark_picture.h"
 #include "platform/text_layout.h"
 #include "support/image_fixtures.h"
+#include "support/step_context.h"
 #include "support/temp_dir.h"
 
 namespace tolvane {
@@ -58,11 +59,8 @@ class ApplyWatermarkTest : public ::testing::Test {
   // The watermark step under the settings as they are now, with the loaded font or
   // picture of `run`.
   ImageHandle Stamp(ImageHandle image, int width, int height) {
-    ConversionPlan plan;
-    plan.output = run;
-    plan.steps = StepOptionsFrom(settings);
-    const FileContext file{.plan = plan, .counters = counters, .inputPath = "/icons/tray.ico"};
-    return ApplyWatermark(std::move(image), file, width, height);
+    return WatermarkStep::Apply(std::move(image), WatermarkStep::From(settings),
+                                testing::ContextFor(width, height));
   }
 
   // A picture watermark of 40 × 20 pixels: its left half red, its right half green.
@@ -75,8 +73,7 @@ class ApplyWatermarkTest : public ::testing::Test {
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, picture.get(), settings.image.c_str(), 0));
     settings.doWatermark = 2;
     settings.imageOpacity = 255;
-    run.watermarkPicture = LoadWatermarkPicture(settings);
-    ASSERT_TRUE(run.watermarkPicture);
+    ASSERT_TRUE(WatermarkStep::From(settings).picture);
   }
 
   void UseText(const std::string& text) {
@@ -90,8 +87,7 @@ class ApplyWatermarkTest : public ::testing::Test {
     settings.backOpacity = 255;
     settings.textXOffset = settings.textYOffset = 0;
     settings.textPosition = 0;
-    run.watermarkFont = LoadWatermarkFont(settings);
-    ASSERT_TRUE(run.watermarkFont);
+    ASSERT_TRUE(WatermarkStep::From(settings).font);
   }
 
   ImageHandle Stamped(unsigned size = 128, unsigned bpp = 24, Rgba fill = kBlack) {
@@ -104,13 +100,11 @@ class ApplyWatermarkTest : public ::testing::Test {
   }
 
   TextLine Raster(const std::string& text) {
-    return *TextLine::Create(run.watermarkFont->Face(), text, TextRendering::Raster);
+    return *TextLine::Create(WatermarkStep::From(settings).font->Face(), text, TextRendering::Raster);
   }
 
   testing::TempDir temp;
   Settings settings;
-  RunDescription run;
-  NameCounters counters;
 };
 
 TEST_F(ApplyWatermarkTest, PlacesThePictureByPositionOffsetsAndBoundary) {
@@ -143,7 +137,6 @@ TEST_F(ApplyWatermarkTest, PlacesThePictureByPositionOffsetsAndBoundary) {
     settings.imageXOffset = c.xOffset;
     settings.imageYOffset = c.yOffset;
     settings.watermarkImageRotation = c.rotation;
-    run.watermarkPicture = LoadWatermarkPicture(settings);  // turned as it is loaded
     settings.imageBoundary = 1;
     settings.doFrame = c.frameBoundary ? 1 : 0;
     settings.solidLeft = settings.solidRight = settings.solidTop = settings.solidBottom = 8;
@@ -182,7 +175,6 @@ TEST_F(ApplyWatermarkTest, CroppingKeepsTheLeftPartOfThePicture) {
 TEST_F(ApplyWatermarkTest, PictureOpacityLetsTheImageThrough) {
   UsePicture();
   settings.imageOpacity = 128;
-  run.watermarkPicture = LoadWatermarkPicture(settings);
   settings.imagePosition = 0;
   settings.imageXOffset = settings.imageYOffset = 0;
   const Rgba mixed = GetPixel(Stamped(128, 24, kBlue).get(), 5, 5);
@@ -195,6 +187,7 @@ TEST_F(ApplyWatermarkTest, WithoutAWatermarkToStampTheImageIsOnlyConverted) {
     settings.doWatermark = kind;
     EXPECT_EQ(Stamp(MakeImage(8, 8, 32), 8, 8).bpp(), 32u) << int{kind};
   }
+  settings.font = "No Such Face Anywhere";
   for (int8_t kind : {1, 2}) {
     settings.doWatermark = kind;  // no font, no picture loaded
     EXPECT_TRUE(ChangedPixels(Stamped(32, 32, kWhite), kWhite).empty()) << int{kind};

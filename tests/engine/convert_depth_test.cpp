@@ -1,11 +1,12 @@
 #include "engine/steps/convert_depth.h"
-#include "engine/core/format_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/format_catalogue.h"
 #include "support/image_fixtures.h"
+#include "support/step_context.h"
 
 namespace tolvane {
 namespace {
@@ -36,13 +37,9 @@ class ConvertDepthTest : public ::testing::Test {
   // with the depth setting `depth` (0 is automatic).
   ImageHandle Convert(ImageHandle image, std::string extension, int32_t depth,
                       int32_t sourceDepth = 0) {
-    RunDescription& output = plan_.output;
-    output.format = FindOutputFormat(extension);
-    output.outputExtension = std::move(extension);
-    output.outputDepth = depth;
-    output.automaticDepth = depth == 0;
-    file_.sourceDepth = sourceDepth ? sourceDepth : static_cast<int32_t>(image.bpp());
-    return ConvertDepth(std::move(image), file_);
+    if (depth == 0) depth = AutoDepth(extension, sourceDepth ? sourceDepth : static_cast<int32_t>(image.bpp()));
+    depth_ = depth;
+    return DepthStep::Apply(std::move(image), {}, testing::ContextFor(0, 0, extension, depth));
   }
 
   static bool Is565(FIBITMAP* bitmap) {
@@ -50,9 +47,7 @@ class ConvertDepthTest : public ::testing::Test {
   }
 
   Settings settings_;
-  ConversionPlan plan_;
-  NameCounters counters_;
-  FileContext file_{.plan = plan_, .counters = counters_};
+  int32_t depth_ = 0;  // the depth the last conversion chose
 };
 
 TEST_F(ConvertDepthTest, EveryDepthOfTheTableGivesItsKindOfImage) {
@@ -85,7 +80,7 @@ TEST_F(ConvertDepthTest, EveryDepthOfTheTableGivesItsKindOfImage) {
     EXPECT_EQ(result.bpp(), c.bpp) << c.extension << " " << c.depth;
     EXPECT_EQ(FreeImage_GetImageType(result.get()), c.type) << c.extension << " " << c.depth;
     EXPECT_EQ(FreeImage_GetColorType(result.get()), c.colorType) << c.extension << " " << c.depth;
-    EXPECT_EQ(file_.outputDepth, c.depth);
+    EXPECT_EQ(depth_, c.depth);
   }
 }
 
@@ -114,7 +109,7 @@ TEST_F(ConvertDepthTest, QuantisingToEightBitsKeepsFewColoursExactly) {
   testing::SetPixel(image.get(), 2, 2, Rgba{10, 20, 30, 255});
   ImageHandle result = Convert(std::move(image), "gif", 0, 32);
   ASSERT_EQ(result.bpp(), 8u);
-  EXPECT_EQ(file_.outputDepth, 8);
+  EXPECT_EQ(depth_, 8);
   EXPECT_EQ(GetPixel(result.get(), 0, 0), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(GetPixel(result.get(), 1, 1), (Rgba{0, 128, 255, 255}));
   EXPECT_EQ(GetPixel(result.get(), 2, 2), (Rgba{10, 20, 30, 255}));
@@ -137,23 +132,22 @@ TEST_F(ConvertDepthTest, AutomaticDepthFollowsEachImagesSourceDepth) {
   // Steps before this one may have changed the image; the decoded depth decides.
   ImageHandle first = Convert(MakeImage(8, 2, 24), "png", 0, 4);
   EXPECT_EQ(first.bpp(), 4u);
-  EXPECT_EQ(file_.outputDepth, 4);
+  EXPECT_EQ(depth_, 4);
   ImageHandle second = Convert(MakeImage(8, 2, 24), "png", 0, 32);
   EXPECT_EQ(second.bpp(), 32u);
-  EXPECT_EQ(file_.outputDepth, 32);
+  EXPECT_EQ(depth_, 32);
 
   ImageHandle fixed = Convert(MakeImage(8, 2, 32), "bmp", 24, 4);
   EXPECT_EQ(fixed.bpp(), 24u);
-  EXPECT_EQ(file_.outputDepth, 24);
+  EXPECT_EQ(depth_, 24);
 }
 
 TEST_F(ConvertDepthTest, DepthsWithoutAConversionAndEmptyImagesGiveNoImage) {
   for (const int32_t depth : {2, 7, 64, -8}) {
     EXPECT_FALSE(Convert(MakeImage(8, 2, 24), "bmp", depth)) << depth;
   }
-  EXPECT_FALSE(Convert(MakeImage(8, 2, 24), "nope", 0, 24));
   EXPECT_FALSE(Convert(ImageHandle(), "jpg", 0, 32));
-  EXPECT_EQ(file_.outputDepth, 24);  // the depth is chosen even for a missing image
+  EXPECT_EQ(depth_, 24);  // the depth is chosen even for a missing image
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "engine/core/format_catalogue.h"
 
+#include <FreeImage.h>
+#include <IL/il.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+
+#include "settings/setting_table.h"
 
 namespace tolvane {
 namespace {
@@ -16,28 +20,47 @@ struct FlagsCase {
 
 TEST(SaveFlagsFor, FollowTheFormatSettings) {
   const FlagsCase cases[] = {
-      {"jpg", [](Settings& s) { s.jpgQuality = 85, s.jpgChroma = 2, s.jpgSaveAs = 3; }, 24661},
-      {"jpg", [](Settings& s) { s.jpgQuality = 95, s.jpgChroma = 0, s.jpgSaveAs = 1; }, 95 | 0x10000 | 0x40000},
-      {"jpg", [](Settings& s) { s.jpgQuality = 50, s.jpgChroma = 9, s.jpgSaveAs = 2; }, 50 | 0x20000},
-      {"webp", [](Settings& s) { s.webpQuality = 100; }, 256},
+      {"jpg", [](Settings& s) { s.jpgQuality = 85, s.jpgChroma = 2, s.jpgSaveAs = 3; },
+       85 | JPEG_SUBSAMPLING_420 | JPEG_PROGRESSIVE},
+      {"jpg", [](Settings& s) { s.jpgQuality = 95, s.jpgChroma = 0, s.jpgSaveAs = 1; },
+       95 | JPEG_SUBSAMPLING_444 | JPEG_BASELINE},
+      // A code that no keyword names adds no flag.
+      {"jpg", [](Settings& s) { s.jpgQuality = 50, s.jpgChroma = 9, s.jpgSaveAs = 2; }, 50 | JPEG_OPTIMIZE},
+      {"webp", [](Settings& s) { s.webpQuality = 100; }, WEBP_LOSSLESS},
       {"webp", [](Settings& s) { s.webpQuality = 99; }, 99},
-      {"png", [](Settings& s) { s.pngCompression = 0, s.pngInterlaced = 1; }, 768},
-      {"png", [](Settings& s) { s.pngCompression = 2; }, 6},
+      {"png", [](Settings& s) { s.pngCompression = 0, s.pngInterlaced = 1; },
+       PNG_Z_NO_COMPRESSION | PNG_INTERLACED},
+      {"png", [](Settings& s) { s.pngCompression = 2; }, PNG_Z_DEFAULT_COMPRESSION},
       {"png", [](Settings& s) { s.pngCompression = 7; }, 0},
-      {"tiff", [](Settings& s) { s.tiffCompression = 6, s.tiffColorMode = 1; }, 0x4001},
-      {"tiff", [](Settings& s) { s.tiffCompression = 0, s.tiffColorMode = 2; }, 0x800},
-      {"exr", [](Settings& s) { s.exrCompression = 2; }, 8},
+      {"tiff", [](Settings& s) { s.tiffCompression = 6, s.tiffColorMode = 1; }, TIFF_LZW | TIFF_CMYK},
+      {"tiff", [](Settings& s) { s.tiffCompression = 0, s.tiffColorMode = 2; }, TIFF_NONE},
+      {"exr", [](Settings& s) { s.exrCompression = 2; }, EXR_PIZ},
       {"exr", [](Settings& s) { s.exrCompression = 5; }, 0},
-      {"bmp", [](Settings& s) { s.bmpCompression = 1; }, 1},
-      {"tga", [](Settings& s) { s.tgaCompression = 1; }, 2},
-      {"jxr", [](Settings&) {}, 100},
+      {"bmp", [](Settings& s) { s.bmpCompression = 1; }, BMP_SAVE_RLE},
+      {"tga", [](Settings& s) { s.tgaCompression = 1; }, TARGA_SAVE_RLE},
+      {"jxr", [](Settings&) {}, JXR_LOSSLESS},
       {"gif", [](Settings&) {}, 0},
   };
   for (const FlagsCase& c : cases) {
     Settings settings;
     ResetSettings(settings, true);
     c.configure(settings);
-    EXPECT_EQ(SaveFlagsFor(c.extension, settings), c.flags) << c.extension;
+    EXPECT_EQ(SaveFlagsFor(c.extension, FormatOptionsFrom(settings)), c.flags) << c.extension;
+  }
+}
+
+// The settings' defaults name the first rows of the catalogues.
+TEST(FormatCatalogue, FirstRowsAreTheDefaultFormats) {
+  EXPECT_EQ(SettingRow("Output", "Format").textDefault, OutputFormats().front().extension);
+  EXPECT_EQ(SettingRow("Input", "Format").textDefault, InputKinds().front());
+}
+
+// Every quality a format names is a setting with a range.
+TEST(FormatCatalogue, QualitySettingsHaveRanges) {
+  for (const OutputFormat& format : OutputFormats()) {
+    if (format.qualityKey.empty()) continue;
+    const SettingDef& quality = SettingRow("Output", format.qualityKey);
+    EXPECT_LT(quality.minimum, quality.maximum) << format.extension;
   }
 }
 
@@ -61,8 +84,8 @@ TEST(FormatCatalogue, ListsTheOutputFormatsInOrderWithAscendingDepths) {
   }
   EXPECT_EQ(order, "bmp dds exr gif hdr ico j2k jng jp2 jpg jxr pbm pcx pfm pgm png ppm psd tga tiff "
                    "wbmp webp xpm ");
-  EXPECT_EQ(FindOutputFormat("dds")->id, 1079);
-  EXPECT_EQ(FindOutputFormat("tga")->id, 17);
+  EXPECT_EQ(FindOutputFormat("dds")->id, IL_DDS);
+  EXPECT_EQ(FindOutputFormat("tga")->id, FIF_TARGA);
 }
 
 TEST(FormatCatalogue, AcceptsExactExtensionsAndTheirDepths) {

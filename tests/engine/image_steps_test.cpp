@@ -2,18 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
-#include "engine/steps/apply_color_correction.h"
-#include "engine/steps/apply_dither.h"
-#include "engine/steps/apply_flip.h"
-#include "engine/steps/apply_greyscale.h"
-#include "engine/steps/apply_resize.h"
-#include "engine/steps/apply_rotation.h"
-#include "engine/steps/apply_threshold.h"
+#include "engine/steps/image_chain.h"
 #include "support/image_fixtures.h"
+#include "support/step_context.h"
 
 namespace tolvane {
 namespace {
@@ -43,14 +38,14 @@ ImageHandle MakeRgb16Image(unsigned width, unsigned height) {
 
 // ---- rotation ----
 
-RotationOptions Rotation(int angle, int8_t type = 0, std::string backColor = "000000",
+RotationStep::Options Rotation(int angle, int8_t type = 0, std::string backColor = "000000",
                          int8_t on = 1) {
   Settings settings = Defaults();
   settings.doImageRotation = on;
   settings.imageRotation = angle;
   settings.imageRotationType = type;
   settings.imageRotationBackColor = std::move(backColor);
-  return StepOptionsFrom(settings).rotation;
+  return RotationStep::From(settings);
 }
 
 TEST(ApplyRotationTest, QuarterAndHalfTurnsMovePixelsCounterClockwise) {
@@ -58,14 +53,14 @@ TEST(ApplyRotationTest, QuarterAndHalfTurnsMovePixelsCounterClockwise) {
   SetPixel(image.get(), 0, 0, kRed);     // top left
   SetPixel(image.get(), 31, 0, kGreen);  // top right
 
-  ImageHandle quarter = ApplyRotation(testing::CloneImage(image), Rotation(90));
+  ImageHandle quarter = RotationStep::Apply(testing::CloneImage(image), Rotation(90), testing::ContextFor());
   ASSERT_TRUE(quarter);
   EXPECT_EQ(quarter.width(), 16u);
   EXPECT_EQ(quarter.height(), 32u);
   EXPECT_EQ(GetPixel(quarter.get(), 0, 31), kRed);   // top left went to bottom left
   EXPECT_EQ(GetPixel(quarter.get(), 0, 0), kGreen);  // top right went to top left
 
-  ImageHandle half = ApplyRotation(std::move(image), Rotation(180));
+  ImageHandle half = RotationStep::Apply(std::move(image), Rotation(180), testing::ContextFor());
   ASSERT_TRUE(half);
   EXPECT_EQ(half.width(), 32u);
   EXPECT_EQ(half.height(), 16u);
@@ -74,7 +69,7 @@ TEST(ApplyRotationTest, QuarterAndHalfTurnsMovePixelsCounterClockwise) {
 }
 
 TEST(ApplyRotationTest, SimpleRotationGrowsTheCanvasAndFillsCornersWithTheBackColour) {
-  ImageHandle turned = ApplyRotation(MakeImage(32, 32, 24, kWhite), Rotation(45, 0, "FF8000"));
+  ImageHandle turned = RotationStep::Apply(MakeImage(32, 32, 24, kWhite), Rotation(45, 0, "FF8000"), testing::ContextFor());
   ASSERT_TRUE(turned);
   EXPECT_GT(turned.width(), 32u);
   EXPECT_GT(turned.height(), 32u);
@@ -84,7 +79,7 @@ TEST(ApplyRotationTest, SimpleRotationGrowsTheCanvasAndFillsCornersWithTheBackCo
 
   // A 32-bit image keeps its alpha channel; the uncovered corners are transparent.
   ImageHandle withAlpha =
-      ApplyRotation(MakeImage(32, 32, 32, Rgba{10, 20, 30, 200}), Rotation(45, 0, "FF8000"));
+      RotationStep::Apply(MakeImage(32, 32, 32, Rgba{10, 20, 30, 200}), Rotation(45, 0, "FF8000"), testing::ContextFor());
   ASSERT_EQ(withAlpha.bpp(), 32u);
   EXPECT_EQ(GetPixel(withAlpha.get(), 0, 0), (Rgba{255, 128, 0, 0}));
   EXPECT_EQ(GetPixel(withAlpha.get(), withAlpha.width() / 2, withAlpha.height() / 2),
@@ -92,7 +87,7 @@ TEST(ApplyRotationTest, SimpleRotationGrowsTheCanvasAndFillsCornersWithTheBackCo
 }
 
 TEST(ApplyRotationTest, AdvancedRotationKeepsTheCanvasSize) {
-  ImageHandle turned = ApplyRotation(MakeImage(32, 16, 24, kWhite), Rotation(30, 1));
+  ImageHandle turned = RotationStep::Apply(MakeImage(32, 16, 24, kWhite), Rotation(30, 1), testing::ContextFor());
   ASSERT_TRUE(turned);
   EXPECT_EQ(turned.width(), 32u);
   EXPECT_EQ(turned.height(), 16u);
@@ -102,12 +97,12 @@ TEST(ApplyRotationTest, AdvancedRotationKeepsTheCanvasSize) {
 TEST(ApplyRotationTest, ShallowAndDeepImagesAreTurnedAtTwentyFourBits) {
   struct Case { unsigned bpp; unsigned expected; };
   for (const Case c : {Case{1, 24}, Case{4, 24}, Case{8, 24}, Case{16, 24}, Case{24, 24}, Case{32, 32}}) {
-    ImageHandle turned = ApplyRotation(MakeImage(16, 8, c.bpp, kWhite), Rotation(90));
+    ImageHandle turned = RotationStep::Apply(MakeImage(16, 8, c.bpp, kWhite), Rotation(90), testing::ContextFor());
     ASSERT_TRUE(turned) << c.bpp;
     EXPECT_EQ(turned.bpp(), c.expected) << c.bpp;
     EXPECT_EQ(GetPixel(turned.get(), 3, 3), kWhite) << c.bpp;
   }
-  ImageHandle deep = ApplyRotation(MakeRgb16Image(16, 8), Rotation(90));
+  ImageHandle deep = RotationStep::Apply(MakeRgb16Image(16, 8), Rotation(90), testing::ContextFor());
   ASSERT_TRUE(deep);
   EXPECT_EQ(deep.bpp(), 24u);
 }
@@ -116,17 +111,17 @@ TEST(ApplyRotationTest, AnglesOutsideOneTo359AndUnknownTypesLeaveTheImageAlone) 
   for (const int angle : {0, 360, -90, 450, std::numeric_limits<int>::min()}) {
     ImageHandle image = MakeImage(8, 4, 8);
     FIBITMAP* original = image.get();
-    ImageHandle result = ApplyRotation(std::move(image), Rotation(angle));
+    ImageHandle result = RotationStep::Apply(std::move(image), Rotation(angle), testing::ContextFor());
     EXPECT_EQ(result.get(), original) << angle;
   }
   ImageHandle image = MakeImage(8, 4, 24);
   FIBITMAP* original = image.get();
-  EXPECT_EQ(ApplyRotation(std::move(image), Rotation(90, 0, "000000", 0)).get(), original);
+  EXPECT_EQ(RotationStep::Apply(std::move(image), Rotation(90, 0, "000000", 0), testing::ContextFor()).get(), original);
 
   // An unknown rotation type switches the rotation off.
   ImageHandle unknown = MakeImage(8, 4, 8);
   original = unknown.get();
-  EXPECT_EQ(ApplyRotation(std::move(unknown), Rotation(90, 7)).get(), original);
+  EXPECT_EQ(RotationStep::Apply(std::move(unknown), Rotation(90, 7), testing::ContextFor()).get(), original);
 }
 
 // ---- flipping ----
@@ -143,8 +138,8 @@ TEST(ApplyFlipTest, FlipsMirrorInPlaceAndBothTogetherTurnByHalf) {
     SetPixel(image.get(), 0, 1, kBlue);
     SetPixel(image.get(), 1, 1, kWhite);
     FIBITMAP* original = image.get();
-    const FlipOptions flip{.horizontal = c.horizontal != 0, .vertical = c.vertical != 0};
-    ImageHandle flipped = ApplyFlip(std::move(image), flip);
+    const FlipStep::Options flip{.horizontal = c.horizontal != 0, .vertical = c.vertical != 0};
+    ImageHandle flipped = FlipStep::Apply(std::move(image), flip, testing::ContextFor());
     EXPECT_EQ(flipped.get(), original);
     EXPECT_EQ(GetPixel(flipped.get(), 0, 0), c.topLeft) << int{c.horizontal} << int{c.vertical};
   }
@@ -152,18 +147,18 @@ TEST(ApplyFlipTest, FlipsMirrorInPlaceAndBothTogetherTurnByHalf) {
 
 // ---- colour correction ----
 
-ColorCorrectionOptions Correction(int brightness, int contrast, float gamma, int8_t invert) {
+ColorCorrectionStep::Options Correction(int brightness, int contrast, float gamma, int8_t invert) {
   Settings settings = Defaults();
   settings.imageBrightness = brightness;
   settings.imageContrast = contrast;
   settings.imageGamma = gamma;
   settings.imageInvert = invert;
   UpdateColorCorrectionFlag(settings);
-  return StepOptionsFrom(settings).colorCorrection;
+  return ColorCorrectionStep::From(settings);
 }
 
 TEST(ApplyColorCorrectionTest, EachAdjustmentMovesTheLevelTheRightWay) {
-  struct Case { const char* name; ColorCorrectionOptions settings; int direction; };
+  struct Case { const char* name; ColorCorrectionStep::Options settings; int direction; };
   const std::vector<Case> cases = {
       {"brighter", Correction(50, 0, 1.0f, 0), +1},
       {"darker", Correction(-50, 0, 1.0f, 0), -1},
@@ -176,7 +171,7 @@ TEST(ApplyColorCorrectionTest, EachAdjustmentMovesTheLevelTheRightWay) {
     for (const unsigned bpp : {8u, 24u, 32u}) {
       ImageHandle image = MakeImage(4, 4, bpp, Rgba{100, 100, 100, 77});
       const int before = GetPixel(image.get(), 1, 1).red;
-      ImageHandle adjusted = ApplyColorCorrection(std::move(image), c.settings);
+      ImageHandle adjusted = ColorCorrectionStep::Apply(std::move(image), c.settings, testing::ContextFor());
       ASSERT_EQ(adjusted.bpp(), bpp) << c.name;
       const Rgba after = GetPixel(adjusted.get(), 1, 1);
       const int change = after.red - before;
@@ -200,7 +195,7 @@ TEST(ApplyColorCorrectionTest, InvertingWorksAtEveryDepthAndShallowOnesBecome24B
   cases.push_back({MakeImage(8, 2, 32, Rgba{100, 0, 255, 9}), 32, Rgba{155, 255, 0, 9}});
   for (Case& c : cases) {
     const unsigned bpp = c.image.bpp();
-    ImageHandle inverted = ApplyColorCorrection(std::move(c.image), Correction(0, 0, 1.0f, 1));
+    ImageHandle inverted = ColorCorrectionStep::Apply(std::move(c.image), Correction(0, 0, 1.0f, 1), testing::ContextFor());
     ASSERT_TRUE(inverted) << bpp;
     EXPECT_EQ(inverted.bpp(), c.expectedBpp) << bpp;
     EXPECT_EQ(GetPixel(inverted.get(), 1, 1), c.expected) << bpp;
@@ -210,34 +205,34 @@ TEST(ApplyColorCorrectionTest, InvertingWorksAtEveryDepthAndShallowOnesBecome24B
 TEST(ApplyColorCorrectionTest, NeutralSettingsDoNothingAndWildGammaStaysInRange) {
   ImageHandle image = MakeImage(4, 4, 8, kWhite);
   FIBITMAP* original = image.get();
-  EXPECT_EQ(ApplyColorCorrection(std::move(image), Correction(0, 0, 1.0f, 0)).get(), original);
+  EXPECT_EQ(ColorCorrectionStep::Apply(std::move(image), Correction(0, 0, 1.0f, 0), testing::ContextFor()).get(), original);
 
   // A gamma that is no number changes nothing; gammas beyond the range act as its ends.
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  ImageHandle untouched = ApplyColorCorrection(MakeImage(4, 4, 24, Rgba{100, 100, 100, 255}),
-                                               Correction(0, 0, nan, 0));
+  ImageHandle untouched = ColorCorrectionStep::Apply(MakeImage(4, 4, 24, Rgba{100, 100, 100, 255}),
+                                               Correction(0, 0, nan, 0), testing::ContextFor());
   EXPECT_EQ(GetPixel(untouched.get(), 0, 0), (Rgba{100, 100, 100, 255}));
   struct Case { float wild; float end; };
   const float inf = std::numeric_limits<float>::infinity();
-  for (const Case c : {Case{0.0f, kMinGamma}, Case{-3.0f, kMinGamma}, Case{1e-30f, kMinGamma},
-                       Case{50.0f, kMaxGamma}, Case{inf, kMaxGamma}}) {
-    ImageHandle wild = ApplyColorCorrection(MakeImage(4, 4, 24, Rgba{100, 100, 100, 255}),
-                                            Correction(0, 0, c.wild, 0));
-    ImageHandle end = ApplyColorCorrection(MakeImage(4, 4, 24, Rgba{100, 100, 100, 255}),
-                                           Correction(0, 0, c.end, 0));
+  for (const Case c : {Case{0.0f, 0.01f}, Case{-3.0f, 0.01f}, Case{1e-30f, 0.01f},
+                       Case{50.0f, 9.99f}, Case{inf, 9.99f}}) {
+    ImageHandle wild = ColorCorrectionStep::Apply(MakeImage(4, 4, 24, Rgba{100, 100, 100, 255}),
+                                            Correction(0, 0, c.wild, 0), testing::ContextFor());
+    ImageHandle end = ColorCorrectionStep::Apply(MakeImage(4, 4, 24, Rgba{100, 100, 100, 255}),
+                                           Correction(0, 0, c.end, 0), testing::ContextFor());
     EXPECT_EQ(GetPixel(wild.get(), 0, 0), GetPixel(end.get(), 0, 0)) << c.wild;
   }
 }
 
 // ---- greyscale and threshold ----
 
-constexpr bool Greyscale() { return true; }
+constexpr GreyscaleStep::Options Greyscale() { return {.enabled = true}; }
 
-ThresholdOptions Threshold(int32_t level) {
+ThresholdStep::Options Threshold(int32_t level) {
   Settings settings = Defaults();
   settings.doImageThreshold = 1;
   settings.imageThreshold = level;
-  return StepOptionsFrom(settings).threshold;
+  return ThresholdStep::From(settings);
 }
 
 TEST(ApplyGreyscaleTest, GivesEightBitGreyAtEveryDepth) {
@@ -247,12 +242,12 @@ TEST(ApplyGreyscaleTest, GivesEightBitGreyAtEveryDepth) {
   images.push_back(MakeRgb16Image(8, 4));
   for (ImageHandle& image : images) {
     const unsigned bpp = image.bpp();
-    ImageHandle grey = ApplyGreyscale(std::move(image), Greyscale());
+    ImageHandle grey = GreyscaleStep::Apply(std::move(image), Greyscale(), testing::ContextFor());
     ASSERT_TRUE(grey) << bpp;
     EXPECT_EQ(grey.bpp(), 8u) << bpp;
     EXPECT_EQ(FreeImage_GetColorType(grey.get()), FIC_MINISBLACK) << bpp;
   }
-  ImageHandle red = ApplyGreyscale(MakeImage(2, 2, 24, kRed), Greyscale());
+  ImageHandle red = GreyscaleStep::Apply(MakeImage(2, 2, 24, kRed), Greyscale(), testing::ContextFor());
   const Rgba level = GetPixel(red.get(), 0, 0);
   EXPECT_EQ(level.red, level.green);
   EXPECT_EQ(level.green, level.blue);
@@ -268,7 +263,7 @@ TEST(ApplyThresholdTest, PixelsAtOrAboveTheLevelTurnWhite) {
     ImageHandle image = MakeImage(8, 1, 8);
     SetPixel(image.get(), 0, 0, Rgba{c.below, c.below, c.below, 255});
     SetPixel(image.get(), 1, 0, Rgba{c.at, c.at, c.at, 255});
-    ImageHandle twoTone = ApplyThreshold(std::move(image), Threshold(c.level));
+    ImageHandle twoTone = ThresholdStep::Apply(std::move(image), Threshold(c.level), testing::ContextFor());
     ASSERT_EQ(twoTone.bpp(), 1u) << c.level;
     if (c.below != c.at) {
       EXPECT_EQ(GetPixel(twoTone.get(), 0, 0), kBlack) << c.level;
@@ -278,8 +273,8 @@ TEST(ApplyThresholdTest, PixelsAtOrAboveTheLevelTurnWhite) {
 }
 
 TEST(ApplyThresholdTest, WorksOnGreyscaleOutputAndOnEveryDepth) {
-  ImageHandle grey = ApplyGreyscale(MakeImage(8, 2, 24, kWhite), Greyscale());
-  ImageHandle twoTone = ApplyThreshold(std::move(grey), Threshold(128));
+  ImageHandle grey = GreyscaleStep::Apply(MakeImage(8, 2, 24, kWhite), Greyscale(), testing::ContextFor());
+  ImageHandle twoTone = ThresholdStep::Apply(std::move(grey), Threshold(128), testing::ContextFor());
   ASSERT_EQ(twoTone.bpp(), 1u);
   EXPECT_EQ(GetPixel(twoTone.get(), 0, 0), kWhite);
 
@@ -288,7 +283,7 @@ TEST(ApplyThresholdTest, WorksOnGreyscaleOutputAndOnEveryDepth) {
   images.push_back(MakeRgb16Image(8, 2));
   for (ImageHandle& image : images) {
     const unsigned bpp = image.bpp();
-    ImageHandle result = ApplyThreshold(std::move(image), Threshold(128));
+    ImageHandle result = ThresholdStep::Apply(std::move(image), Threshold(128), testing::ContextFor());
     ASSERT_TRUE(result) << bpp;
     EXPECT_EQ(result.bpp(), 1u) << bpp;
   }
@@ -296,11 +291,11 @@ TEST(ApplyThresholdTest, WorksOnGreyscaleOutputAndOnEveryDepth) {
 
 // ---- dithering ----
 
-DitherOptions Dither(int8_t algorithm) {
+DitherStep::Options Dither(int8_t algorithm) {
   Settings settings = Defaults();
   settings.doImageDither = 1;
   settings.imageDitherAlgorithm = algorithm;
-  return StepOptionsFrom(settings).dither;
+  return DitherStep::From(settings);
 }
 
 // A horizontal grey ramp wide enough for every dither matrix to show its pattern.
@@ -325,7 +320,7 @@ TEST(ApplyDitherTest, CodesMapToTheLibraryAlgorithms) {
   // The step uses the mapping: "BAYER16" is the 16 × 16 ordered dither, not a cluster dot.
   ImageHandle expected(FreeImage_Dither(Ramp().get(), FID_BAYER16x16));
   ImageHandle cluster(FreeImage_Dither(Ramp().get(), FID_CLUSTER6x6));
-  ImageHandle dithered = ApplyDither(Ramp(), Dither(3));
+  ImageHandle dithered = DitherStep::Apply(Ramp(), Dither(3), testing::ContextFor());
   EXPECT_TRUE(testing::SamePixels(dithered.get(), expected.get()));
   EXPECT_FALSE(testing::SamePixels(dithered.get(), cluster.get()));
 }
@@ -336,7 +331,7 @@ TEST(ApplyDitherTest, GivesOneBitFromEveryDepth) {
   images.push_back(MakeRgb16Image(8, 4));
   for (ImageHandle& image : images) {
     const unsigned bpp = image.bpp();
-    ImageHandle dithered = ApplyDither(std::move(image), Dither(0));
+    ImageHandle dithered = DitherStep::Apply(std::move(image), Dither(0), testing::ContextFor());
     ASSERT_TRUE(dithered) << bpp;
     EXPECT_EQ(dithered.bpp(), 1u) << bpp;
   }
@@ -357,35 +352,18 @@ TEST(ImageStepsTest, EmptyImagesPassThroughAndSwitchedOffStepsKeepTheImage) {
   on.doImageGreyscale = 1;
   on.doImageThreshold = 1;
   on.doImageDither = 1;
-  const StepOptions onOptions = StepOptionsFrom(on);
-  const StepOptions off = StepOptionsFrom(Defaults());
-
-  using Step = std::function<ImageHandle(ImageHandle, const StepOptions&)>;
-  const std::vector<std::pair<const char*, Step>> steps = {
-      {"rotation",
-       [](ImageHandle i, const StepOptions& o) { return ApplyRotation(std::move(i), o.rotation); }},
-      {"resize",
-       [](ImageHandle i, const StepOptions& o) { return ApplyResize(std::move(i), o.resize, 4, 4); }},
-      {"flip", [](ImageHandle i, const StepOptions& o) { return ApplyFlip(std::move(i), o.flip); }},
-      {"colour correction",
-       [](ImageHandle i, const StepOptions& o) {
-         return ApplyColorCorrection(std::move(i), o.colorCorrection);
-       }},
-      {"greyscale",
-       [](ImageHandle i, const StepOptions& o) { return ApplyGreyscale(std::move(i), o.greyscale); }},
-      {"threshold",
-       [](ImageHandle i, const StepOptions& o) { return ApplyThreshold(std::move(i), o.threshold); }},
-      {"dither",
-       [](ImageHandle i, const StepOptions& o) { return ApplyDither(std::move(i), o.dither); }},
-  };
-  for (const auto& [name, step] : steps) {
-    EXPECT_FALSE(step(ImageHandle(), onOptions)) << name;
+  // Every step of the chain, as a png of a 4 × 4 image at 24 bits is made.
+  ImageChain::Each([&]<typename Step>() {
+    const char* name = typeid(Step).name();
+    const StepContext context = testing::ContextFor(4, 4, "png", 24);
+    EXPECT_FALSE(Step::Apply(ImageHandle(), Step::From(on), context)) << name;
     ImageHandle image = MakeImage(4, 4, 24, kRed);
     FIBITMAP* original = image.get();
-    ImageHandle result = step(std::move(image), off);
+    ImageHandle result = Step::Apply(std::move(image), Step::From(Defaults()), context);
     EXPECT_EQ(result.get(), original) << name;
     EXPECT_EQ(GetPixel(result.get(), 0, 0), kRed) << name;
-  }
+    return true;
+  });
 }
 
 }  // namespace

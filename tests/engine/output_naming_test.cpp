@@ -9,6 +9,8 @@
 
 #include "engine/run/conversion_plan.h"
 #include "platform/clock.h"
+#include "platform/path_text.h"
+#include "engine/writers/temp_file.h"
 #include "settings/settings.h"
 
 namespace tolvane {
@@ -22,18 +24,15 @@ class OutputNamingTest : public ::testing::Test {
   // settings as they are now.
   FileContext Context(const std::string& inputPath) {
     plan = PlanConversion(settings, {.outputFolder = "/tmp/out/", .outputExtension = "png"}).plan;
-    return FileContext{.plan = *plan,
-                       .counters = counters,
-                       .inputPath = inputPath,
-                       .subfolder = "icons/small/",
-                       .sourceDepth = 32,
-                       .outputDepth = 32,
-                       .outputWidth = 32,
-                       .outputHeight = 32};
+    entry = {.path = inputPath, .subfolder = "icons/small/"};
+    FileContext context = ContextOf(*plan, counters, entry);
+    context.image.outputDepth = context.image.outputWidth = context.image.outputHeight = 32;
+    return context;
   }
 
   Settings settings;
   std::shared_ptr<const ConversionPlan> plan;
+  InputEntry entry;
   NameCounters counters;
 };
 
@@ -137,16 +136,9 @@ TEST_F(OutputNamingTest, WatermarkTestsTheSettingForTokens) {
   counters.sequenceNumber = 7;
   for (const auto& row : rows) {
     settings.text = row.text;
-    EXPECT_EQ(WatermarkText(Context(row.inputPath)), row.expected) << row.text;
+    EXPECT_EQ(WatermarkText(WatermarkStep::From(settings), Context(row.inputPath).image), row.expected)
+        << row.text;
   }
-}
-
-TEST_F(OutputNamingTest, ReplaceTokenIgnoresCase) {
-  counters.sequenceNumber = 3;
-  const FileContext context = Context("/in/tray.ico");
-  EXPECT_EQ(ReplaceToken("a %N% b %n%", "%n%", context), "a 00003 b 00003");
-  EXPECT_EQ(ReplaceToken("%Filename[U]%!", "%FILENAME[u]%", context), "TRAY!");
-  EXPECT_EQ(ReplaceToken("%zz% stays", "%zz%", context), "%zz% stays");
 }
 
 TEST_F(OutputNamingTest, OutputPathKeepsSubfolderOnlyWhenAsked) {

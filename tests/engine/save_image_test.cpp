@@ -19,13 +19,13 @@ TEST(SaveImage, WhatFreeImageSaysOfARefusedImageIsPartOfTheReason) {
   testing::TempDir dir;
   Settings settings;
   ResetSettings(settings, true);
-  const RunDescription gif = SelectOutputFormat(settings, "gif", dir.path());
+  const Encoding gif{.format = FindOutputFormat("gif")};
   std::string reason;
   TempFile file = TempFile::InMemory("icon.ico");
   ::testing::internal::CaptureStderr();
   LibraryMessageCapture outer;
   // The bit-depth step never hands GIF 32 bits; FreeImage's writer says why it refuses.
-  EXPECT_FALSE(SaveImage(testing::MakeImage(4, 4, 32), gif, false, file, reason));
+  EXPECT_FALSE(SaveImage(testing::MakeImage(4, 4, 32), gif, file, reason));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(reason,
             "the gif writer refused the image (4x4, 32 bits): FreeImage (GIF): Only 1, 4, or 8 "

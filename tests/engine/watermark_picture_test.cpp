@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/steps/watermark/apply_watermark.h"
+
 #include <cstring>
 #include <string>
 
@@ -28,7 +30,7 @@ class WatermarkPictureTest : public ::testing::Test {
     ImageHandle picture = MakeImage(1, 1, bpp, color);
     settings.image = temp / name;
     EXPECT_TRUE(FreeImage_Save(format, picture.get(), settings.image.c_str(), 0));
-    auto loaded = LoadWatermarkPicture(settings);
+    auto loaded = LoadWatermarkPicture(PictureOptionsFrom(settings));
     if (!loaded) {
       ADD_FAILURE() << name << " did not load";
       return {};
@@ -73,7 +75,7 @@ TEST_F(WatermarkPictureTest, DecodesBitmapsWithEveryWindowsHeader) {
     entry.pixel = [&](int, int) { return Rgba{10, 20, 30, c.alpha}; };
     settings.image = temp / name;
     testing::WriteFile(settings.image, testing::BmpFileBytes(entry, c.headerBytes, c.alphaMask));
-    const auto loaded = LoadWatermarkPicture(settings);
+    const auto loaded = LoadWatermarkPicture(PictureOptionsFrom(settings));
     ASSERT_TRUE(loaded) << name;
     const ImageHandle stamp = loaded->Copy(3, 2);
     EXPECT_EQ(stamp.width(), 3u) << name;
@@ -95,7 +97,7 @@ TEST_F(WatermarkPictureTest, CopiesTheTopLeftPartWithinTheLimits) {
   testing::SetPixel(picture.get(), 0, 0, {1, 2, 3, 255});
   settings.image = temp / "part.png";
   ASSERT_TRUE(FreeImage_Save(FIF_PNG, picture.get(), settings.image.c_str(), 0));
-  auto loaded = LoadWatermarkPicture(settings);
+  auto loaded = LoadWatermarkPicture(PictureOptionsFrom(settings));
   ASSERT_TRUE(loaded);
   const ImageHandle part = loaded->Copy(3, 5);
   EXPECT_EQ(part.width(), 3u);
@@ -106,14 +108,14 @@ TEST_F(WatermarkPictureTest, CopiesTheTopLeftPartWithinTheLimits) {
 
 TEST_F(WatermarkPictureTest, RefusesFilesItCannotOrShouldNotDecode) {
   settings.image = "";
-  EXPECT_FALSE(LoadWatermarkPicture(settings));
+  EXPECT_FALSE(LoadWatermarkPicture(PictureOptionsFrom(settings)));
   settings.image = temp / "missing.png";
-  EXPECT_FALSE(LoadWatermarkPicture(settings));
+  EXPECT_FALSE(LoadWatermarkPicture(PictureOptionsFrom(settings)));
 
   const auto refuses = [&](const std::string& name, const std::string& bytes) {
     settings.image = temp / name;
     testing::WriteFile(settings.image, bytes);
-    EXPECT_FALSE(LoadWatermarkPicture(settings)) << name;
+    EXPECT_FALSE(LoadWatermarkPicture(PictureOptionsFrom(settings))) << name;
   };
   refuses("empty.png", "");
   refuses("corrupt.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x'));
@@ -136,7 +138,7 @@ TEST_F(WatermarkPictureTest, RefusesFilesItCannotOrShouldNotDecode) {
   ImageHandle gif = MakeImage(4, 4, 8);
   settings.image = temp / "a.gif";
   ASSERT_TRUE(FreeImage_Save(FIF_GIF, gif.get(), settings.image.c_str(), 0));
-  EXPECT_FALSE(LoadWatermarkPicture(settings));
+  EXPECT_FALSE(LoadWatermarkPicture(PictureOptionsFrom(settings)));
 }
 
 }  // namespace

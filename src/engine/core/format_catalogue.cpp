@@ -10,51 +10,54 @@
 namespace tolvane {
 namespace {
 
-int32_t NoFlags(const Settings&) { return 0; }
+int32_t NoFlags(const FormatOptions&) { return 0; }
 
-int32_t BmpFlags(const Settings& s) { return s.bmpCompression == 1 ? BMP_SAVE_RLE : 0; }
-
-int32_t ExrFlags(const Settings& s) {
-  static constexpr std::array<int32_t, 5> kFlags = {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44};
-  return (s.exrCompression >= 0 && s.exrCompression < 5) ? kFlags[s.exrCompression] : 0;
+// The library flag of a coded option; 0 for a code that no keyword names.
+template <typename Enum, size_t N>
+int32_t FlagOf(const std::array<int32_t, N>& flags, std::optional<Enum> code) {
+  return code ? flags[static_cast<size_t>(*code)] : 0;
 }
 
-int32_t JpegFlags(const Settings& s) {
+int32_t BmpFlags(const FormatOptions& o) {
+  return o.bmpCompression == BmpCompression::Rle ? BMP_SAVE_RLE : 0;
+}
+
+int32_t ExrFlags(const FormatOptions& o) {
+  static constexpr std::array<int32_t, 5> kFlags = {EXR_NONE, EXR_ZIP, EXR_PIZ, EXR_PXR24, EXR_B44};
+  return FlagOf(kFlags, o.exrCompression);
+}
+
+int32_t JpegFlags(const FormatOptions& o) {
   static constexpr std::array<int32_t, 4> kChroma = {JPEG_SUBSAMPLING_444, JPEG_SUBSAMPLING_422,
                                                      JPEG_SUBSAMPLING_420, JPEG_SUBSAMPLING_411};
   static constexpr std::array<int32_t, 4> kSaveAs = {0, JPEG_BASELINE, JPEG_OPTIMIZE,
                                                      JPEG_PROGRESSIVE};
-  int32_t flags = s.jpgQuality;
-  if (s.jpgChroma >= 0 && s.jpgChroma < 4) flags |= kChroma[s.jpgChroma];
-  if (s.jpgSaveAs >= 0 && s.jpgSaveAs < 4) flags |= kSaveAs[s.jpgSaveAs];
-  return flags;
+  return o.jpgQuality | FlagOf(kChroma, o.jpgChroma) | FlagOf(kSaveAs, o.jpgSaveAs);
 }
 
-int32_t PngFlags(const Settings& s) {
+int32_t PngFlags(const FormatOptions& o) {
   static constexpr std::array<int32_t, 4> kLevels = {PNG_Z_NO_COMPRESSION, PNG_Z_BEST_SPEED,
                                                      PNG_Z_DEFAULT_COMPRESSION,
                                                      PNG_Z_BEST_COMPRESSION};
-  int32_t flags = (s.pngCompression >= 0 && s.pngCompression < 4) ? kLevels[s.pngCompression] : 0;
-  if (s.pngInterlaced) flags |= PNG_INTERLACED;
-  return flags;
+  return FlagOf(kLevels, o.pngCompression) | (o.pngInterlaced ? PNG_INTERLACED : 0);
 }
 
-int32_t TiffFlags(const Settings& s) {
+int32_t TiffFlags(const FormatOptions& o) {
   static constexpr std::array<int32_t, 9> kCompression = {
       TIFF_NONE, TIFF_CCITTFAX3, TIFF_CCITTFAX4, TIFF_PACKBITS, TIFF_DEFLATE,
       TIFF_ADOBE_DEFLATE, TIFF_LZW, TIFF_JPEG, TIFF_LOGLUV};
-  int32_t flags =
-      (s.tiffCompression >= 0 && s.tiffCompression < 9) ? kCompression[s.tiffCompression] : 0;
-  if (s.tiffColorMode == 1) flags |= TIFF_CMYK;
-  return flags;
+  return FlagOf(kCompression, o.tiffCompression) |
+         (o.tiffColorMode == TiffColorMode::Cmyk ? TIFF_CMYK : 0);
 }
 
-int32_t JxrFlags(const Settings&) { return JXR_LOSSLESS; }
+int32_t JxrFlags(const FormatOptions&) { return JXR_LOSSLESS; }
 
-int32_t TgaFlags(const Settings& s) { return s.tgaCompression == 1 ? TARGA_SAVE_RLE : 0; }
+int32_t TgaFlags(const FormatOptions& o) {
+  return o.tgaCompression == TgaCompression::Rle ? TARGA_SAVE_RLE : 0;
+}
 
-int32_t WebpFlags(const Settings& s) {
-  return s.webpQuality == 100 ? WEBP_LOSSLESS : s.webpQuality;
+int32_t WebpFlags(const FormatOptions& o) {
+  return o.webpQuality == 100 ? WEBP_LOSSLESS : o.webpQuality;
 }
 
 using R = SaveRoute;
@@ -65,7 +68,7 @@ constexpr uint32_t kJpegSide = 65500;
 constexpr uint32_t kShortSide = 65535;
 
 // id, route, extension, description, depths, keeps transparency, 16-bit layout,
-// grey at 8 bits, mipmaps, largest side, square limit, flags.
+// grey at 8 bits, mipmaps, largest side, square limit, flags, quality setting.
 constexpr std::array<OutputFormat, 23> kOutputFormats = {{
     {FIF_BMP, R::Bitmap, "bmp", "Windows or OS/2 Bitmap", "1,4,8,16,24,32",
      false, k565, false, false, 0, 0, BmpFlags},
@@ -86,7 +89,7 @@ constexpr std::array<OutputFormat, 23> kOutputFormats = {{
     {FIF_JP2, R::Jpeg2000, "jp2", "JPEG-2000 File Format", "8,24,32,48",
      false, k565, true, false, 0, 0, NoFlags},
     {FIF_JPEG, R::FreeImage, "jpg", "JPEG File Format", "8,24",
-     false, k565, true, false, kJpegSide, 0, JpegFlags},
+     false, k565, true, false, kJpegSide, 0, JpegFlags, "JPG Quality"},
     {FIF_JXR, R::JpegXr, "jxr", "JPEG XR Image Format", "1,8,16,24,32,48,96",
      true, k565, true, false, 0, 0, JxrFlags},
     {FIF_PBM, R::FreeImage, "pbm", "Portable Bitmap", "1",
@@ -110,7 +113,7 @@ constexpr std::array<OutputFormat, 23> kOutputFormats = {{
     {FIF_WBMP, R::FreeImage, "wbmp", "Wireless Bitmap", "1",
      false, k565, false, false, 0, 0, NoFlags},
     {FIF_WEBP, R::FreeImage, "webp", "Google WebP Image Format", "24,32",
-     true, k565, false, false, 16383, 0, WebpFlags},
+     true, k565, false, false, 16383, 0, WebpFlags, "WEBP Quality"},
     {FIF_XPM, R::FreeImage, "xpm", "X11 Pixmap Format", "24",
      false, k565, false, false, 0, 0, NoFlags},
 }};
@@ -153,9 +156,9 @@ bool IsAllowedBitDepth(std::string_view extension, int32_t depth) {
   return format && std::ranges::count(AllowedDepths(*format), depth) > 0;
 }
 
-int32_t SaveFlagsFor(std::string_view extension, const Settings& settings) {
+int32_t SaveFlagsFor(std::string_view extension, const FormatOptions& options) {
   const OutputFormat* format = FindOutputFormat(extension);
-  return format ? format->saveFlags(settings) : 0;
+  return format ? format->saveFlags(options) : 0;
 }
 
 std::span<const std::string_view> InputKinds() { return kInputKinds; }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
+#include "engine/core/format_options.h"
 
 namespace tolvane {
 
@@ -39,7 +39,9 @@ struct OutputFormat {
   bool mipmaps;                  // the file carries a mipmap chain (dds)
   uint32_t maxSide;              // largest width or height it stores; 0: no limit of its own
   uint32_t squareLimit;          // larger images are rescaled to this square; 0: none
-  int32_t (*saveFlags)(const Settings&);  // the writer's flags under the settings
+  int32_t (*saveFlags)(const FormatOptions&);  // the writer's flags under the options
+  // The `Output` setting of its quality, whose range the run checks; empty for none.
+  std::string_view qualityKey = {};
 };
 
 // The 23 output formats in the order every format list shows them ("bmp" first).
@@ -57,8 +59,8 @@ std::vector<int> AllowedDepths(const OutputFormat& format);
 // True when `depth` is 0 (automatic) or in the format's list of allowed depths.
 bool IsAllowedBitDepth(std::string_view extension, int32_t depth);
 
-// The save flags of a format under the given settings; 0 for an unknown extension.
-int32_t SaveFlagsFor(std::string_view extension, const Settings& settings);
+// The save flags of a format under the given options; 0 for an unknown extension.
+int32_t SaveFlagsFor(std::string_view extension, const FormatOptions& options);
 
 struct InputFormat {
   std::string_view extension;

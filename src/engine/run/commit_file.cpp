@@ -114,16 +114,13 @@ RunCommitter::Claim RunCommitter::ClaimName(RenderedImage& image, const std::str
 
 bool RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names,
                               FileOutcome& outcome, std::string& reason) {
-  FileContext context{.plan = plan_,
-                      .counters = run_.counters,
-                      .inputPath = file.job.entry.path,
-                      .subfolder = file.job.entry.subfolder};
+  FileContext context = ContextOf(plan_, run_.counters, file.job.entry);
   // The render named the images under the counters it assumed.
   const bool namesHold = file.job.convertedBefore == converted_;
   for (RenderedImage& image : file.images) {
-    context.outputDepth = image.depth;
-    context.outputWidth = image.width;
-    context.outputHeight = image.height;
+    context.image.outputDepth = image.depth;
+    context.image.outputWidth = image.width;
+    context.image.outputHeight = image.height;
     ImageNames named{.outputPath = image.outputPath, .wanted = image.wanted};
     if (!namesHold) named = NameImage(context, file.tagged, image.number);
     if (!named.problem.empty()) {

@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/steps/step_options.h"
+#include "engine/core/format_catalogue.h"
+#include "engine/core/plan_problem.h"
+#include "engine/steps/image_chain.h"
 #include "settings/settings.h"
 
 namespace tolvane {
-
-class WatermarkFont;
-class WatermarkPicture;
-struct OutputFormat;
 
 // The output of a run: folder and format, as `SelectOutputFormat` fixes them.
 struct RunDescription {
@@ -29,9 +27,6 @@ struct RunDescription {
   int32_t outputDepth = 0;      // the format's depth setting; 0 is automatic
   bool automaticDepth = false;
   int32_t saveFlags = 0;
-  // The loaded watermark font and picture, when the run stamps a text or a picture.
-  std::shared_ptr<const WatermarkFont> watermarkFont;
-  std::shared_ptr<const WatermarkPicture> watermarkPicture;
 };
 
 // Which images of an icon are converted (`ICO Frame Loading`).
@@ -68,8 +63,7 @@ struct ConversionPlan {
   StepOptions steps;
   NamingOptions naming;
   ExistingFiles existingFiles = ExistingFiles::Replace;
-  // The text watermark names the sequence or random number, which move on only as files
-  // are converted: a file rendered ahead of its turn may have to be drawn again.
+  // The text watermark names the counters (UsesCounters).
   bool watermarkUsesCounters = false;
   std::string watermarkPicturePath;  // a file the run reads; empty without a picture
   int32_t jobs = 1;                  // files rendered at once
@@ -90,38 +84,15 @@ struct PlanRequest {
   std::optional<ExistingFiles> existingFiles{};
 };
 
-// The first check that failed.
-enum class PlanProblem : uint8_t {
-  None,
-  ConversionType,       // no output format of that extension
-  BitDepth,             // the format's depth setting is not one of its depths
-  Quality,              // jpg or webp quality outside 1..100
-  Width,                // a resize without a width
-  Height,               // a resize without a height
-  Brightness,           // outside -100..100
-  Contrast,             // outside -100..100
-  Gamma,                // outside 0.01..9.99
-  EmptyWatermarkImage,  // a picture watermark without a file
-  WatermarkImage,       // the picture does not load
-  WatermarkFont,        // the text watermark's font does not load
-  FilenameMask,         // the mask names no file inside the output folder
-  Jobs,                 // a negative number of jobs
-  ImageNumbers,         // `Image Numbers` is not a list of numbers from 1
-};
-
 struct PlanOutcome {
   std::shared_ptr<const ConversionPlan> plan;  // empty when a check failed
   PlanProblem problem = PlanProblem::None;
 };
 
-// Receives the settings echo: a label ("JPG Quality: ") and a value, in order.
-using EchoLine = std::function<void(std::string_view label, std::string_view value)>;
-
 // Checks the settings that the chosen output uses, in the console's order, echoing each
 // group before its check so that the echo shows what a failed check saw: the output
-// format, its own settings (depth, quality), rotation, resize, flip, colour correction,
-// greyscale, threshold, dithering, frame, watermark (its font or picture is loaded
-// here) and naming (a mask that could leave the output folder, IsUsableMask). Then the
+// format, its own settings (depth, quality), each step of the image chain in order (the
+// watermark's font or picture is loaded there) and naming (a mask that could leave the output folder, IsUsableMask). Then the
 // typed plan.
 PlanOutcome PlanConversion(const Settings& settings, const PlanRequest& request,
                            const EchoLine& echo = {});

@@ -1,11 +1,7 @@
 #include "engine/run/output_naming.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <ctime>
 
-#include "platform/clock.h"
 #include "platform/unicode_case.h"
 #include "text/string_util.h"
 
@@ -13,70 +9,6 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view kDefaultMask = "%filename%.%ext%";
-// Room for the dots, the unique part and ".part" within a 255-byte file name.
-constexpr size_t kTemporaryStemBytes = 200;
-// What marks the hidden temporary files of this program among other hidden files.
-constexpr std::string_view kTemporaryMark = "tolvane-";
-
-// `value` in decimal, padded on the left with "0" to `width` digits.
-std::string ZeroPadded(long value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
-}
-
-// Exactly five digits: shorter numbers are padded, longer ones keep their first five.
-std::string FiveDigits(int32_t value) { return ZeroPadded(value, 5).substr(0, 5); }
-
-using TokenValue = std::string (*)(const FileContext&, const std::tm&);
-
-struct TokenDef {
-  std::string_view token;
-  TokenValue value;
-};
-
-// The order of this table is the order in which the mask's tokens are replaced.
-constexpr std::array<TokenDef, 18> kTokens{{
-    {"%filename%",
-     [](const FileContext& c, const std::tm&) { return FileNameWithoutExtension(c.inputPath); }},
-    {"%filename[u]%",
-     [](const FileContext& c, const std::tm&) {
-       return UnicodeUpper(FileNameWithoutExtension(c.inputPath));
-     }},
-    {"%filename[l]%",
-     [](const FileContext& c, const std::tm&) {
-       return UnicodeLower(FileNameWithoutExtension(c.inputPath));
-     }},
-    {"%filename[t]%",
-     [](const FileContext& c, const std::tm&) {
-       return UnicodeTitle(FileNameWithoutExtension(c.inputPath));
-     }},
-    {"%ext%", [](const FileContext& c, const std::tm&) { return c.plan.output.outputExtension; }},
-    {"%ext[u]%",
-     [](const FileContext& c, const std::tm&) { return UnicodeUpper(c.plan.output.outputExtension); }},
-    {"%ext[t]%",
-     [](const FileContext& c, const std::tm&) { return UnicodeTitle(c.plan.output.outputExtension); }},
-    {"%yyyy%",
-     [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_year + 1900L, 4); }},
-    {"%mm%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_mon + 1L, 2); }},
-    {"%dd%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_mday, 2); }},
-    {"%hh%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_hour, 2); }},
-    {"%ii%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_min, 2); }},
-    {"%ss%", [](const FileContext&, const std::tm& t) { return ZeroPadded(t.tm_sec, 2); }},
-    {"%bpp%", [](const FileContext& c, const std::tm&) { return std::to_string(c.outputDepth); }},
-    {"%width%", [](const FileContext& c, const std::tm&) { return std::to_string(c.outputWidth); }},
-    {"%height%",
-     [](const FileContext& c, const std::tm&) { return std::to_string(c.outputHeight); }},
-    {"%rnd%",
-     [](const FileContext& c, const std::tm&) { return FiveDigits(c.counters.randomNumber); }},
-    {"%n%",
-     [](const FileContext& c, const std::tm&) { return FiveDigits(c.counters.sequenceNumber); }},
-}};
-
-std::string Replace(std::string_view text, const TokenDef& def, const FileContext& context,
-                    const std::tm& now) {
-  return ReplaceAllIgnoringCase(text, def.token, def.value(context, now));
-}
 
 // Why `name` cannot be a path below the output folder; empty when it can: it must not
 // begin with "/", and every part between two "/" must hold something other than "."
@@ -96,21 +28,10 @@ std::string RelativeNameProblem(std::string_view name) {
 
 }  // namespace
 
-std::string FileNameWithoutExtension(std::string_view path) {
-  const size_t separator = path.rfind('/');
-  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
-  const size_t dot = name.find_last_of(". ");
-  if (dot != std::string_view::npos && name[dot] == '.') name = name.substr(0, dot);
-  return std::string(name);
-}
-
 std::string ExpandMask(const FileContext& context) {
   std::string name = UnicodeLower(context.plan.naming.mask);
   if (name.empty()) name = kDefaultMask;
-  const std::tm now = LocalNow();
-  for (const TokenDef& def : kTokens)
-    if (name.find(def.token) != std::string::npos) name = Replace(name, def, context, now);
-  return name;
+  return ReplaceTokens(std::move(name), context.image, TokenScan::Growing);
 }
 
 bool NameDependsOnImage(const FileContext& context) {
@@ -118,21 +39,10 @@ bool NameDependsOnImage(const FileContext& context) {
   // exactly when a token takes one of them. A clock that ticks between the two only
   // costs a render.
   FileContext one = context;
-  one.outputWidth = one.outputHeight = one.outputDepth = 1;
+  one.image.outputWidth = one.image.outputHeight = one.image.outputDepth = 1;
   FileContext other = context;
-  other.outputWidth = other.outputHeight = other.outputDepth = 2;
+  other.image.outputWidth = other.image.outputHeight = other.image.outputDepth = 2;
   return ExpandMask(one) != ExpandMask(other);
-}
-
-std::string WatermarkText(const FileContext& context) {
-  const std::string& setting = context.plan.steps.watermark.text;
-  if (std::ranges::count(setting, '%') <= 1) return setting;
-  const std::string lowered = AsciiLower(setting);
-  const std::tm now = LocalNow();
-  std::string text = setting;
-  for (const TokenDef& def : kTokens)
-    if (lowered.find(def.token) != std::string::npos) text = Replace(text, def, context, now);
-  return text;
 }
 
 std::string OutputFolderOf(const ConversionPlan& plan, const std::string& subfolder) {
@@ -167,7 +77,7 @@ ImageNames NameImage(const FileContext& context, bool tagged, int number) {
   if (std::string problem = RelativeNameProblem(name); !problem.empty())
     return {.problem = "its output name \"" + name + "\" " + problem};
   ImageNames names{.outputPath = OutputFolderOf(context.plan, context.subfolder) + name};
-  names.wanted = tagged ? TaggedPath(names.outputPath, context.plan.output.outputExtension,
+  names.wanted = tagged ? TaggedPath(names.outputPath, context.image.format.extension,
                                      number + 1)
                         : names.outputPath;
   return names;
@@ -178,32 +88,6 @@ std::string NumberedPath(const std::string& path, int number) {
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot <= nameStart) dot = path.size();
   return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
-}
-
-std::string TemporaryName(std::string_view inputPath, std::string_view unique) {
-  std::string stem = FileNameWithoutExtension(inputPath);
-  if (stem.size() > kTemporaryStemBytes) stem.resize(kTemporaryStemBytes);
-  return "." + stem + "." + std::string(kTemporaryMark) + std::string(unique) + ".part";
-}
-
-bool IsTemporaryName(std::string_view name) {
-  constexpr std::string_view kEnd = ".part";
-  constexpr size_t kUniqueLetters = 6;
-  if (!name.starts_with('.') || !name.ends_with(kEnd)) return false;
-  name.remove_suffix(kEnd.size());
-  if (name.size() < 1 + 1 + kTemporaryMark.size() + kUniqueLetters) return false;
-  const std::string_view unique = name.substr(name.size() - kUniqueLetters);
-  name.remove_suffix(kUniqueLetters);
-  return name.ends_with("." + std::string(kTemporaryMark)) &&
-         std::ranges::all_of(unique, [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-}
-
-std::string ReplaceToken(std::string_view text, std::string_view token,
-                         const FileContext& context) {
-  const auto def = std::ranges::find_if(
-      kTokens, [token](const TokenDef& d) { return EqualsIgnoringCase(d.token, token); });
-  if (def == kTokens.end()) return std::string(text);
-  return Replace(text, *def, context, LocalNow());
 }
 
 }  // namespace tolvane

@@ -1,24 +1,15 @@
-// Names of output files: the filename mask with its tokens, the folder an output
-// lands in, image-number tags and the numbers that keep a run's outputs apart, hidden
-// names for temporary files, and the same tokens in the text watermark.
-//
-// Tokens, replaced in this order: %filename%, %filename[u]%, %filename[l]%,
-// %filename[t]%, %ext%, %ext[u]%, %ext[t]%, %yyyy%, %mm%, %dd%, %hh%, %ii%, %ss%,
-// %bpp%, %width%, %height%, %rnd%, %n%.
+// Names of output files: the filename mask with its tokens (see name_tokens.h), the
+// folder an output lands in, image-number tags and the numbers that keep a run's
+// outputs apart.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "engine/run/file_context.h"
+#include "engine/steps/name_tokens.h"
 
 namespace tolvane {
-
-// The input file's name without its folder and without its last extension: the part
-// after the last "/", less the text from its last "." on, unless a blank comes after
-// that "." ("tray.ico" gives "tray", "my tray" stays "my tray"). A "\" is an ordinary
-// character of a name.
-std::string FileNameWithoutExtension(std::string_view path);
 
 // Whether the output name of the file's images depends on what the chain makes of them
 // (the mask names the output size or depth, or the input's name brings such a token
@@ -40,12 +31,6 @@ bool IsUsableMask(std::string_view mask);
 // Why IsUsableMask refuses a mask ("is an absolute path", "would leave the output
 // folder", "does not name a file", "is longer than ..."); empty when it does not.
 std::string MaskProblem(std::string_view mask);
-
-// The `Text` setting with its tokens replaced, its literal text keeping its case. A
-// token is replaced only when the setting itself holds it, so tokens that appear
-// through an earlier replacement stay as they are. A text with at most one "%" is
-// returned unchanged.
-std::string WatermarkText(const FileContext& context);
 
 // The folder an input's outputs land in: the output folder, then the input's subfolder
 // when `Keep Subfolders` is on.
@@ -72,18 +57,5 @@ ImageNames NameImage(const FileContext& context, bool tagged, int number);
 // `path` with "-number" before the extension of its file name ("a/x.png" gives
 // "a/x-2.png"); at the end of a name without one. Keeps outputs of one run apart.
 std::string NumberedPath(const std::string& path, int number);
-
-// The hidden name of a temporary file made for an output of `inputPath`: ".", the
-// input's name without extension (cut to a length every file system takes),
-// ".tolvane-", `unique` (six letters) and ".part". No glob or import of icons picks
-// such a file up.
-std::string TemporaryName(std::string_view inputPath, std::string_view unique);
-
-// Whether `name` is one that TemporaryName makes.
-bool IsTemporaryName(std::string_view name);
-
-// `text` with every occurrence of `token` (one of the tokens above, compared without
-// regard to ASCII case) replaced by its value; `text` unchanged for an unknown token.
-std::string ReplaceToken(std::string_view text, std::string_view token, const FileContext& context);
 
 }  // namespace tolvane

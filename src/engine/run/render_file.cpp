@@ -5,17 +5,6 @@
 #include <new>
 #include <optional>
 
-#include "engine/steps/apply_color_correction.h"
-#include "engine/steps/apply_dither.h"
-#include "engine/steps/apply_flip.h"
-#include "engine/steps/apply_frame.h"
-#include "engine/steps/apply_greyscale.h"
-#include "engine/steps/apply_resize.h"
-#include "engine/steps/apply_rotation.h"
-#include "engine/steps/apply_threshold.h"
-#include "engine/steps/watermark/apply_watermark.h"
-#include "engine/run/conversion_worker.h"
-#include "engine/steps/convert_depth.h"
 #include "engine/core/format_catalogue.h"
 #include "engine/input/icon_file.h"
 #include "engine/input/identify_file.h"
@@ -29,27 +18,6 @@
 
 namespace tolvane {
 namespace {
-
-ImageHandle LimitToSquare(ImageHandle image, const OutputFormat& format) {
-  const unsigned limit = format.squareLimit;
-  if (!image || limit == 0 || (image.width() <= limit && image.height() <= limit)) return image;
-  FIBITMAP* rescaled = FreeImage_Rescale(image.get(), static_cast<int>(limit),
-                                         static_cast<int>(limit), FILTER_BICUBIC);
-  return Replaced(std::move(image), rescaled);
-}
-
-// Formats that cannot keep transparency get transparent images flattened onto white.
-ImageHandle FlattenOntoWhite(ImageHandle image, const OutputFormat& format) {
-  if (!image || format.keepsTransparency || !FreeImage_IsTransparent(image.get())) return image;
-  if (image.bpp() < 8 || image.bpp() > 32) {
-    FIBITMAP* converted = FreeImage_ConvertTo32Bits(image.get());
-    image = Replaced(std::move(image), converted);
-    if (!image) return image;
-  }
-  RGBQUAD white = {255, 255, 255, 0};
-  FIBITMAP* flattened = FreeImage_Composite(image.get(), FALSE, &white, nullptr);
-  return Replaced(std::move(image), flattened);
-}
 
 std::string SizeText(unsigned width, unsigned height) {
   return std::to_string(width) + "x" + std::to_string(height);
@@ -74,9 +42,9 @@ std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int num
   }
   return RenderedImage{.number = number,
                        .file = {},
-                       .width = file.outputWidth,
-                       .height = file.outputHeight,
-                       .depth = file.outputDepth,
+                       .width = file.image.outputWidth,
+                       .height = file.image.outputHeight,
+                       .depth = file.image.outputDepth,
                        .outputPath = std::move(names.outputPath),
                        .wanted = std::move(names.wanted)};
 }
@@ -100,53 +68,25 @@ class ImageRender {
         grantedMemory_(grant ? grant->memory() : 0) {}
 
   std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
-    const StepOptions& steps = plan_.steps;
-    const OutputFormat& format = *plan_.output.format;
-    FileContext file{.plan = plan_,
-                     .counters = job_.counters,
-                     .inputPath = job_.entry.path,
-                     .subfolder = job_.entry.subfolder};
-    file.sourceDepth = static_cast<int32_t>(image.bpp());
-
-    image = ApplyRotation(std::move(image), steps.rotation);
-    if (!image) return Failed("turning it failed", why);
-    image = ApplyResize(std::move(image), steps.resize, static_cast<int32_t>(image.width()),
-                        static_cast<int32_t>(image.height()));
-    if (!image) return Failed("resizing it failed", why);
-    image = LimitToSquare(std::move(image), format);
-    if (!image) return Failed("fitting it into the icon size failed", why);
-    const auto width = static_cast<int>(image.width());
-    const auto height = static_cast<int>(image.height());
-    if (format.maxSide != 0 && (image.width() > format.maxSide || image.height() > format.maxSide))
-      return Failed(SizeText(image.width(), image.height()) + " pixels is larger than " +
-                        plan_.output.outputExtension + " can store (" +
-                        std::to_string(format.maxSide) + " a side)",
-                    why);
+    FileContext file = ContextOf(plan_, job_.counters, job_.entry);
+    const auto sourceDepth = static_cast<int32_t>(image.bpp());
     // The watermark text may name the output size and depth, so they are known before
-    // the frame and watermark steps (neither changes them).
-    file.outputWidth = width;
-    file.outputHeight = height;
-    file.outputDepth = OutputDepthOf(file);
-    image = FlattenOntoWhite(std::move(image), format);
-    if (!image) return Failed("flattening its transparency onto white failed", why);
-    image = ApplyFlip(std::move(image), steps.flip);
-    image = ApplyColorCorrection(std::move(image), steps.colorCorrection);
-    if (!image) return Failed("correcting its colours failed", why);
-    image = ApplyGreyscale(std::move(image), steps.greyscale);
-    if (!image) return Failed("turning it grey failed", why);
-    image = ApplyThreshold(std::move(image), steps.threshold);
-    if (!image) return Failed("the threshold failed", why);
-    image = ApplyDither(std::move(image), steps.dither);
-    if (!image) return Failed("dithering it failed", why);
-    image = ApplyFrame(std::move(image), steps.frame, width, height);
-    if (!image) return Failed("framing it failed", why);
-    image = ApplyWatermark(std::move(image), file, width, height);
-    if (!image) return Failed("stamping the watermark failed", why);
-    image = ConvertDepth(std::move(image), file);
-    if (!image)
-      return Failed(plan_.output.outputExtension + " cannot store it at " +
-                        std::to_string(file.outputDepth) + " bits per pixel",
-                    why);
+    // the steps that do not change the size.
+    const auto settle = [&](const ImageHandle& resized, StepContext& context, std::string& reason) {
+      const OutputFormat& format = context.format;
+      if (format.maxSide != 0 && (resized.width() > format.maxSide || resized.height() > format.maxSide)) {
+        reason = SizeText(resized.width(), resized.height()) + " pixels is larger than " +
+                 plan_.output.outputExtension + " can store (" + std::to_string(format.maxSide) +
+                 " a side)";
+        return false;
+      }
+      context.outputWidth = static_cast<int32_t>(resized.width());
+      context.outputHeight = static_cast<int32_t>(resized.height());
+      context.outputDepth = OutputDepthOf(plan_.output, sourceDepth);
+      return true;
+    };
+    image = RunChain(std::move(image), plan_.steps, file.image, settle, why);
+    if (!image) return std::nullopt;
 
     std::optional<RenderedImage> rendered = Named(file, tagged_, number, why);
     if (!rendered) return std::nullopt;
@@ -168,7 +108,7 @@ class ImageRender {
                               job_.entry.path, why);
     }
     if (!temp) return std::nullopt;
-    if (!SaveImage(image, plan_.output, plan_.exactPalette, *temp, why)) return std::nullopt;
+    if (!SaveImage(image, {plan_.output.format, plan_.output.saveFlags, plan_.exactPalette}, *temp, why)) return std::nullopt;
     // Images waiting in memory hold it until the commit: the file's share grows by them
     // before the next image is begun.
     heldBytes_ += static_cast<int64_t>(temp->HeldBytes());
@@ -213,12 +153,14 @@ int64_t ImageMemory(const StepOptions& steps, uint32_t width, uint32_t height, i
   constexpr int64_t kCopies = 5;
   int64_t outWidth = width;
   int64_t outHeight = height;
-  if (steps.rotation.enabled && steps.rotation.type == RotationType::Simple) {
+  const RotationStep::Options& rotation = OptionsOf<RotationStep>(steps);
+  if (rotation.enabled && rotation.type == RotationType::Simple) {
     // The canvas grows to hold the turned picture.
     outWidth = outHeight = static_cast<int64_t>(std::ceil(std::hypot(outWidth, outHeight)));
   }
   const std::optional<PixelSize> resized =
-      ResizedSize(steps.resize, static_cast<int32_t>(outWidth), static_cast<int32_t>(outHeight));
+      ResizedSize(OptionsOf<ResizeStep>(steps), static_cast<int32_t>(outWidth),
+                  static_cast<int32_t>(outHeight));
   if (resized) outWidth = resized->width, outHeight = resized->height;
   const int64_t decoded = int64_t{width} * height * std::max<int64_t>(4, (storedDepth + 7) / 8);
   return kCopies * std::max(decoded, outWidth * outHeight * 4);
@@ -277,10 +219,7 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   // Only written pixels carry the watermark that names the counters.
   out.usedCounters = plan.watermarkUsesCounters && target == RenderTarget::Files;
   // A dry run renders an image only when its name depends on the result.
-  const FileContext unrendered{.plan = plan,
-                               .counters = out.job.counters,
-                               .inputPath = entry.path,
-                               .subfolder = entry.subfolder};
+  const FileContext unrendered = ContextOf(plan, out.job.counters, entry);
   const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
 
   // The file's share of the run: memory for its largest image, and a descriptor for each

@@ -16,13 +16,20 @@ FREE_IMAGE_DITHER DitherAlgorithm(int32_t code) {
                                                                          : FID_FS;
 }
 
-ImageHandle ApplyDither(ImageHandle image, const DitherOptions& dither) {
+DitherStep::Options DitherStep::From(const Settings& s) {
+  return {.enabled = s.doImageDither != 0, .algorithm = DitherAlgorithm(s.imageDitherAlgorithm)};
+}
+
+PlanProblem DitherStep::Plan(const Settings& s, const Options&, const PlanEcho& echo) {
+  if (s.doImageDither)
+    echo.KeywordLine("Image Dithering Algorithm: ", "Adjustment", "Image Dither Algorithm");
+  return PlanProblem::None;
+}
+
+ImageHandle DitherStep::Apply(ImageHandle image, const Options& dither, const StepContext&) {
   if (!image || !dither.enabled) return image;
-  if (image.bpp() < 4 || image.bpp() > 32) {
-    FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
-    image = Replaced(std::move(image), converted);
-    if (!image) return image;
-  }
+  image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp >= 4 && bpp <= 32; });
+  if (!image) return image;
   FIBITMAP* dithered = FreeImage_Dither(image.get(), dither.algorithm);
   return Replaced(std::move(image), dithered);
 }

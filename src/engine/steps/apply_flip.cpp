@@ -2,7 +2,17 @@
 
 namespace tolvane {
 
-ImageHandle ApplyFlip(ImageHandle image, const FlipOptions& flip) {
+FlipStep::Options FlipStep::From(const Settings& s) {
+  return {.horizontal = s.doImageFlipHorizontal != 0, .vertical = s.doImageFlipVertical != 0};
+}
+
+PlanProblem FlipStep::Plan(const Settings& s, const Options&, const PlanEcho& echo) {
+  echo.Number("Flip Horizontal: ", s.doImageFlipHorizontal);
+  echo.Number("Flip Vertical: ", s.doImageFlipVertical);
+  return PlanProblem::None;
+}
+
+ImageHandle FlipStep::Apply(ImageHandle image, const Options& flip, const StepContext&) {
   if (!image) return image;
   if (flip.horizontal) FreeImage_FlipHorizontal(image.get());
   if (flip.vertical) FreeImage_FlipVertical(image.get());

@@ -1,13 +1,22 @@
 // Mirrors an image as the Transform settings ask.
 #pragma once
 
-#include "engine/core/image_handle.h"
-#include "engine/steps/step_options.h"
+#include "engine/steps/step.h"
 
 namespace tolvane {
 
-// Mirrors the image in place: left to right when the horizontal flip is on, then top to
-// bottom when the vertical one is. Returns the same image.
-ImageHandle ApplyFlip(ImageHandle image, const FlipOptions& flip);
+struct FlipStep {
+  struct Options {
+    bool horizontal = false;
+    bool vertical = false;
+  };
+  static constexpr std::string_view kFailure = "flipping it failed";
+
+  static Options From(const Settings& settings);
+  static PlanProblem Plan(const Settings& settings, const Options& options, const PlanEcho& echo);
+  // Mirrors the image in place: left to right when the horizontal flip is on, then top
+  // to bottom when the vertical one is. Returns the same image.
+  static ImageHandle Apply(ImageHandle image, const Options& flip, const StepContext& context);
+};
 
 }  // namespace tolvane

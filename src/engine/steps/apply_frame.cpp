@@ -6,6 +6,7 @@
 
 #include "engine/steps/surface_bitmap.h"
 #include "platform/drawing_surface.h"
+#include "settings/setting_table.h"
 
 namespace tolvane {
 namespace {
@@ -14,7 +15,7 @@ Rgba Opaque(Rgb color) { return {color.red, color.green, color.blue, 255}; }
 
 // The bands in full opacity on a transparent layer. The corner squares go first, so
 // that no background shows through along the anti-aliased diagonals where two bands meet.
-std::optional<DrawingSurface> DrawBands(const FrameOptions& frame, int width, int height) {
+std::optional<DrawingSurface> DrawBands(const FrameStep::Options& frame, int width, int height) {
   auto layer = DrawingSurface::Create(width, height);
   if (!layer) return std::nullopt;
   const FrameBands bands = FrameBandWidths(frame, width, height);
@@ -43,7 +44,7 @@ std::optional<DrawingSurface> DrawBands(const FrameOptions& frame, int width, in
 
 }  // namespace
 
-FrameBands FrameBandWidths(const FrameOptions& frame, int width, int height) {
+FrameBands FrameBandWidths(const FrameStep::Options& frame, int width, int height) {
   const auto clampTo = [](int32_t value, int limit) {
     return std::clamp<int32_t>(value, 0, std::max(limit, 0));
   };
@@ -51,13 +52,41 @@ FrameBands FrameBandWidths(const FrameOptions& frame, int width, int height) {
           clampTo(frame.bottom, height)};
 }
 
-ImageHandle ApplyFrame(ImageHandle image, const FrameOptions& frame, int width, int height) {
+FrameStep::Options FrameStep::From(const Settings& s) {
+  const auto opacity = static_cast<uint8_t>(std::clamp<int32_t>(s.solidOpacity, 0, 255));
+  return {.kind = CodeAs<FrameKind>(SettingRow("Frame", "Do Frame"), s.doFrame).value_or(FrameKind::None),
+          .left = s.solidLeft,
+          .right = s.solidRight,
+          .top = s.solidTop,
+          .bottom = s.solidBottom,
+          .leftColor = ColorFromText(s.solidLeftColor),
+          .rightColor = ColorFromText(s.solidRightColor),
+          .topColor = ColorFromText(s.solidTopColor),
+          .bottomColor = ColorFromText(s.solidBottomColor),
+          .opacity = opacity};
+}
+
+PlanProblem FrameStep::Plan(const Settings& s, const Options& frame, const PlanEcho& echo) {
+  echo.KeywordLine("Frame: ", "Frame", "Do Frame");
+  if (frame.kind != FrameKind::Solid) return PlanProblem::None;
+  echo.Number("Frame left: ", s.solidLeft);
+  echo.Number("Frame right: ", s.solidRight);
+  echo.Number("Frame top: ", s.solidTop);
+  echo.Number("Frame bottom: ", s.solidBottom);
+  echo.Line("Frame left color: ", s.solidLeftColor);
+  echo.Line("Frame right color: ", s.solidRightColor);
+  echo.Line("Frame top color: ", s.solidTopColor);
+  echo.Line("Frame bottom color: ", s.solidBottomColor);
+  echo.Number("Frame opacity: ", s.solidOpacity);
+  return PlanProblem::None;
+}
+
+ImageHandle FrameStep::Apply(ImageHandle image, const Options& frame, const StepContext& context) {
   if (frame.kind == FrameKind::None || !image) return image;
-  if (image.bpp() != 24) {
-    FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
-    image = Replaced(std::move(image), converted);
-    if (!image) return image;
-  }
+  image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp == 24; });
+  if (!image) return image;
+  const int width = context.outputWidth;
+  const int height = context.outputHeight;
 
   std::optional<DrawingSurface> bands = DrawBands(frame, width, height);
   if (!bands) return image;

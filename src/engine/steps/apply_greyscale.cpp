@@ -2,13 +2,19 @@
 
 namespace tolvane {
 
-ImageHandle ApplyGreyscale(ImageHandle image, bool enabled) {
-  if (!image || !enabled) return image;
-  if (image.bpp() > 32) {
-    FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
-    image = Replaced(std::move(image), converted);
-    if (!image) return image;
-  }
+GreyscaleStep::Options GreyscaleStep::From(const Settings& s) {
+  return {.enabled = s.doImageGreyscale != 0};
+}
+
+PlanProblem GreyscaleStep::Plan(const Settings& s, const Options&, const PlanEcho& echo) {
+  echo.Number("Greyscale: ", s.doImageGreyscale);
+  return PlanProblem::None;
+}
+
+ImageHandle GreyscaleStep::Apply(ImageHandle image, const Options& greyscale, const StepContext&) {
+  if (!image || !greyscale.enabled) return image;
+  image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp <= 32; });
+  if (!image) return image;
   FIBITMAP* grey = FreeImage_ConvertToGreyscale(image.get());
   return Replaced(std::move(image), grey);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "settings/setting_table.h"
+
 namespace tolvane {
 namespace {
 
@@ -31,7 +33,7 @@ FREE_IMAGE_FILTER ResizeFilter(int32_t code) {
                                                                       : FILTER_BICUBIC;
 }
 
-std::optional<PixelSize> ResizedSize(const ResizeOptions& resize, int32_t width, int32_t height) {
+std::optional<PixelSize> ResizedSize(const ResizeStep::Options& resize, int32_t width, int32_t height) {
   const PixelSize unchanged{width, height};
   if (!resize.enabled || width <= 0 || height <= 0) return unchanged;
   const int32_t targetWidth = TargetDimension(resize.width, resize.widthUnit, width);
@@ -56,9 +58,39 @@ std::optional<PixelSize> ResizedSize(const ResizeOptions& resize, int32_t width,
   return PixelSize{newWidth, newHeight};
 }
 
-ImageHandle ApplyResize(ImageHandle image, const ResizeOptions& resize, int32_t width,
-                        int32_t height) {
+ResizeStep::Options ResizeStep::From(const Settings& s) {
+  const auto unit = [](std::string_view key, int32_t code) {
+    return CodeAs<SizeUnit>(SettingRow("Transform", key), code);
+  };
+  const std::optional<SizeUnit> widthUnit = unit("Image Width Unit", s.imageWidthUnit);
+  const std::optional<SizeUnit> heightUnit = unit("Image Height Unit", s.imageHeightUnit);
+  return {.enabled = s.doImageResize != 0 && widthUnit && heightUnit,
+          .width = s.imageWidth,
+          .widthUnit = widthUnit.value_or(SizeUnit::Pixels),
+          .height = s.imageHeight,
+          .heightUnit = heightUnit.value_or(SizeUnit::Pixels),
+          .keepAspectRatio = s.keepAspectRatio != 0,
+          .largeImagesOnly = CodeAs<ResizeType>(SettingRow("Transform", "Image Resize Type"),
+                                                s.imageResizeType) == ResizeType::LargeImages,
+          .filter = ResizeFilter(s.imageResizeAlgorithm)};
+}
+
+PlanProblem ResizeStep::Plan(const Settings& s, const Options&, const PlanEcho& echo) {
+  if (!s.doImageResize) return PlanProblem::None;
+  echo.Line("Width: ", std::to_string(s.imageWidth) + " " + echo.Keyword("Transform", "Image Width Unit"));
+  if (s.imageWidth == 0) return PlanProblem::Width;
+  echo.Line("Height: ", std::to_string(s.imageHeight) + " " + echo.Keyword("Transform", "Image Height Unit"));
+  if (s.imageHeight == 0) return PlanProblem::Height;
+  echo.Number("Keep Aspect Ratio: ", s.keepAspectRatio);
+  echo.KeywordLine("Image Resize Type: ", "Transform", "Image Resize Type");
+  echo.KeywordLine("Image Resize Algorithm: ", "Transform", "Image Resize Algorithm");
+  return PlanProblem::None;
+}
+
+ImageHandle ResizeStep::Apply(ImageHandle image, const Options& resize, const StepContext&) {
   if (!image) return image;
+  const auto width = static_cast<int32_t>(image.width());
+  const auto height = static_cast<int32_t>(image.height());
   const std::optional<PixelSize> size = ResizedSize(resize, width, height);
   if (!size) return ImageHandle();
   if (size->width == width && size->height == height) return image;

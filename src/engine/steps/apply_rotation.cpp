@@ -1,16 +1,32 @@
 #include "engine/steps/apply_rotation.h"
 
+#include "settings/setting_table.h"
+
 namespace tolvane {
 
-ImageHandle ApplyRotation(ImageHandle image, const RotationOptions& rotation) {
+RotationStep::Options RotationStep::From(const Settings& s) {
+  const std::optional<RotationType> type =
+      CodeAs<RotationType>(SettingRow("Transform", "Image Rotation Type"), s.imageRotationType);
+  return {.enabled = s.doImageRotation != 0 && type && s.imageRotation >= 1 && s.imageRotation <= 359,
+          .type = type.value_or(RotationType::Simple),
+          .angle = s.imageRotation,
+          .backColor = ColorFromText(s.imageRotationBackColor)};
+}
+
+PlanProblem RotationStep::Plan(const Settings& s, const Options&, const PlanEcho& echo) {
+  if (!s.doImageRotation) return PlanProblem::None;
+  echo.KeywordLine("Image Rotation Type: ", "Transform", "Image Rotation Type");
+  echo.Number("Image Rotation: ", s.imageRotation);
+  echo.Line("Image Rotation Back Color: ", s.imageRotationBackColor);
+  return PlanProblem::None;
+}
+
+ImageHandle RotationStep::Apply(ImageHandle image, const Options& rotation, const StepContext&) {
   if (!image || !rotation.enabled) return image;
   const double width = image.width();
   const double height = image.height();
-  if (image.bpp() <= 16 || image.bpp() > 32) {
-    FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
-    image = Replaced(std::move(image), converted);
-    if (!image) return image;
-  }
+  image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp > 16 && bpp <= 32; });
+  if (!image) return image;
 
   FIBITMAP* turned = nullptr;
   if (rotation.type == RotationType::Simple) {

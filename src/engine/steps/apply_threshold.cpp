@@ -1,14 +1,27 @@
 #include "engine/steps/apply_threshold.h"
 
+#include <algorithm>
+
+#include "settings/setting_table.h"
+
 namespace tolvane {
 
-ImageHandle ApplyThreshold(ImageHandle image, const ThresholdOptions& threshold) {
+ThresholdStep::Options ThresholdStep::From(const Settings& s) {
+  const SettingDef& level = SettingRow("Adjustment", "Image Threshold");
+  return {.enabled = s.doImageThreshold != 0,
+          .level = static_cast<uint8_t>(std::clamp(s.imageThreshold, static_cast<int32_t>(level.minimum),
+                                                   static_cast<int32_t>(level.maximum)))};
+}
+
+PlanProblem ThresholdStep::Plan(const Settings& s, const Options&, const PlanEcho& echo) {
+  if (s.doImageThreshold) echo.Number("Image Threshold: ", s.imageThreshold);
+  return PlanProblem::None;
+}
+
+ImageHandle ThresholdStep::Apply(ImageHandle image, const Options& threshold, const StepContext&) {
   if (!image || !threshold.enabled) return image;
-  if (image.bpp() < 4 || image.bpp() > 32) {
-    FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
-    image = Replaced(std::move(image), converted);
-    if (!image) return image;
-  }
+  image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp >= 4 && bpp <= 32; });
+  if (!image) return image;
   FIBITMAP* twoTone = FreeImage_Threshold(image.get(), threshold.level);
   return Replaced(std::move(image), twoTone);
 }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/core/format_catalogue.h"
 
 namespace tolvane {
 namespace {
@@ -15,9 +14,7 @@ ImageHandle Converted(ImageHandle image, Convert convert) {
   return Replaced(std::move(image), result);
 }
 
-bool UsesRgb555(const OutputFormat* format) {
-  return format && format->sixteenBits == SixteenBits::Rgb555;
-}
+bool UsesRgb555(const OutputFormat& format) { return format.sixteenBits == SixteenBits::Rgb555; }
 
 bool IsRgb565(FIBITMAP* bitmap) {
   return FreeImage_GetRedMask(bitmap) == FI16_565_RED_MASK &&
@@ -25,7 +22,7 @@ bool IsRgb565(FIBITMAP* bitmap) {
          FreeImage_GetBlueMask(bitmap) == FI16_565_BLUE_MASK;
 }
 
-bool HasDepth(const ImageHandle& image, int32_t depth, const OutputFormat* format) {
+bool HasDepth(const ImageHandle& image, int32_t depth, const OutputFormat& format) {
   if (static_cast<int32_t>(image.bpp()) != depth) return false;
   // A 16-bit image must also have the layout that the format is written with.
   return depth != 16 || IsRgb565(image.get()) != UsesRgb555(format);
@@ -40,11 +37,6 @@ ImageHandle AsGreyLevels(ImageHandle image) {
   return Converted(std::move(image), FreeImage_ConvertTo8Bits);
 }
 
-ImageHandle ConvertTo24BitsUnless24(ImageHandle image) {
-  if (image.bpp() == 24) return image;
-  return Converted(std::move(image), FreeImage_ConvertTo24Bits);
-}
-
 }  // namespace
 
 int32_t AutoDepth(std::string_view extension, int32_t sourceDepth) {
@@ -57,31 +49,24 @@ int32_t AutoDepth(std::string_view extension, int32_t sourceDepth) {
   return depths.empty() ? 0 : depths.back();
 }
 
-int32_t OutputDepthOf(const FileContext& file) {
-  const RunDescription& output = file.plan.output;
-  return output.automaticDepth ? AutoDepth(output.outputExtension, file.sourceDepth)
-                               : output.outputDepth;
-}
-
-ImageHandle ConvertDepth(ImageHandle image, FileContext& file) {
-  const OutputFormat* format = file.plan.output.format;
-  file.outputDepth = OutputDepthOf(file);
+ImageHandle DepthStep::Apply(ImageHandle image, const Options&, const StepContext& context) {
+  const OutputFormat& format = context.format;
   if (!image) return image;
-  if (file.outputDepth == 8 && format && format->greyAtEightBits)
-    return AsGreyLevels(std::move(image));
-  if (HasDepth(image, file.outputDepth, format)) return image;
+  if (context.outputDepth == 8 && format.greyAtEightBits) return AsGreyLevels(std::move(image));
+  if (HasDepth(image, context.outputDepth, format)) return image;
 
-  switch (file.outputDepth) {
+  switch (context.outputDepth) {
     case 1:
       return Converted(std::move(image), [](FIBITMAP* b) { return FreeImage_Dither(b, FID_FS); });
     case 4:
       return Converted(std::move(image), FreeImage_ConvertTo4Bits);
     case 8:
-      return Converted(ConvertTo24BitsUnless24(std::move(image)), [](FIBITMAP* b) {
+      image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp == 24; });
+      return Converted(std::move(image), [](FIBITMAP* b) {
         return FreeImage_ColorQuantizeEx(b, FIQ_WUQUANT, 256, 0, nullptr);
       });
     case 16:
-      if (image.bpp() > 32) image = Converted(std::move(image), FreeImage_ConvertTo24Bits);
+      image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp <= 32; });
       return Converted(std::move(image), UsesRgb555(format) ? FreeImage_ConvertTo16Bits555
                                                             : FreeImage_ConvertTo16Bits565);
     case 24:
@@ -92,11 +77,16 @@ ImageHandle ConvertDepth(ImageHandle image, FileContext& file) {
       return Converted(std::move(image), FreeImage_ConvertToRGB16);
     case 96:
       // FreeImage_ConvertToRGBF reads the bytes of 16-bit images as if they were 24-bit.
-      if (image.bpp() == 16) image = Converted(std::move(image), FreeImage_ConvertTo24Bits);
+      image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp != 16; });
       return Converted(std::move(image), FreeImage_ConvertToRGBF);
     default:
       return ImageHandle();
   }
+}
+
+std::string DepthStep::Failure(const StepContext& context) {
+  return std::string(context.format.extension) + " cannot store it at " +
+         std::to_string(context.outputDepth) + " bits per pixel";
 }
 
 }  // namespace tolvane

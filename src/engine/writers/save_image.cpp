@@ -13,7 +13,6 @@
 
 #include "engine/writers/bmp_rle_repair.h"
 #include "engine/writers/encoded_bytes.h"
-#include "engine/core/format_catalogue.h"
 #include "engine/writers/icon_container_writer.h"
 #include "engine/core/image_libraries.h"
 #include "engine/writers/jpeg2000_writer.h"
@@ -146,7 +145,7 @@ size_t PaletteEntriesInUse(FIBITMAP* image) {
 
 // The BMP encoding of an 8-bit image with its colour table cut to the entries in use;
 // nullopt when FreeImage cannot encode it.
-std::optional<EncodedBytes> EncodeBmpExactPalette(FIBITMAP* image, const RunDescription& output) {
+std::optional<EncodedBytes> EncodeBmpExactPalette(FIBITMAP* image, const Encoding& output) {
   const std::optional<EncodedBytes> encoded = EncodeWithFreeImage(FIF_BMP, image, output.saveFlags);
   if (!encoded || encoded->size() < kEncodedPixelOffset) return std::nullopt;
   const size_t used = PaletteEntriesInUse(image);
@@ -175,16 +174,18 @@ std::optional<EncodedBytes> EncodeBmpExactPalette(FIBITMAP* image, const RunDesc
 }
 
 // Why a writer gave up on an image it was handed.
-std::string Refused(const ImageHandle& image, const RunDescription& output) {
-  return "the " + output.outputExtension + " writer refused the image (" +
+std::string Refused(const ImageHandle& image, const Encoding& output) {
+  return "the " + std::string(output.format->extension) + " writer refused the image (" +
          std::to_string(image.width()) + "x" + std::to_string(image.height()) + ", " +
          std::to_string(image.bpp()) + " bits)";
 }
 
 }  // namespace
 
-bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exactPalette,
-               TempFile& file, std::string& reason) {
+bool SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& file,
+               std::string& reason) {
+  const Encoding& output = encoding;
+  const bool exactPalette = encoding.exactPalette;
   if (!image || !output.format) {
     reason = "no image to write";
     return false;
@@ -211,7 +212,7 @@ bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exac
       });
     case SaveRoute::Jpeg2000:
       return writeWith([&](std::FILE* out, std::string& why) {
-        return WriteJpeg2000(image, static_cast<FREE_IMAGE_FORMAT>(output.formatId), flags, out,
+        return WriteJpeg2000(image, static_cast<FREE_IMAGE_FORMAT>(output.format->id), flags, out,
                              why);
       });
     case SaveRoute::Icon:
@@ -219,16 +220,16 @@ bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exac
         return WriteIcon(image, flags, out, why);
       });
   }
-  reason = "no writer for " + output.outputExtension;
+  reason = "no writer for " + std::string(output.format->extension);
   return false;
 }
 
-bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& output, TempFile& file,
+bool SaveWithFreeImage(const ImageHandle& image, const Encoding& output, TempFile& file,
                        std::string& reason) {
   LibraryMessageCapture capture;
   const bool saved = WriteThroughStream(file, reason, [&](Stream& stream) {
     FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-    if (FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(output.formatId), image.get(), &io,
+    if (FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(output.format->id), image.get(), &io,
                                &stream, output.saveFlags))
       return true;
     reason = ReasonWithMessages(Refused(image, output), capture);
@@ -238,7 +239,7 @@ bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& output, T
   return saved;
 }
 
-bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempFile& file,
+bool SaveWithDevIL(const ImageHandle& image, const Encoding& output, TempFile& file,
                    std::string& reason) {
   const unsigned width = image.width();
   const unsigned height = image.height();
@@ -264,7 +265,7 @@ bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempF
       written = ilTexImage(width, height, slices, static_cast<ILubyte>(channels), layout,
                            IL_UNSIGNED_BYTE, pixels.data()) &&
                 (!output.format->mipmaps || iluBuildMipmaps()) &&
-                ilSave(static_cast<ILenum>(output.formatId), "image");
+                ilSave(static_cast<ILenum>(output.format->id), "image");
     }
     devilStream = nullptr;
     PostDevilErrors();
@@ -275,7 +276,7 @@ bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempF
   return saved;
 }
 
-bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& output, TempFile& file,
+bool SaveBmpExactPalette(const ImageHandle& image, const Encoding& output, TempFile& file,
                          std::string& reason) {
   LibraryMessageCapture capture;
   std::optional<EncodedBytes> bytes = EncodeBmpExactPalette(image.get(), output);

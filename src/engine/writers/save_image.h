@@ -6,27 +6,35 @@
 
 #include <string>
 
-#include "engine/run/conversion_plan.h"
+#include "engine/core/format_catalogue.h"
 #include "engine/core/image_handle.h"
 #include "engine/writers/temp_file.h"
 
 namespace tolvane {
 
+// How an image is encoded: the output format's catalogue row and its save flags, and
+// for an 8-bit bmp whether its colour table holds only the colours in use.
+struct Encoding {
+  const OutputFormat* format = nullptr;
+  int32_t saveFlags = 0;
+  bool exactPalette = false;
+};
+
 // Writes by the route of the output format's catalogue row; an 8-bit bmp with
 // `exactPalette` through SaveBmpExactPalette. False with the reason when it fails.
-bool SaveImage(const ImageHandle& image, const RunDescription& output, bool exactPalette,
-               TempFile& file, std::string& reason);
+bool SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& file,
+               std::string& reason);
 
 // FreeImage's writer with the run's format id and save flags.
-bool SaveWithFreeImage(const ImageHandle& image, const RunDescription& output, TempFile& file,
+bool SaveWithFreeImage(const ImageHandle& image, const Encoding& encoding, TempFile& file,
                        std::string& reason);
 
 // psd, dds (with its mipmap chain) or pcx through DevIL.
-bool SaveWithDevIL(const ImageHandle& image, const RunDescription& output, TempFile& file,
+bool SaveWithDevIL(const ImageHandle& image, const Encoding& encoding, TempFile& file,
                    std::string& reason);
 
 // An 8-bit BMP whose colour table holds only the entries in use.
-bool SaveBmpExactPalette(const ImageHandle& image, const RunDescription& output, TempFile& file,
+bool SaveBmpExactPalette(const ImageHandle& image, const Encoding& encoding, TempFile& file,
                          std::string& reason);
 
 }  // namespace tolvane

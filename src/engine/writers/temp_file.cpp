@@ -6,16 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <utility>
 
-#include "engine/run/output_naming.h"
+#include "platform/path_text.h"
 
 namespace tolvane {
 namespace {
+
+// Room for the dots, the unique part and ".part" within a 255-byte file name.
+constexpr size_t kTemporaryStemBytes = 200;
+// What marks the hidden temporary files of this program among other hidden files.
+constexpr std::string_view kTemporaryMark = "tolvane-";
 
 constexpr int kAttempts = 100;
 
@@ -241,6 +248,24 @@ int RemoveStaleTemporaryFiles(int folder, std::time_t runStart) {
   }
   closedir(entries);
   return removed;
+}
+
+std::string TemporaryName(std::string_view inputPath, std::string_view unique) {
+  std::string stem = FileNameWithoutExtension(inputPath);
+  if (stem.size() > kTemporaryStemBytes) stem.resize(kTemporaryStemBytes);
+  return "." + stem + "." + std::string(kTemporaryMark) + std::string(unique) + ".part";
+}
+
+bool IsTemporaryName(std::string_view name) {
+  constexpr std::string_view kEnd = ".part";
+  constexpr size_t kUniqueLetters = 6;
+  if (!name.starts_with('.') || !name.ends_with(kEnd)) return false;
+  name.remove_suffix(kEnd.size());
+  if (name.size() < 1 + 1 + kTemporaryMark.size() + kUniqueLetters) return false;
+  const std::string_view unique = name.substr(name.size() - kUniqueLetters);
+  name.remove_suffix(kUniqueLetters);
+  return name.ends_with("." + std::string(kTemporaryMark)) &&
+         std::ranges::all_of(unique, [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace tolvane

@@ -98,6 +98,15 @@ class TempFile {
   std::optional<FileIdentity> identity_;
 };
 
+// The hidden name of a temporary file made for an output of `inputPath`: ".", the
+// input's name without extension (cut to a length every file system takes),
+// ".tolvane-", `unique` (six letters) and ".part". No glob or import of icons picks
+// such a file up.
+std::string TemporaryName(std::string_view inputPath, std::string_view unique);
+
+// Whether `name` is one that TemporaryName makes.
+bool IsTemporaryName(std::string_view name);
+
 // Removes, in `folder`, the hidden temporary files that an earlier run of this user left
 // behind when it was killed: names made by TemporaryName, regular files of this user
 // last changed before `runStart`. The number removed.

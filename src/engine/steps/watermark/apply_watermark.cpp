@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/steps/apply_frame.h"
-#include "engine/run/output_naming.h"
-#include "engine/steps/watermark/watermark_font.h"
-#include "engine/steps/watermark/watermark_picture.h"
-#include "engine/steps/watermark/watermark_text_box.h"
+#include "engine/steps/name_tokens.h"
 #include "platform/drawing_surface.h"
+#include "settings/setting_table.h"
+#include "text/string_util.h"
 
 namespace tolvane {
 namespace {
@@ -21,9 +19,9 @@ struct Area {
 };
 
 // The whole image, or with the "FRAME" boundary and a frame drawn, the part inside it.
-Area AreaOf(const StepOptions& steps, int width, int height) {
-  if (steps.frame.kind == FrameKind::Solid && steps.watermark.boundary == Boundary::Frame) {
-    const FrameBands bands = FrameBandWidths(steps.frame, width, height);
+Area AreaOf(const WatermarkStep::Options& watermark, int width, int height) {
+  if (watermark.frame.kind == FrameKind::Solid && watermark.boundary == Boundary::Frame) {
+    const FrameBands bands = FrameBandWidths(watermark.frame, width, height);
     return {bands.left, bands.top, int64_t{width} - bands.left - bands.right,
             int64_t{height} - bands.top - bands.bottom};
   }
@@ -39,31 +37,28 @@ constexpr int64_t kMaxObliqueSide = 2048;
 // The stamp, rotated. Unrotated, only the part that survives the crop to the area is
 // made; a box to be rotated is drawn whole, up to a size that can be drawn and turned.
 // The run's picture was rotated when it was loaded.
-ImageHandle BuildStamp(const FileContext& file, const Area& area) {
-  const WatermarkOptions& watermark = file.plan.steps.watermark;
-  const RunDescription& output = file.plan.output;
+ImageHandle BuildStamp(const WatermarkStep::Options& watermark, const StepContext& context,
+                       const Area& area) {
   const int64_t fitWidth = area.width - watermark.xOffset;
   const int64_t fitHeight = area.height - watermark.yOffset;
-  if (watermark.kind == WatermarkKind::Text && output.watermarkFont) {
-    if (!Rotates(watermark.rotation)) {
-      return BuildWatermarkTextBox(*output.watermarkFont, WatermarkText(file), watermark.box,
-                                   fitWidth, fitHeight);
-    }
+  if (watermark.kind == WatermarkKind::Text && watermark.font) {
+    const std::string text = WatermarkText(watermark, context);
+    if (!Rotates(watermark.rotation))
+      return BuildWatermarkTextBox(*watermark.font, text, watermark.box, fitWidth, fitHeight);
     const int64_t side =
         watermark.rotation % 90 == 0 ? int64_t{DrawingSurface::kMaxSide} : kMaxObliqueSide;
-    return RotateWatermark(BuildWatermarkTextBox(*output.watermarkFont, WatermarkText(file),
-                                                 watermark.box, side, side),
+    return RotateWatermark(BuildWatermarkTextBox(*watermark.font, text, watermark.box, side, side),
                            watermark.rotation);
   }
-  if (watermark.kind == WatermarkKind::Picture && output.watermarkPicture) {
-    return output.watermarkPicture->Copy(fitWidth, fitHeight);
+  if (watermark.kind == WatermarkKind::Picture && watermark.picture) {
+    return watermark.picture->Copy(fitWidth, fitHeight);
   }
   return {};
 }
 
 // The top-left corner of a width × height stamp in the area, before the area's origin
 // is added. Offsets count from the chosen edges and do not apply along a centred axis.
-void Position(const WatermarkOptions& watermark, const Area& area, int64_t width,
+void Position(const WatermarkStep::Options& watermark, const Area& area, int64_t width,
               int64_t height, int64_t& x, int64_t& y) {
   const int position = static_cast<int>(watermark.position);
   switch (position % 3) {
@@ -113,26 +108,123 @@ ImageHandle Composite(ImageHandle image, ImageHandle stamp, int64_t x, int64_t y
   return image;
 }
 
+const SettingDef& Row(std::string_view key) { return SettingRow("Watermark", key); }
+
+uint8_t Opacity(int32_t value) { return static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 255)); }
+
 }  // namespace
 
-ImageHandle RotateWatermark(ImageHandle stamp, int32_t angle) {
-  if (!stamp || !Rotates(angle)) return stamp;
-  FIBITMAP* rotated = FreeImage_Rotate(stamp.get(), angle, nullptr);
-  return Replaced(std::move(stamp), rotated);
+WatermarkStep::Options WatermarkStep::From(const Settings& s) {
+  Options watermark;
+  watermark.kind = CodeAs<WatermarkKind>(Row("Do Watermark"), s.doWatermark).value_or(WatermarkKind::None);
+  watermark.text = s.text;
+  watermark.box = {.padding = s.textPadding,
+                   .leading = s.fontLeading,
+                   .alignment = CodeAs<TextAlignment>(Row("Text Alignment"), s.textAlignment)
+                                    .value_or(TextAlignment::Left),
+                   .antialiasing = s.textAntialiasing != 0,
+                   .fontColor = ColorFromText(s.fontColor),
+                   .textOpacity = Opacity(s.textOpacity),
+                   .backColor = ColorFromText(s.backColor),
+                   .backOpacity = Opacity(s.backOpacity)};
+  const bool text = watermark.kind == WatermarkKind::Text;
+  watermark.boundary = CodeAs<Boundary>(Row(text ? "Text Boundary" : "Image Boundary"),
+                                        text ? s.textBoundary : s.imageBoundary)
+                           .value_or(Boundary::Image);
+  watermark.position = CodeAs<StampPosition>(Row(text ? "Text Position" : "Image Position"),
+                                             text ? s.textPosition : s.imagePosition)
+                           .value_or(StampPosition::TopLeft);
+  watermark.xOffset = text ? s.textXOffset : s.imageXOffset;
+  watermark.yOffset = text ? s.textYOffset : s.imageYOffset;
+  watermark.rotation = text ? s.textRotation : s.watermarkImageRotation;
+  watermark.frame = FrameStep::From(s);
+  if (text) {
+    watermark.font = LoadWatermarkFont(FontOptionsFrom(s));
+  } else if (watermark.kind == WatermarkKind::Picture) {
+    watermark.picturePath = s.image;
+    // A picture that does not decode fails the plan, instead of every file being
+    // converted without the watermark it asked for.
+    watermark.picture = LoadWatermarkPicture(PictureOptionsFrom(s));
+  }
+  return watermark;
 }
 
-ImageHandle ApplyWatermark(ImageHandle image, const FileContext& file, int width, int height) {
-  const WatermarkOptions& watermark = file.plan.steps.watermark;
-  if (watermark.kind == WatermarkKind::None || !image) return image;
-  if (image.bpp() != 24) {
-    FIBITMAP* converted = FreeImage_ConvertTo24Bits(image.get());
-    image = Replaced(std::move(image), converted);
-    if (!image) return image;
+WatermarkFontOptions FontOptionsFrom(const Settings& s) {
+  return {.family = s.font,
+          .points = s.fontSize,
+          .style = CodeAs<FontStyle>(Row("Font Style"), s.fontStyle),
+          .effect = CodeAs<FontEffect>(Row("Font Effect"), s.fontEffect)};
+}
+
+WatermarkPictureOptions PictureOptionsFrom(const Settings& s) {
+  return {.path = s.image,
+          .opacity = Opacity(s.imageOpacity),
+          .greyscale = s.imageGreyscale != 0,
+          .rotation = s.watermarkImageRotation};
+}
+
+PlanProblem WatermarkStep::Plan(const Settings& s, const Options& watermark, const PlanEcho& echo) {
+  echo.KeywordLine("Watermark: ", "Watermark", "Do Watermark");
+  if (watermark.kind == WatermarkKind::Text) {
+    echo.Line("Watermark text: ", s.text);
+    echo.Line("Watermark font: ", s.font);
+    echo.Number("Watermark font size: ", s.fontSize);
+    echo.Number("Watermark font leading: ", s.fontLeading);
+    echo.Line("Watermark font color: ", s.fontColor);
+    echo.KeywordLine("Watermark font style: ", "Watermark", "Font Style");
+    echo.KeywordLine("Watermark font effect: ", "Watermark", "Font Effect");
+    echo.Number("Watermark text antialiasing: ", s.textAntialiasing);
+    echo.KeywordLine("Watermark text alignment: ", "Watermark", "Text Alignment");
+    echo.Number("Watermark text padding: ", s.textPadding);
+    echo.Number("Watermark text opacity: ", s.textOpacity);
+    echo.Line("Watermark background color: ", s.backColor);
+    echo.Number("Watermark background opacity: ", s.backOpacity);
+    echo.KeywordLine("Watermark boundary: ", "Watermark", "Text Boundary");
+    echo.KeywordLine("Watermark position: ", "Watermark", "Text Position");
+    echo.Line("Watermark offset (x/y): ",
+              std::to_string(s.textXOffset) + "/" + std::to_string(s.textYOffset));
+    echo.Number("Watermark rotation: ", s.textRotation);
+    echo.KeywordLine("Watermark size/mode: ", "Watermark", "Text Size");
+    return watermark.font ? PlanProblem::None : PlanProblem::WatermarkFont;
   }
+  if (watermark.kind == WatermarkKind::Picture) {
+    echo.Line("Watermark image: ", s.image);
+    echo.Number("Watermark greyscale: ", s.imageGreyscale);
+    echo.Number("Watermark opacity: ", s.imageOpacity);
+    echo.KeywordLine("Watermark boundary: ", "Watermark", "Image Boundary");
+    echo.KeywordLine("Watermark position: ", "Watermark", "Image Position");
+    echo.Line("Watermark offset (x/y): ",
+              std::to_string(s.imageXOffset) + "/" + std::to_string(s.imageYOffset));
+    echo.Number("Watermark rotation: ", s.watermarkImageRotation);
+    echo.KeywordLine("Watermark size/mode: ", "Watermark", "Image Size");
+    if (s.image.empty()) return PlanProblem::EmptyWatermarkImage;
+    return watermark.picture ? PlanProblem::None : PlanProblem::WatermarkImage;
+  }
+  return PlanProblem::None;
+}
+
+std::string WatermarkText(const WatermarkStep::Options& watermark, const StepContext& context) {
+  if (std::ranges::count(watermark.text, '%') <= 1) return watermark.text;
+  return ReplaceTokens(watermark.text, context, TokenScan::Original);
+}
+
+bool UsesCounters(const WatermarkStep::Options& watermark) {
+  const std::string text = AsciiLower(watermark.text);
+  return watermark.kind == WatermarkKind::Text && std::ranges::count(text, '%') > 1 &&
+         (text.find("%n%") != std::string::npos || text.find("%rnd%") != std::string::npos);
+}
+
+ImageHandle WatermarkStep::Apply(ImageHandle image, const Options& watermark,
+                                 const StepContext& context) {
+  if (watermark.kind == WatermarkKind::None || !image) return image;
+  image = In24BitsUnless(std::move(image), [](unsigned bpp) { return bpp == 24; });
+  if (!image) return image;
+  const int width = context.outputWidth;
+  const int height = context.outputHeight;
   if (width <= 0 || height <= 0) return image;
 
-  const Area area = AreaOf(file.plan.steps, width, height);
-  ImageHandle stamp = BuildStamp(file, area);
+  const Area area = AreaOf(watermark, width, height);
+  ImageHandle stamp = BuildStamp(watermark, context, area);
   if (!stamp) return image;
 
   // Cut the stamp to what fits in the area past its offsets.

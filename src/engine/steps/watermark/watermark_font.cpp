@@ -7,14 +7,14 @@ constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 }  // namespace
 
-std::shared_ptr<const WatermarkFont> LoadWatermarkFont(const Settings& settings) {
+std::shared_ptr<const WatermarkFont> LoadWatermarkFont(const WatermarkFontOptions& options) {
   FontRequest request;
-  request.family = settings.font;
-  request.pixelSize = settings.fontSize * kPixelsPerPoint;
-  request.bold = settings.fontStyle == 1 || settings.fontStyle == 3;
-  request.italic = settings.fontStyle == 2 || settings.fontStyle == 3;
-  request.underline = settings.fontEffect == 1;
-  request.strikeOut = settings.fontEffect == 2;
+  request.family = options.family;
+  request.pixelSize = options.points * kPixelsPerPoint;
+  request.bold = options.style == FontStyle::Bold || options.style == FontStyle::BoldItalic;
+  request.italic = options.style == FontStyle::Italic || options.style == FontStyle::BoldItalic;
+  request.underline = options.effect == FontEffect::Underline;
+  request.strikeOut = options.effect == FontEffect::StrikeOut;
   std::optional<FontFace> face = LoadFontFace(request);
   if (!face) return nullptr;
   return std::make_shared<const WatermarkFont>(std::move(*face));

@@ -2,10 +2,12 @@
 // image of the run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/font_face.h"
-#include "settings/settings.h"
 
 namespace tolvane {
 
@@ -18,10 +20,20 @@ class WatermarkFont {
   FontFace face_;
 };
 
-// The face `Font` at `Font Size` points (at 96 pixels per inch), bold for `Font Style`
-// 1 and 3, italic for 2 and 3, underlined for `Font Effect` 1 and struck out for 2;
-// nullptr when the face does not load (an unknown family, a size not above 0 or
-// absurdly large).
-std::shared_ptr<const WatermarkFont> LoadWatermarkFont(const Settings& settings);
+enum class FontStyle : uint8_t { Regular, Bold, Italic, BoldItalic };
+enum class FontEffect : uint8_t { None, Underline, StrikeOut };
+
+// The face of the text watermark as the Watermark settings name it.
+struct WatermarkFontOptions {
+  std::string family;              // `Font`
+  int32_t points = 0;              // `Font Size`
+  std::optional<FontStyle> style;  // nullopt for a code that no keyword names: regular
+  std::optional<FontEffect> effect;
+};
+
+// The face at its size in points (at 96 pixels per inch), bold and italic as its style
+// says, underlined or struck out as its effect says; nullptr when the face does not
+// load (an unknown family, a size not above 0 or absurdly large).
+std::shared_ptr<const WatermarkFont> LoadWatermarkFont(const WatermarkFontOptions& options);
 
 }  // namespace tolvane

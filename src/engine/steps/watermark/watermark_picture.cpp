@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/steps/watermark/apply_watermark.h"
 #include "engine/input/bmp_reading.h"
 #include "platform/file_io.h"
 
@@ -90,22 +89,27 @@ ImageHandle WatermarkPicture::Copy(int64_t maxWidth, int64_t maxHeight) const {
                                     static_cast<int>(height)));
 }
 
-std::shared_ptr<const WatermarkPicture> LoadWatermarkPicture(const Settings& settings) {
-  if (settings.image.empty()) return nullptr;
-  const long long size = RegularFileSize(settings.image);
+ImageHandle RotateWatermark(ImageHandle stamp, int32_t angle) {
+  if (!stamp || angle <= 0 || angle >= 360) return stamp;
+  FIBITMAP* rotated = FreeImage_Rotate(stamp.get(), angle, nullptr);
+  return Replaced(std::move(stamp), rotated);
+}
+
+std::shared_ptr<const WatermarkPicture> LoadWatermarkPicture(const WatermarkPictureOptions& options) {
+  if (options.path.empty()) return nullptr;
+  const long long size = RegularFileSize(options.path);
   if (size <= 0 || size > WatermarkPicture::kMaxFileBytes) return nullptr;
   std::optional<std::string> bytes =
-      ReadFileBytes(settings.image, static_cast<size_t>(WatermarkPicture::kMaxFileBytes));
+      ReadFileBytes(options.path, static_cast<size_t>(WatermarkPicture::kMaxFileBytes));
   if (!bytes || bytes->empty()) return nullptr;
 
   ImageHandle picture = DecodePicture(*bytes);
   if (!picture) return nullptr;
   picture = To32Bits(std::move(picture));
   if (!picture) return nullptr;
-  PrepareStamp(picture.get(), std::clamp<int32_t>(settings.imageOpacity, 0, 255),
-               settings.imageGreyscale != 0);
+  PrepareStamp(picture.get(), options.opacity, options.greyscale);
   // The angle is the same for every image of the run: turn the picture once.
-  picture = RotateWatermark(std::move(picture), settings.watermarkImageRotation);
+  picture = RotateWatermark(std::move(picture), options.rotation);
   if (!picture) return nullptr;
   return std::make_shared<const WatermarkPicture>(std::move(picture));
 }

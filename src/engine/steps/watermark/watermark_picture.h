@@ -28,12 +28,24 @@ class WatermarkPicture {
   ImageHandle stamp_;
 };
 
-// Decodes the PNG, BMP (any Windows header, v5 included) or JPEG file `Image` and
-// prepares it for stamping: 32 bits per pixel, every alpha (255 for pictures without
-// alpha, and for 32-bit bitmaps whose alpha is 0 throughout) scaled by
-// `Image Opacity` / 255, with `Image Greyscale` every pixel turned grey, and turned by
-// the Watermark group's `Image Rotation`. Nullptr when the file is missing, too large, of another kind or
-// cannot be decoded.
-std::shared_ptr<const WatermarkPicture> LoadWatermarkPicture(const Settings& settings);
+// The picture of the picture watermark as the Watermark settings name it.
+struct WatermarkPictureOptions {
+  std::string path;         // `Image`
+  uint8_t opacity = 255;    // `Image Opacity`
+  bool greyscale = false;   // `Image Greyscale`
+  int32_t rotation = 0;     // the Watermark group's `Image Rotation`, in degrees
+};
+
+// Decodes the PNG, BMP (any Windows header, v5 included) or JPEG file and prepares it
+// for stamping: 32 bits per pixel, every alpha (255 for pictures without alpha, and for
+// 32-bit bitmaps whose alpha is 0 throughout) scaled by opacity / 255, with greyscale
+// every pixel turned grey, and turned by the rotation. Nullptr when the file is
+// missing, too large, of another kind or cannot be decoded.
+std::shared_ptr<const WatermarkPicture> LoadWatermarkPicture(const WatermarkPictureOptions& options);
+
+// The stamp turned by `angle` degrees when 0 < angle < 360, on a canvas grown to hold
+// it with transparent corners; any other angle leaves it as it is. Empty when the
+// library call fails.
+ImageHandle RotateWatermark(ImageHandle stamp, int32_t angle);
 
 }  // namespace tolvane

@@ -9,9 +9,23 @@
 
 #include "engine/core/image_handle.h"
 #include "engine/steps/watermark/watermark_font.h"
-#include "engine/steps/step_options.h"
+#include "settings/color_text.h"
 
 namespace tolvane {
+
+enum class TextAlignment : uint8_t { Left, Center, Right };
+
+// How the box of a text watermark is drawn.
+struct TextBoxOptions {
+  int32_t padding = 0;
+  int32_t leading = 0;
+  TextAlignment alignment = TextAlignment::Left;
+  bool antialiasing = false;
+  Rgb fontColor{};
+  uint8_t textOpacity = 255;
+  Rgb backColor{};
+  uint8_t backOpacity = 255;
+};
 
 // Longest watermark text used, in bytes; the rest is dropped.
 inline constexpr size_t kMaxWatermarkTextBytes = 16384;
