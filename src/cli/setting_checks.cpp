@@ -6,9 +6,10 @@
 
 #include "cli/console_paths.h"
 #include "cli/near_name.h"
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 #include "engine/core/format_catalogue.h"
 #include "engine/run/output_naming.h"
+#include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "text/string_util.h"
 
@@ -39,9 +40,11 @@ std::string DepthReason(const Settings& settings, std::string_view extension) {
          ": " + std::string(extension) + " takes 0 (the depth chosen for each image) or " + depths;
 }
 
-std::string RangeReason(std::string_view option, std::string_view value, std::string_view range) {
+// Why a value of the setting `group`/`key` is refused: it lies outside the table's range.
+std::string RangeReason(std::string_view option, std::string_view value, std::string_view group,
+                        std::string_view key) {
   return std::string(option) + "=" + std::string(value) + ": the value must lie within " +
-         std::string(range);
+         RangeText(SettingRow(group, key));
 }
 
 std::string WatermarkPictureReason(const Settings& settings) {
@@ -93,24 +96,27 @@ std::string ConsoleErrorReason(PlanProblem problem, const Settings& settings,
     case PlanProblem::None: return {};
     case PlanProblem::ConversionType: return ConversionTypeReason(extension);
     case PlanProblem::BitDepth: return DepthReason(settings, extension);
-    case PlanProblem::Quality:
-      return RangeReason("--" + name + "-quality",
-                         std::to_string(name == "jpg" ? settings.jpgQuality : settings.webpQuality),
-                         "1 to 100");
+    case PlanProblem::Quality: {
+      const std::string_view key = FindOutputFormat(extension)->qualityKey;
+      const auto value = static_cast<int64_t>(NumberValue(settings, SettingRow("Output", key)));
+      return RangeReason("--" + name + "-quality", std::to_string(value), "Output", key);
+    }
     case PlanProblem::Width:
     case PlanProblem::Height:
       return std::string(problem == PlanProblem::Width ? "--width" : "--height") +
              " is 0: a resize needs both --width and --height, and neither may be 0";
     case PlanProblem::Brightness:
-      return RangeReason("--brightness", std::to_string(settings.imageBrightness), "-100 to 100");
+      return RangeReason("--brightness", std::to_string(settings.imageBrightness), "Adjustment",
+                         "Image Brightness");
     case PlanProblem::Contrast:
-      return RangeReason("--contrast", std::to_string(settings.imageContrast), "-100 to 100");
+      return RangeReason("--contrast", std::to_string(settings.imageContrast), "Adjustment",
+                         "Image Contrast");
     case PlanProblem::Gamma: {
       char value[64];
       std::snprintf(value, sizeof value, "%.2f", static_cast<double>(settings.imageGamma));
       return RangeReason("--gamma",
                          std::isfinite(settings.imageGamma) ? value : FormatFloatValue(settings.imageGamma),
-                         "0.01 to 9.99");
+                         "Adjustment", "Image Gamma");
     }
     case PlanProblem::EmptyWatermarkImage:
     case PlanProblem::WatermarkImage: return WatermarkPictureReason(settings);
