@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "cli/exit_codes.h"
-#include "cli/stderr_lines.h"
+#include "program/exit_codes.h"
+#include "program/stderr_lines.h"
 #include "platform/program_folder.h"
 
 namespace tolvane {

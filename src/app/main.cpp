@@ -14,9 +14,9 @@
 
 #include "app/window_module_loader.h"
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
-#include "cli/product_info.h"
-#include "cli/stderr_lines.h"
+#include "program/exit_codes.h"
+#include "program/product_info.h"
+#include "program/stderr_lines.h"
 #include "engine/run/conversion_run.h"
 #include "engine/core/library_messages.h"
 #include "platform/allocator_tuning.h"

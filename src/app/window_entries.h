@@ -5,15 +5,23 @@
 
 #include <cstddef>
 
-#include "cli/product_info.h"
+#include "program/product_info.h"
 #include "ui/windowed_face.h"
 
 namespace tolvane {
 
+// The version of what crosses between the program and the module: the entry points'
+// signatures and the records they take (Settings, ConversionRun with its request, plan
+// and import state, LanguageTable). Raise it with every change to them, including one
+// that keeps their sizes.
+inline constexpr int kWindowInterfaceVersion = 2;
+
 // What the program and the module must agree on before one calls the other: the
-// release, and the size of every record that crosses between them. A module left over
-// from another build is refused rather than handed records it would misread.
+// interface version, the release, and the size of every record that crosses between
+// them. A module left over from another build is refused rather than handed records it
+// would misread.
 struct WindowModuleStamp {
+  int interfaceVersion;
   int buildNumber;
   size_t settingsSize;
   size_t runSize;
@@ -27,7 +35,7 @@ constexpr size_t kWindowEntryCount = 0 TOLVANE_WINDOW_ENTRY_POINTS(TOLVANE_COUNT
 #undef TOLVANE_COUNT_ENTRY
 
 // The stamp of the code that includes this header.
-constexpr WindowModuleStamp kWindowModuleStamp{kBuildNumber, sizeof(Settings),
+constexpr WindowModuleStamp kWindowModuleStamp{kWindowInterfaceVersion, kBuildNumber, sizeof(Settings),
                                                sizeof(ConversionRun), sizeof(LanguageTable),
                                                kWindowEntryCount};
 

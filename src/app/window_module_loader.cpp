@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 #include "platform/data_folders.h"
 #include "platform/program_folder.h"
 

@@ -8,10 +8,10 @@
 
 #include "cli/console_output.h"
 #include "cli/console_pause.h"
-#include "cli/exit_codes.h"
+#include "program/exit_codes.h"
 #include "cli/help_text.h"
-#include "cli/product_info.h"
-#include "cli/stderr_lines.h"
+#include "program/product_info.h"
+#include "program/stderr_lines.h"
 #include "engine/run/conversion_worker.h"
 
 namespace tolvane {

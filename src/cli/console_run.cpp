@@ -9,11 +9,11 @@
 #include "cli/console_output.h"
 #include "cli/console_paths.h"
 #include "cli/dry_run_lines.h"
-#include "cli/exit_codes.h"
+#include "program/exit_codes.h"
 #include "cli/image_listing.h"
 #include "cli/progress_line.h"
 #include "cli/setting_checks.h"
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 #include "cli/stop_signals.h"
 #include "engine/run/conversion_worker.h"
 #include "engine/core/format_catalogue.h"
@@ -55,7 +55,7 @@ class ConsoleRun {
         settings_(console.settings),
         run_(console.run),
         options_(options),
-        debug_(console.run.modeMarker == "DEBUG"),
+        debug_(console.run.mode == RunMode::Debug),
         report_(console.out, console.err, options.quiet, debug_),
         signals_(run_.control) {}
 
@@ -119,7 +119,7 @@ class ConsoleRun {
   // Without an output option the outputs go next to the inputs, which must then lie in
   // one folder; one that is not there (and will be left out) does not count.
   bool CheckOutputFolder() {
-    std::string& folder = run_.description.outputFolder;
+    std::string& folder = run_.request.outputFolder;
     if (folder.empty()) {
       std::optional<std::string> common;
       for (size_t i = 0; i < inputs_.size(); ++i) {
@@ -151,19 +151,17 @@ class ConsoleRun {
   // The format (bmp without a conversion option) and the settings it uses, echoed and
   // checked in order; the plan of the run.
   bool Plan() {
-    if (run_.inputKind.empty()) run_.inputKind = std::string(InputKinds().front());
-    std::string& extension = run_.description.outputExtension;
+    std::string& extension = run_.request.outputExtension;
     if (extension.empty()) extension = std::string(OutputFormats().front().extension);
     const PlanOutcome outcome = PlanConversion(
         settings_,
-        {.outputFolder = run_.description.outputFolder, .outputExtension = extension,
-         .inputKind = run_.inputKind, .identifyInputs = debug_, .dryRun = options_.dryRun},
+        {.outputFolder = run_.request.outputFolder, .outputExtension = extension,
+         .identifyInputs = debug_, .dryRun = options_.dryRun},
         [this](std::string_view label, std::string_view value) { report_.Echo(label, value); });
     if (!outcome.plan)
       return report_.Fail(ConsoleErrorLine(outcome.problem, extension),
                           ConsoleErrorReason(outcome.problem, settings_, extension));
     run_.plan = outcome.plan;
-    run_.description = outcome.plan->output;
     return true;
   }
 
@@ -180,7 +178,7 @@ class ConsoleRun {
     run_.importRules = {.followLinks = settings_.followLinks != 0,
                         .listSeparator = options_.nulSeparated ? '\0' : '\n'};
     std::thread thread = StartImport(
-        run_, [inputs = inputs_](ConversionRun& run) { ImportNamedInputs(run, inputs); });
+        run_, [inputs = inputs_](ImportState& run) { ImportNamedInputs(run, inputs); });
     KeepStopRequest();
     thread.join();
     PrintSkippedInputs(console_.err, run_.importReport);

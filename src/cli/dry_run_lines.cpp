@@ -4,7 +4,7 @@
 #include <new>
 
 #include "cli/console_output.h"
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 
 namespace tolvane {
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/image_listing.h"
 
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 
 namespace tolvane {
 

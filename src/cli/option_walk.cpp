@@ -5,7 +5,7 @@
 
 #include "cli/console_paths.h"
 #include "cli/option_warnings.h"
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
@@ -135,7 +135,7 @@ class OptionWalker {
         return ApplyRunOption(option, typed, index, attached, next);
       }
       case ConsoleOption::Debug:
-        if (Applying()) run_->modeMarker = "DEBUG";
+        if (Applying()) run_->mode = RunMode::Debug;
         return WarnAboutSwitchValue(AsciiLower(typed), index);
       case ConsoleOption::Quiet:
         if (Applying()) options_.quiet = true;
@@ -194,8 +194,8 @@ class OptionWalker {
     if (value.empty()) return SyntaxError(typed, nullptr, value);
     if (!Applying()) return;
     if (option == ConsoleOption::Input) options_.inputs.push_back(value);
-    else if (option == ConsoleOption::Output) run_->description.outputFolder = value;
-    else run_->description.outputExtension = value;
+    else if (option == ConsoleOption::Output) run_->request.outputFolder = value;
+    else run_->request.outputExtension = value;
   }
 
   void ApplySettingOption(const SettingDef& def, size_t index, size_t& next) {

@@ -10,7 +10,7 @@
 
 #include "cli/near_name.h"
 #include "cli/option_names.h"
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 #include "settings/color_text.h"
 #include "settings/setting_values.h"
 #include "text/string_util.h"

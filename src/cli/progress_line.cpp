@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 
 namespace tolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/product_info.h"
+#include "program/product_info.h"
 
 #include "settings/setting_table.h"
 #include "text/string_util.h"

@@ -1,4 +1,4 @@
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 
 #include <cstdint>
 

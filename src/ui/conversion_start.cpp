@@ -75,7 +75,8 @@ void StartConversion(MainWindow& window) {
 
   const std::string folder = WithTrailingSlash(std::string(TrimBlanks(window.OutputFolderText())));
   const std::string extension = window.SelectedFormat();
-  run.description.outputFolder = folder;
+  run.request.outputFolder = folder;
+  run.request.outputExtension = extension;
   window.SetStatusText(texts.LookupText("General", "Preparing"));
   if (const std::optional<std::string> failure = FirstFailedCheck(window, folder)) {
     window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
@@ -84,8 +85,7 @@ void StartConversion(MainWindow& window) {
   }
 
   ReleasePlan(run);
-  const PlanOutcome outcome =
-      PlanConversion(settings, {.outputFolder = folder, .outputExtension = extension});
+  const PlanOutcome outcome = PlanConversion(settings, run.request);
   if (!outcome.plan) {
     if (!IsWatermarkProblem(outcome.problem))
       window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
@@ -93,7 +93,6 @@ void StartConversion(MainWindow& window) {
     return;
   }
   run.plan = outcome.plan;
-  run.description = outcome.plan->output;
 
   if (AddFolderToHistory(window.settings(), folder)) window.FillOutputFolderBox();
   window.SetStatusText(texts.LookupText("General", "Converting"));

@@ -22,12 +22,12 @@
 #include <span>
 #include <string_view>
 
-#include "cli/product_info.h"
+#include "program/product_info.h"
 #include "engine/run/conversion_worker.h"
-#include "online/about_dialog.h"
-#include "online/custom_converter_dialog.h"
-#include "online/open_target.h"
-#include "online/update_check.h"
+#include "ui/online/about_dialog.h"
+#include "ui/online/custom_converter_dialog.h"
+#include "ui/online/open_target.h"
+#include "ui/online/update_check.h"
 #include "platform/file_io.h"
 #include "ui/add_input_chooser.h"
 #include "ui/conversion_start.h"
@@ -285,7 +285,7 @@ void MainWindow::BuildControls() {
   outputFolderBox_->setInsertPolicy(QComboBox::NoInsert);
   outputFolderBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
   connect(outputFolderBox_, &QComboBox::activated, this, [this](int index) {
-    run_.description.outputFolder = QFile::encodeName(outputFolderBox_->itemText(index)).toStdString();
+    run_.request.outputFolder = QFile::encodeName(outputFolderBox_->itemText(index)).toStdString();
     RefreshPreview();
   });
 
@@ -562,7 +562,7 @@ void MainWindow::ShowNewRows() {
   const std::string folder =
       run_.baseFolder.empty() ? FolderPart(entries.front().path) : run_.baseFolder;
   if (!AddFolderToHistory(settings_, folder)) return;
-  run_.description.outputFolder = folder;
+  run_.request.outputFolder = folder;
   FillOutputFolderBox();
 }
 
@@ -576,7 +576,7 @@ void MainWindow::DeleteSelectedRows() {
 }
 
 void MainWindow::FillOutputFolderBox() {
-  tolvane::FillOutputFolderBox(*outputFolderBox_, images_, settings_, run_.description.outputFolder);
+  tolvane::FillOutputFolderBox(*outputFolderBox_, images_, settings_, run_.request.outputFolder);
 }
 
 std::string MainWindow::OutputFolderText() const {
@@ -614,13 +614,13 @@ void MainWindow::ShowListPopup(const QPoint& position) {
 
 void MainWindow::SelectOutputFolder() {
   const std::string shown = OutputFolderText();
-  const std::string start = shown.empty() ? run_.description.outputFolder : FolderPart(shown);
+  const std::string start = shown.empty() ? run_.request.outputFolder : FolderPart(shown);
   const std::string chosen =
       services_.fileDialogs.ChooseFolder(Text("Dialog", "Select Output Folder"), start);
   if (!chosen.empty() && IsDirectory(chosen)) {
     const std::string folder = WithTrailingSlash(chosen);
     AddFolderToHistory(settings_, folder);
-    run_.description.outputFolder = folder;
+    run_.request.outputFolder = folder;
     FillOutputFolderBox();
     RefreshPreview();
   }

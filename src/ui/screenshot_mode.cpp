@@ -15,8 +15,8 @@
 #include <random>
 #include <system_error>
 
-#include "cli/product_info.h"
-#include "cli/stderr_lines.h"
+#include "program/product_info.h"
+#include "program/stderr_lines.h"
 #include "engine/run/conversion_worker.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -115,7 +115,7 @@ bool CaptureScreenshots(Settings& settings, ConversionRun& run, LanguageTable& t
   ThemeImages images = LoadBuiltinImages();
   const ThemeList themes = ScanThemes(run.programFolder);
   LoadTheme(images, settings, themes, run.programFolder);
-  run.modeMarker = "T";
+  run.mode = RunMode::Screenshots;
 
   const std::string target = TargetFolder(folder, run.programFolder);
   if (target.empty() || !IsDirectory(target)) {

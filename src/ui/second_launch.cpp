@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 #include "ui/input_list_dialogs.h"
 #include "ui/main_window.h"
 

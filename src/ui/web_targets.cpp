@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "cli/product_info.h"
-#include "online/open_target.h"
+#include "program/product_info.h"
+#include "ui/online/open_target.h"
 #include "platform/data_folders.h"
 #include "platform/fetch_small_text.h"
 #include "platform/file_io.h"

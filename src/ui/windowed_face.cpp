@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "cli/exit_codes.h"
-#include "cli/product_info.h"
-#include "cli/stderr_lines.h"
+#include "program/exit_codes.h"
+#include "program/product_info.h"
+#include "program/stderr_lines.h"
 #include "engine/run/conversion_worker.h"
-#include "online/periodic_update_check.h"
+#include "ui/online/periodic_update_check.h"
 #include "platform/program_folder.h"
 #include "settings/settings_file.h"
 #include "ui/app_data_folder.h"
@@ -53,7 +53,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
   QApplication application(argc, argv);
   ApplyDesktopIdentity();
   ResetRunState(run, ProgramFolder());
-  run.modeMarker.clear();
+  run.mode = RunMode::Normal;
 
   settings.settingsFilePath = AppDataFolder("Orvandel", "tolvane");
   if (!settings.settingsFilePath.empty()) settings.settingsFilePath += "config.ini";

@@ -12,7 +12,7 @@
 
 #include "cli/console_paths.h"
 #include "platform/path_text.h"
-#include "cli/product_info.h"
+#include "program/product_info.h"
 #include "support/temp_dir.h"
 
 namespace tolvane {
@@ -84,10 +84,10 @@ TEST_F(Walk, ShortOptionsConsumeTheirValueAndLooseWordsAreInputs) {
   EXPECT_TRUE(options.quiet);
   EXPECT_TRUE(options.pause);
   EXPECT_TRUE(run_.consoleFlag);
-  EXPECT_EQ(run_.modeMarker, "DEBUG");
+  EXPECT_EQ(run_.mode, RunMode::Debug);
   EXPECT_EQ(options.inputs, (Params{"a b.ico", "loose"}));
-  EXPECT_EQ(run_.description.outputFolder, "out");
-  EXPECT_EQ(run_.description.outputExtension, "png");
+  EXPECT_EQ(run_.request.outputFolder, "out");
+  EXPECT_EQ(run_.request.outputExtension, "png");
   // An integer value is not a text: its quotes stay and it reads as 0.
   EXPECT_EQ(settings_.imageWidth, 0);
   EXPECT_EQ(settings_.doImageResize, 1);
@@ -96,7 +96,7 @@ TEST_F(Walk, ShortOptionsConsumeTheirValueAndLooseWordsAreInputs) {
 TEST_F(Walk, TheConversionOptionDoesNotJoin) {
   const ConsoleOptions options = Apply({"-c", "\"jpg", "-i", "a.ico\""});
   EXPECT_EQ(options.error, "");
-  EXPECT_EQ(run_.description.outputExtension, "\"jpg");
+  EXPECT_EQ(run_.request.outputExtension, "\"jpg");
   EXPECT_EQ(options.inputs, (Params{"a.ico\""}));
 }
 
@@ -109,9 +109,9 @@ TEST_F(Walk, GetoptFormsOfShortAndLongOptions) {
   EXPECT_EQ(options.warnings, Params{});
   EXPECT_TRUE(options.quiet);
   EXPECT_TRUE(options.nulSeparated);
-  EXPECT_EQ(run_.modeMarker, "DEBUG");
-  EXPECT_EQ(run_.description.outputExtension, "png");
-  EXPECT_EQ(run_.description.outputFolder, "out");
+  EXPECT_EQ(run_.mode, RunMode::Debug);
+  EXPECT_EQ(run_.request.outputExtension, "png");
+  EXPECT_EQ(run_.request.outputFolder, "out");
   EXPECT_EQ(settings_.imageWidth, 64);
   EXPECT_EQ(settings_.imageHeight, 50);
   EXPECT_EQ(settings_.imageHeightUnit, 1);  // percent
@@ -126,7 +126,7 @@ TEST_F(Walk, FormsThatAreReadOtherwiseThanWrittenAreNamed) {
   const ConsoleOptions options =
       Apply({"-c=png", "-quiet", "--wm-text=\"a", "b\"", "-i", "x.ico"});
   EXPECT_EQ(options.error, "");
-  EXPECT_EQ(run_.description.outputExtension, "png");
+  EXPECT_EQ(run_.request.outputExtension, "png");
   EXPECT_FALSE(options.quiet);
   EXPECT_EQ(settings_.text, "a b");
   EXPECT_EQ(options.warnings,

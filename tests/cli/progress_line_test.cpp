@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 
 namespace tolvane {
 namespace {

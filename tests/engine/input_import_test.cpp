@@ -27,7 +27,7 @@ class InputImportTest : public ::testing::Test {
     return paths;
   }
 
-  int32_t Import(void (*worker)(ConversionRun&)) {
+  int32_t Import(void (*worker)(ImportState&)) {
     StartImport(run_, worker).join();
     return ReadProgress(run_).doneCount;
   }

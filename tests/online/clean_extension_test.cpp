@@ -1,4 +1,4 @@
-#include "online/clean_extension.h"
+#include "ui/online/clean_extension.h"
 
 #include <gtest/gtest.h>
 

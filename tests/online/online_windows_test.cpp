@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "online/uninstall_page.h"
-#include "online/window_pictures.h"
+#include "ui/online/uninstall_page.h"
+#include "ui/online/window_pictures.h"
 #include "support/local_http_server.h"
 #include "ui/gui_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "online/update_check.h"
+#include "ui/online/update_check.h"
 
 #include <QTest>
 #include <QTimer>
@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "online/periodic_update_check.h"
+#include "ui/online/periodic_update_check.h"
 #include "support/local_http_server.h"
 #include "ui/gui_fixture.h"
 
@@ -204,17 +204,18 @@ TEST(PeriodicUpdateCheckTest, YesRunsTheCheck) {
 }
 
 TEST(PeriodicUpdateCheckTest, StartsOnceTheWindowIsShownAndNeverInScreenshotMode) {
-  for (const std::string marker : {"", "T"}) {
+  for (const RunMode mode : {RunMode::Normal, RunMode::Screenshots}) {
     WindowFixture fixture;
     fixture.Start();
-    fixture.run.modeMarker = marker;
+    fixture.run.mode = mode;
     fixture.settings.updateRange = 0;
     fixture.settings.updateDate = 0;
     StartPeriodicUpdateCheck(fixture.window());
     EXPECT_TRUE(fixture.messages.shown.empty());  // not before the event loop runs
     QTest::qWait(50);
-    EXPECT_EQ(fixture.messages.shown.size(), marker.empty() ? 1u : 0u) << marker;
-    EXPECT_EQ(fixture.settings.updateDate != 0, marker.empty()) << marker;
+    const bool normal = mode == RunMode::Normal;
+    EXPECT_EQ(fixture.messages.shown.size(), normal ? 1u : 0u) << normal;
+    EXPECT_EQ(fixture.settings.updateDate != 0, normal) << normal;
   }
 }
 

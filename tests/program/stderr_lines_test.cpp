@@ -1,5 +1,5 @@
 // Outside text reaches the terminal escaped and bounded.
-#include "cli/stderr_lines.h"
+#include "program/stderr_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -185,7 +185,7 @@ TEST_F(ConversionStartTest, ConvertsThroughTheDialogToTheEnd) {
   EXPECT_TRUE(seen.textsWhole);
   for (const char* name : {"a.png", "b.png", "c.png"})
     EXPECT_TRUE(std::filesystem::exists(fixture.dir / "out/" + name)) << name;
-  EXPECT_EQ(fixture.run.description.outputFolder, fixture.dir / "out/");
+  EXPECT_EQ(fixture.run.request.outputFolder, fixture.dir / "out/");
   EXPECT_EQ(fixture.settings.recentOutFolders, fixture.dir / "out/\t" + fixture.dir / "in/");
   EXPECT_EQ(fixture.window().OutputFolderText(), fixture.dir / "out/");
 }

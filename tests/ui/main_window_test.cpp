@@ -169,7 +169,7 @@ TEST(MainWindowTest, EveryCommandReachesItsAction) {
   EXPECT_TRUE(fixture.RowTexts().empty());
   EXPECT_EQ(fixture.run.inputList.Size(), 0u);
   EXPECT_EQ(window.OutputFolderText(), "");
-  EXPECT_EQ(fixture.run.description.outputFolder, "");
+  EXPECT_EQ(fixture.run.request.outputFolder, "");
   EXPECT_EQ(window.outputFolderBox()->count(), 2);  // the history stays
   EXPECT_EQ(window.StatusText(), "Ready");
 
@@ -377,7 +377,7 @@ TEST(MainWindowTest, OutputBoxesFollowTheUsersChoice) {
   EXPECT_EQ(window.OutputFolderText(), "");  // start-over clears the text
   folders->setCurrentIndex(1);
   emit folders->activated(1);
-  EXPECT_EQ(fixture.run.description.outputFolder, "/data/two/");
+  EXPECT_EQ(fixture.run.request.outputFolder, "/data/two/");
 
   QComboBox* formats = window.formatBox();
   formats->setCurrentIndex(9);

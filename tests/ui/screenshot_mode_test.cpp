@@ -29,7 +29,7 @@ TEST(ScreenshotModeTest, SavesTheWindowAndItsSmallCopy) {
 
   EXPECT_FALSE(CaptureScreenshots(settings, run, texts, dir / "missing"));
   ASSERT_TRUE(CaptureScreenshots(settings, run, texts, dir.path()));
-  EXPECT_EQ(run.modeMarker, "T");
+  EXPECT_EQ(run.mode, RunMode::Screenshots);
   const QImage large(QString::fromStdString(dir / "tolvane1.jpg"));
   const QImage small(QString::fromStdString(dir / "tolvane1x.jpg"));
   EXPECT_EQ(large.size(), QSize(510, 330));

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/image_libraries.h"
-#include "online/window_pictures.h"
+#include "ui/online/window_pictures.h"
 #include "platform/path_text.h"
 #include "platform/program_folder.h"
 #include "ui/manual_pictures.h"

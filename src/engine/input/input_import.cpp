@@ -53,7 +53,7 @@ std::optional<FileIdentity> IdentityOfEntry(const std::string& path, bool& exist
 }
 
 // Enters `path` in the input list with its subfolder below the run's base folder.
-bool AddEntry(ConversionRun& run, const std::string& path, std::optional<FileIdentity> identity) {
+bool AddEntry(ImportState& run, const std::string& path, std::optional<FileIdentity> identity) {
   std::string subfolder;
   const size_t slash = path.rfind('/');
   if (!run.baseFolder.empty() && slash != std::string::npos) {
@@ -84,7 +84,7 @@ std::string NamedFileProblem(const std::string& path, const struct stat* info) {
 // link back up the tree cannot make it endless) and what it leaves out.
 class Importer {
  public:
-  explicit Importer(ConversionRun& run) : run_(run), rules_(run.importRules) {}
+  explicit Importer(ImportState& run) : run_(run), rules_(run.importRules) {}
 
   int32_t ScanFolder(const std::string& folder) {
     struct stat info {};
@@ -227,13 +227,13 @@ class Importer {
     if (!entry.empty()) onEntry(std::string_view(entry), overLong);
   }
 
-  ConversionRun& run_;
+  ImportState& run_;
   const ImportRules rules_;
   std::set<FileIdentity> visited_;
 };
 
 // The worker's end: the files it added count, and the run is over.
-void FinishImport(ConversionRun& run, int32_t added) {
+void FinishImport(ImportState& run, int32_t added) {
   run.control.Update([added](Progress& progress) { progress.doneCount += added; });
   run.control.Finish();
 }
@@ -247,7 +247,7 @@ std::string LowerExtension(const std::string& path) {
   return AsciiLower(path.substr(dot + 1));
 }
 
-bool AddInputFile(ConversionRun& run, const std::string& path) {
+bool AddInputFile(ImportState& run, const std::string& path) {
   bool exists = false;
   struct stat info {};
   const std::optional<FileIdentity> identity = IdentityOfEntry(path, exists, info);
@@ -258,7 +258,7 @@ bool AddInputFile(ConversionRun& run, const std::string& path) {
   return AddEntry(run, path, identity);
 }
 
-std::string AddNamedFile(ConversionRun& run, const std::string& path) {
+std::string AddNamedFile(ImportState& run, const std::string& path) {
   bool exists = false;
   struct stat info {};
   const std::optional<FileIdentity> identity = IdentityOfEntry(path, exists, info);
@@ -275,21 +275,21 @@ std::string AddNamedFile(ConversionRun& run, const std::string& path) {
   return {};
 }
 
-int32_t ScanFolder(ConversionRun& run, const std::string& folder) {
+int32_t ScanFolder(ImportState& run, const std::string& folder) {
   return Importer(run).ScanFolder(WithTrailingSlash(folder));
 }
 
-void FolderImportWorker(ConversionRun& run) {
+void FolderImportWorker(ImportState& run) {
   Importer importer(run);
   FinishImport(run, importer.ImportFolderEntries(WithTrailingSlash(run.baseFolder)));
 }
 
-void ListImportWorker(ConversionRun& run) {
+void ListImportWorker(ImportState& run) {
   Importer importer(run);
   FinishImport(run, importer.ImportList(run.currentInputPath, /*named=*/false));
 }
 
-void ImportNamedInputs(ConversionRun& run, const std::vector<NamedInput>& inputs) {
+void ImportNamedInputs(ImportState& run, const std::vector<NamedInput>& inputs) {
   Importer importer(run);
   const size_t before = run.inputList.Size();
   for (const NamedInput& input : inputs) {
@@ -314,7 +314,7 @@ void ImportNamedInputs(ConversionRun& run, const std::vector<NamedInput>& inputs
   FinishImport(run, static_cast<int32_t>(run.inputList.Size() - before));
 }
 
-std::thread StartImport(ConversionRun& run, std::function<void(ConversionRun&)> worker) {
+std::thread StartImport(ImportState& run, std::function<void(ImportState&)> worker) {
   run.control.Begin();
   run.importReport = {};
   return std::thread(std::move(worker), std::ref(run));

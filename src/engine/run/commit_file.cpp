@@ -10,7 +10,7 @@
 #include <map>
 #include <new>
 
-#include "engine/run/conversion_worker.h"
+#include "engine/run/file_timestamp.h"
 #include "engine/run/output_naming.h"
 #include "platform/path_text.h"
 

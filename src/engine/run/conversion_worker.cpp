@@ -1,8 +1,5 @@
 #include "engine/run/conversion_worker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <new>
 
@@ -10,7 +7,6 @@
 #include "engine/core/format_catalogue.h"
 #include "engine/run/render_pool.h"
 #include "engine/run/run_budget.h"
-#include "platform/clock.h"
 #include "platform/process_limits.h"
 
 namespace tolvane {
@@ -26,10 +22,9 @@ void ResetRunState(ConversionRun& run, std::string programFolder) {
   run.programFolder = std::move(programFolder);
   run.consoleFlag = false;
   run.counters = FreshCounters();
-  run.inputKind.clear();
   run.currentInputPath.clear();
   run.baseFolder.clear();
-  run.description = RunDescription{};
+  run.request = PlanRequest{};
   run.plan.reset();
   run.inputList.Clear();
   run.acceptedExtensions = RebuildInputExtensions();
@@ -120,25 +115,6 @@ int32_t CountReplacedOutputs(ConversionRun& run, const ConversionPlan& plan) {
   run.failures = failures;
   run.control.Finish();
   return replaced.count;
-}
-
-void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,
-                        const std::string& name) {
-  timespec times[2];
-  switch (naming.timestamp) {
-    case FileTimestamp::Original: {
-      struct stat input {};
-      if (stat(inputPath.c_str(), &input) != 0) return;
-      times[0] = times[1] = timespec{input.st_mtim.tv_sec, 0};
-      break;
-    }
-    case FileTimestamp::Custom:
-      times[0] = times[1] = timespec{LocalSecondsToTime(naming.customTimestamp), 0};
-      break;
-    case FileTimestamp::Current:
-      return;
-  }
-  utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace tolvane

@@ -43,9 +43,4 @@ void ConversionWorker(ConversionRun& run, RunObserver* observer);
 // changes nothing, not even the failures of the last run.
 int32_t CountReplacedOutputs(ConversionRun& run, const ConversionPlan& plan);
 
-// Gives a converted file, `name` in the open `folder`, the time stamp that
-// `File Timestamp` asks for.
-void ApplyFileTimestamp(const NamingOptions& naming, const std::string& inputPath, int folder,
-                        const std::string& name);
-
 }  // namespace tolvane

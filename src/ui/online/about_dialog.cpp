@@ -1,13 +1,13 @@
-#include "online/about_dialog.h"
+#include "ui/online/about_dialog.h"
 
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-#include "cli/product_info.h"
-#include "online/dialog_parts.h"
-#include "online/open_target.h"
+#include "program/product_info.h"
+#include "ui/online/dialog_parts.h"
+#include "ui/online/open_target.h"
 #include "ui/font_scale.h"
 #include "ui/web_targets.h"
 

@@ -1,4 +1,4 @@
-#include "online/background_fetch.h"
+#include "ui/online/background_fetch.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "online/clean_extension.h"
+#include "ui/online/clean_extension.h"
 
 #include "platform/unicode_case.h"
 

@@ -1,13 +1,13 @@
-#include "online/custom_converter_dialog.h"
+#include "ui/online/custom_converter_dialog.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "online/clean_extension.h"
-#include "online/dialog_parts.h"
-#include "online/open_target.h"
+#include "ui/online/clean_extension.h"
+#include "ui/online/dialog_parts.h"
+#include "ui/online/open_target.h"
 #include "ui/font_scale.h"
 #include "ui/message_boxes.h"
 #include "ui/web_targets.h"

@@ -1,4 +1,4 @@
-#include "online/dialog_parts.h"
+#include "ui/online/dialog_parts.h"
 
 #include <QDialog>
 #include <QGuiApplication>

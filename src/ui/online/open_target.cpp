@@ -1,4 +1,4 @@
-#include "online/open_target.h"
+#include "ui/online/open_target.h"
 
 #include "ui/message_boxes.h"
 

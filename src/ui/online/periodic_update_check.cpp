@@ -1,8 +1,8 @@
-#include "online/periodic_update_check.h"
+#include "ui/online/periodic_update_check.h"
 
 #include <QTimer>
 
-#include "online/update_check.h"
+#include "ui/online/update_check.h"
 #include "platform/clock.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
@@ -47,7 +47,7 @@ bool PeriodicUpdateCheck(QWidget* window, Settings& settings, WindowServices& se
 
 void StartPeriodicUpdateCheck(MainWindow& window) {
   // The screenshot mode asks nothing, and without a web site there is nothing to ask.
-  if (window.run().modeMarker == "T" || SiteAddress().empty()) return;
+  if (window.run().mode == RunMode::Screenshots || SiteAddress().empty()) return;
   QTimer::singleShot(0, &window, [&window] {
     PeriodicUpdateCheck(&window, window.settings(), window.services(), window.texts(),
                         LocalNowSeconds());

@@ -1,13 +1,13 @@
-#include "online/uninstall_page.h"
+#include "ui/online/uninstall_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 
-#include "cli/exit_codes.h"
-#include "online/dialog_parts.h"
-#include "online/open_target.h"
+#include "program/exit_codes.h"
+#include "ui/online/dialog_parts.h"
+#include "ui/online/open_target.h"
 #include "ui/font_scale.h"
 #include "ui/web_targets.h"
 #include "ui/windowed_face.h"

@@ -1,10 +1,10 @@
-#include "online/update_check.h"
+#include "ui/online/update_check.h"
 
 #include <limits>
 
-#include "cli/product_info.h"
-#include "online/background_fetch.h"
-#include "online/open_target.h"
+#include "program/product_info.h"
+#include "ui/online/background_fetch.h"
+#include "ui/online/open_target.h"
 #include "ui/message_boxes.h"
 #include "ui/web_targets.h"
 

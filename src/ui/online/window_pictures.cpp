@@ -1,4 +1,4 @@
-#include "online/window_pictures.h"
+#include "ui/online/window_pictures.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "online/about_dialog.h"
-#include "online/custom_converter_dialog.h"
-#include "online/uninstall_page.h"
+#include "ui/online/about_dialog.h"
+#include "ui/online/custom_converter_dialog.h"
+#include "ui/online/uninstall_page.h"
 #include "text/language_table.h"
 #include "ui/text_fit.h"
 #include "ui/theme_images.h"
