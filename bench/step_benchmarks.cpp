@@ -15,7 +15,7 @@ namespace {
 void BM_CheckAndDecodeIcon(benchmark::State& state) {
   const std::string bytes = tolvane::bench::MakeBenchIcon(1);
   for (auto _ : state) {
-    std::optional<tolvane::IconFile> icon = tolvane::IconFile::FromBytes(bytes);
+    tolvane::Checked<tolvane::IconFile> icon = tolvane::IconFile::FromBytes(bytes);
     for (int i = 0; i < icon->ImageCount(); ++i) benchmark::DoNotOptimize(icon->DecodeImage(i));
   }
 }

@@ -200,10 +200,9 @@ class ConsoleRun {
     bool allRead = run_.importReport.skippedCount == 0;
     for (const InputEntry& entry : run_.inputList.EntriesFrom()) {
       if (signals_.Caught()) return ExitCodeForSignal(signals_.Caught());
-      std::string reason;
-      const std::optional<IconFile> icon = IconFile::Open(entry.path, &reason);
+      const Checked<IconFile> icon = IconFile::Open(entry.path);
       if (!icon) {
-        PrintLine(console_.out, ImageListingFailure(entry.path, reason));
+        PrintLine(console_.out, ImageListingFailure(entry.path, icon.reason()));
         allRead = false;
         continue;
       }

@@ -8,7 +8,7 @@
 #include "cli/near_name.h"
 #include "program/stderr_lines.h"
 #include "engine/core/format_catalogue.h"
-#include "engine/run/output_naming.h"
+#include "engine/run/filename_mask.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "text/string_util.h"

@@ -25,15 +25,22 @@ QImage Kept(QImage picture) {
 std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
                                                       const RunControl* control,
                                                       std::string& reason) {
-  const std::optional<IconFile> icon = IconFile::Open(path, &reason);
-  if (!icon) return std::nullopt;
+  const Checked<IconFile> icon = IconFile::Open(path);
+  if (!icon) {
+    reason = icon.reason();
+    return std::nullopt;
+  }
   std::vector<PreviewImage> images(static_cast<size_t>(icon->ImageCount()));
   for (int index = 0; index < icon->ImageCount(); ++index) {
     if (control && !control->Running()) break;
     PreviewImage& image = images[static_cast<size_t>(index)];
     image.number = index + 1;
-    const ImageHandle decoded = icon->DecodeImage(index, &image.problem);
-    if (!decoded) continue;
+    const Checked<ImageHandle> checked = icon->DecodeImage(index);
+    if (!checked) {
+      image.problem = checked.reason();
+      continue;
+    }
+    const ImageHandle& decoded = *checked;
     image.source = Kept(ToQImage(decoded));
     image.width = static_cast<int32_t>(decoded.width());
     image.height = static_cast<int32_t>(decoded.height());

@@ -40,7 +40,7 @@ ImageHandle Indexed(unsigned width, unsigned height, const std::function<BYTE(un
 
 std::vector<uint8_t> WrittenBmp(const ImageHandle& image, int flags) {
   const testing::WriteResult result = WriteToMemory(
-      [&](std::FILE* out, std::string& reason) { return WriteBmp(image, flags, out, reason); });
+      [&](std::FILE* out) { return WriteBmp(image, flags, out); });
   EXPECT_TRUE(result.written) << result.reason;
   return result.bytes;
 }
@@ -119,22 +119,22 @@ TEST(BmpRleRepairTest, MalformedStreamsAndFailedWritesGiveReasons) {
   const size_t pixels = ReadU32(View(*encoded), 10);
 
   EncodedBytes truncated(encoded->begin(), encoded->end() - 2);
-  std::string reason;
-  EXPECT_FALSE(RepairBmpRle(truncated, reason));
-  EXPECT_NE(reason.find("no end-of-bitmap"), std::string::npos) << reason;
+  const Outcome unended = RepairBmpRle(truncated);
+  EXPECT_FALSE(unended);
+  EXPECT_NE(unended.reason().find("no end-of-bitmap"), std::string::npos) << unended.reason();
 
   EncodedBytes tooWide = *encoded;
   tooWide.resize(pixels);
   for (const uint8_t byte : {200, 1, 0, 1}) tooWide.push_back(byte);  // 200 pixels in a 4-wide row
-  reason.clear();
-  EXPECT_FALSE(RepairBmpRle(tooWide, reason));
-  EXPECT_NE(reason.find("outside the image"), std::string::npos) << reason;
+  const Outcome outside = RepairBmpRle(tooWide);
+  EXPECT_FALSE(outside);
+  EXPECT_NE(outside.reason().find("outside the image"), std::string::npos) << outside.reason();
 
   EncodedBytes notABitmap{'P', 'K', 3, 4};
-  EXPECT_FALSE(RepairBmpRle(notABitmap, reason));
+  EXPECT_FALSE(RepairBmpRle(notABitmap));
 
   const testing::WriteResult full = testing::WriteToFullDisk(
-      [&](std::FILE* out, std::string& why) { return WriteBmp(image, BMP_SAVE_RLE, out, why); });
+      [&](std::FILE* out) { return WriteBmp(image, BMP_SAVE_RLE, out); });
   EXPECT_FALSE(full.written);
   EXPECT_NE(full.reason.find("cannot write"), std::string::npos) << full.reason;
 }

@@ -10,6 +10,7 @@
 #include "engine/input/icon_file.h"
 #include "platform/byte_order.h"
 #include "support/devil_reader.h"
+#include "support/icon_images.h"
 #include "support/image_fixtures.h"
 #include "support/pattern_images.h"
 #include "support/written_bytes.h"
@@ -59,7 +60,7 @@ std::vector<Kind> FreeImageKinds() {
 
 std::vector<uint8_t> WrittenIcon(const ImageHandle& image) {
   const testing::WriteResult result = WriteToMemory(
-      [&](std::FILE* out, std::string& reason) { return WriteIcon(image, 0, out, reason); });
+      [&](std::FILE* out) { return WriteIcon(image, 0, out); });
   EXPECT_TRUE(result.written) << result.reason;
   return result.bytes;
 }
@@ -91,11 +92,11 @@ void ExpectReadBackEverywhere(const ImageHandle& image, std::vector<uint8_t>& by
   ASSERT_EQ(freeImage.height(), height);
   const ImageHandle freeImage32(FreeImage_ConvertTo32Bits(freeImage.get()));
 
-  const std::optional<IconFile> own =
+  const Checked<IconFile> own =
       IconFile::FromBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   ASSERT_TRUE(own);
   ASSERT_EQ(own->ImageCount(), 1);
-  const ImageHandle ownImage(FreeImage_ConvertTo32Bits(own->DecodeImage(0).get()));
+  const ImageHandle ownImage(FreeImage_ConvertTo32Bits(testing::Decoded(*own, 0).get()));
   ASSERT_TRUE(ownImage) << "this program reads the icon";
 
   // DevIL 1.7.8 does not read 16-bit icon entries (it gives an empty 1x1 picture).
@@ -136,9 +137,8 @@ TEST(IconContainerWriterTest, TheContainerMatchesFreeImagesIconWhereFreeImageWri
     for (const unsigned side : {16u, 48u}) {
       SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(side));
       const ImageHandle image = kind.make(side, side);
-      std::string reason;
-      const std::optional<EncodedBytes> container = IconContainerOf(image.get(), reason);
-      ASSERT_TRUE(container) << reason;
+      const Checked<EncodedBytes> container = IconContainerOf(image.get());
+      ASSERT_TRUE(container) << container.reason();
       EXPECT_EQ(*container, EncodeWithFreeImage(FIF_ICO, image.get(), 0));
     }
   }
@@ -180,14 +180,14 @@ TEST(IconContainerWriterTest, EdgesOfSizeAndDepthAreWrittenAndReadBack) {
 TEST(IconContainerWriterTest, SizesBeyondAnIconAndFailedWritesGiveReasons) {
   const ImageHandle wide = Patterned(257, 1, 32);
   testing::WriteResult result = WriteToMemory(
-      [&](std::FILE* out, std::string& reason) { return WriteIcon(wide, 0, out, reason); });
+      [&](std::FILE* out) { return WriteIcon(wide, 0, out); });
   EXPECT_FALSE(result.written);
   EXPECT_NE(result.reason.find("1 to 256 pixels"), std::string::npos) << result.reason;
   EXPECT_TRUE(result.bytes.empty());
 
   const ImageHandle image = Patterned(8, 8, 32);
   result = testing::WriteToFullDisk(
-      [&](std::FILE* out, std::string& reason) { return WriteIcon(image, 0, out, reason); });
+      [&](std::FILE* out) { return WriteIcon(image, 0, out); });
   EXPECT_FALSE(result.written);
   EXPECT_NE(result.reason.find("cannot write"), std::string::npos) << result.reason;
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/library_messages.h"
+#include "support/icon_images.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 
@@ -30,8 +31,8 @@ IconSpec OneBitmap(BitmapEntrySpec bitmap) {
 
 // A file either refused outright or whose only image does not decode.
 bool Unusable(const std::string& bytes) {
-  const std::optional<IconFile> icon = IconFile::FromBytes(bytes);
-  return !icon || !icon->DecodeImage(0);
+  const Checked<IconFile> icon = IconFile::FromBytes(bytes);
+  return !icon || !testing::Decoded(*icon, 0);
 }
 
 struct BrokenCase {
@@ -94,10 +95,9 @@ TEST(IconFile, MalformedFilesAreRefusedWithoutDecodingAnything) {
 
 // Why a file is refused, or why its only image does not decode.
 std::string RefusalOf(const std::string& bytes) {
-  std::string reason;
-  const std::optional<IconFile> icon = IconFile::FromBytes(bytes, &reason);
-  if (icon) icon->DecodeImage(0, &reason);
-  return reason;
+  const Checked<IconFile> icon = IconFile::FromBytes(bytes);
+  if (!icon) return icon.reason();
+  return icon->DecodeImage(0).reason();
 }
 
 TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
@@ -130,7 +130,7 @@ TEST(IconFile, EachRefusalNamesTheCheckThatFailed) {
 TEST(IconFile, ChecksTellWhichImagesReadWithoutDecoding) {
   BitmapEntrySpec bad;
   bad.headerBpp = 3;
-  const std::optional<IconFile> icon = IconFile::FromBytes(
+  const Checked<IconFile> icon = IconFile::FromBytes(
       IconBytes({.entries = {{BitmapEntryData(BitmapEntrySpec{})}, {BitmapEntryData(bad)}}}));
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->Problem(0), "");
@@ -138,9 +138,9 @@ TEST(IconFile, ChecksTellWhichImagesReadWithoutDecoding) {
   EXPECT_EQ(icon->Problem(2), "no such image");
   EXPECT_EQ(icon->StoredDepth(0), 32);
   EXPECT_EQ(icon->StoredDepth(1), 0);
-  std::string reason;
-  EXPECT_FALSE(icon->DecodeImage(1, &reason));
-  EXPECT_EQ(reason, icon->Problem(1));
+  const Checked<ImageHandle> refused = icon->DecodeImage(1);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.reason(), icon->Problem(1));
 }
 
 // A cursor is read as the icon of the same images: same pixels, same depth, same
@@ -162,24 +162,24 @@ TEST(IconFile, CursorsOfEveryDepthReadLikeIcons) {
       testing::WriteFile(dir / "cursor.ico",
                          testing::CursorOf({plain, masked}, static_cast<uint16_t>(hotX),
                                            static_cast<uint16_t>(hotY)));
-      const std::optional<IconFile> cursor = IconFile::Open(dir / "cursor.ico");
-      const std::optional<IconFile> icon = IconFile::FromBytes(IconOf({plain, masked}));
+      const Checked<IconFile> cursor = IconFile::Open(dir / "cursor.ico");
+      const Checked<IconFile> icon = IconFile::FromBytes(IconOf({plain, masked}));
       ASSERT_TRUE(cursor);
       ASSERT_EQ(cursor->ImageCount(), 2);
       for (int index : {0, 1}) {
-        const ImageHandle fromCursor = cursor->DecodeImage(index);
-        const ImageHandle fromIcon = icon->DecodeImage(index);
+        const ImageHandle fromCursor = testing::Decoded(*cursor, index);
+        const ImageHandle fromIcon = testing::Decoded(*icon, index);
         ASSERT_TRUE(fromCursor);
         EXPECT_TRUE(testing::SamePixels(fromCursor.get(), fromIcon.get())) << index;
         EXPECT_EQ(FreeImage_IsTransparent(fromCursor.get()),
                   FreeImage_IsTransparent(fromIcon.get()));
       }
       if (bpp == 32) {
-        EXPECT_EQ(GetPixel(cursor->DecodeImage(0).get(), 4, 5), pattern(4, 5));
+        EXPECT_EQ(GetPixel(testing::Decoded(*cursor, 0).get(), 4, 5), pattern(4, 5));
       }
       // Below 32 bits the mask makes the diagonal transparent; at 32 bits the alpha
       // channel decides.
-      const ImageHandle maskedImage = cursor->DecodeImage(1);
+      const ImageHandle maskedImage = testing::Decoded(*cursor, 1);
       EXPECT_EQ(maskedImage.bpp(), 32u);
       EXPECT_EQ(GetPixel(maskedImage.get(), 2, 2).alpha, bpp == 32 ? 255 : 0);
       EXPECT_EQ(GetPixel(maskedImage.get(), 1, 3).alpha, bpp == 32 ? 0 : 255);
@@ -190,13 +190,13 @@ TEST(IconFile, CursorsOfEveryDepthReadLikeIcons) {
 TEST(IconFile, EntriesThatShareTheirBytesAreCheckedAndKeptOnce) {
   BitmapEntrySpec shared{.width = 64, .height = 64, .bpp = 32};
   const std::string data = BitmapEntryData(shared);
-  const std::optional<IconFile> icon =
+  const Checked<IconFile> icon =
       IconFile::FromBytes(testing::IconSharingOneEntry(data, 256, 64, 32));
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->ImageCount(), 256);
   for (int index : {0, 100, 255}) {
     EXPECT_EQ(icon->PixelCount(index), 64 * 64);
-    const ImageHandle image = icon->DecodeImage(index);
+    const ImageHandle image = testing::Decoded(*icon, index);
     ASSERT_TRUE(image) << index;
     EXPECT_EQ(GetPixel(image.get(), 3, 3), kRed);
   }
@@ -207,22 +207,22 @@ TEST(IconFile, AMalformedEntryDoesNotSpoilTheOthers) {
   BitmapEntrySpec bad;
   bad.headerBpp = 3;
   IconSpec layout = {.entries = {{BitmapEntryData(good)}, {BitmapEntryData(bad)}, {BitmapEntryData(good)}}};
-  const std::optional<IconFile> icon = IconFile::FromBytes(IconBytes(layout));
+  const Checked<IconFile> icon = IconFile::FromBytes(IconBytes(layout));
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->ImageCount(), 3);
-  EXPECT_TRUE(icon->DecodeImage(0));
-  EXPECT_FALSE(icon->DecodeImage(1));
-  EXPECT_TRUE(icon->DecodeImage(2));
-  EXPECT_FALSE(icon->DecodeImage(3));
+  EXPECT_TRUE(testing::Decoded(*icon, 0));
+  EXPECT_FALSE(testing::Decoded(*icon, 1));
+  EXPECT_TRUE(testing::Decoded(*icon, 2));
+  EXPECT_FALSE(testing::Decoded(*icon, 3));
 }
 
 TEST(IconFile, ImagesWithoutMaskedPixelsKeepTheirDepth) {
   for (int bpp : {1, 4, 8, 16, 24}) {
     BitmapEntrySpec entry{.width = 5, .height = 3, .bpp = bpp,
                          .pixel = [](int x, int) { return x < 2 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255}; }};
-    const std::optional<IconFile> icon = IconFile::FromBytes(IconOf({entry}));
+    const Checked<IconFile> icon = IconFile::FromBytes(IconOf({entry}));
     ASSERT_TRUE(icon);
-    ImageHandle image = icon->DecodeImage(0);
+    ImageHandle image = testing::Decoded(*icon, 0);
     ASSERT_TRUE(image) << bpp;
     EXPECT_EQ(image.bpp(), static_cast<unsigned>(bpp));
     EXPECT_EQ(icon->StoredDepth(0), bpp);
@@ -239,7 +239,7 @@ TEST(IconFile, MaskedPixelsBecomeTransparentAtAnyDepth) {
     BitmapEntrySpec entry{.width = 8, .height = 8, .bpp = bpp,
                          .pixel = [](int, int) { return Rgba{255, 255, 255, 255}; },
                          .masked = [](int x, int y) { return x == 0 && y == 0; }};
-    ImageHandle image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
+    ImageHandle image = testing::Decoded(*IconFile::FromBytes(IconOf({entry})), 0);
     ASSERT_TRUE(image);
     EXPECT_EQ(image.bpp(), 32u) << bpp;
     EXPECT_EQ(GetPixel(image.get(), 0, 0).alpha, 0) << bpp;
@@ -251,12 +251,12 @@ TEST(IconFile, ThirtyTwoBitImagesWithEmptyAlphaTakeTheMask) {
   BitmapEntrySpec entry{.width = 4, .height = 4, .bpp = 32,
                        .pixel = [](int, int) { return Rgba{10, 20, 30, 0}; },
                        .masked = [](int x, int) { return x >= 2; }};
-  ImageHandle image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
+  ImageHandle image = testing::Decoded(*IconFile::FromBytes(IconOf({entry})), 0);
   EXPECT_EQ(GetPixel(image.get(), 0, 3), (Rgba{10, 20, 30, 255}));
   EXPECT_EQ(GetPixel(image.get(), 3, 3).alpha, 0);
 
   entry.pixel = [](int x, int) { return Rgba{10, 20, 30, static_cast<uint8_t>(x * 60)}; };
-  image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
+  image = testing::Decoded(*IconFile::FromBytes(IconOf({entry})), 0);
   EXPECT_EQ(GetPixel(image.get(), 0, 0).alpha, 0);  // real alpha wins over the mask
   EXPECT_EQ(GetPixel(image.get(), 2, 0).alpha, 120);
 }
@@ -269,7 +269,7 @@ TEST(IconFile, LargerHeadersShortTablesAndMissingMasksDecodeTheRightPixels) {
                              .palette = {kBlue, kRed}, .coloursUsed = 2};
   BitmapEntrySpec noMask{.width = 6, .height = 4, .bpp = 32, .pixel = pattern, .omitMask = true};
   for (const BitmapEntrySpec& entry : {larger, shortTable, noMask}) {
-    ImageHandle image = IconFile::FromBytes(IconOf({entry}))->DecodeImage(0);
+    ImageHandle image = testing::Decoded(*IconFile::FromBytes(IconOf({entry})), 0);
     ASSERT_TRUE(image);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 6; ++x)
@@ -284,7 +284,7 @@ TEST(IconFile, ABitmapLargerThanItsDirectoryEntryIsReadWhereItLiesInTheFile) {
   const BitmapEntrySpec arrow{.width = 8, .height = 8, .bpp = 1, .masked = [](int x, int y) {
                                 return x > y;
                               }};
-  const ImageHandle whole = IconFile::FromBytes(testing::CursorOf({arrow}))->DecodeImage(0);
+  const ImageHandle whole = testing::Decoded(*IconFile::FromBytes(testing::CursorOf({arrow})), 0);
   const std::string data = BitmapEntryData(arrow);  // 40 + 8 + 32 + 32 bytes
   for (uint32_t declared : {0u, 20u, 100u}) {
     SCOPED_TRACE(declared);
@@ -292,7 +292,7 @@ TEST(IconFile, ABitmapLargerThanItsDirectoryEntryIsReadWhereItLiesInTheFile) {
         {.entries = {{.data = data, .width = 8, .height = 8, .bpp = 1, .declaredBytes = declared}},
          .type = testing::kCursorType});
     const LibraryMessageCapture capture;
-    const ImageHandle image = IconFile::FromBytes(cursor)->DecodeImage(0);
+    const ImageHandle image = testing::Decoded(*IconFile::FromBytes(cursor), 0);
     ASSERT_TRUE(image);
     EXPECT_TRUE(testing::SamePixels(image.get(), whole.get()));
     EXPECT_EQ(capture.Joined(), "icon reader: image 1: its directory entry gives " +
@@ -310,9 +310,9 @@ TEST(IconFile, ABitmapLargerThanItsDirectoryEntryIsReadWhereItLiesInTheFile) {
 TEST(IconFile, PngEntriesDecodeAtTheirOwnDepth) {
   ImageHandle source = testing::MakeImage(300, 20, 32, Rgba{1, 2, 3, 128});
   const std::string png = testing::PngEntryData(source);
-  const std::optional<IconFile> icon =
+  const Checked<IconFile> icon =
       IconFile::FromBytes(IconBytes({.entries = {{png, 0, 20, 32}}}));
-  ImageHandle image = icon->DecodeImage(0);
+  ImageHandle image = testing::Decoded(*icon, 0);
   ASSERT_TRUE(image);
   EXPECT_EQ(icon->StoredDepth(0), 32);  // 8 bits of red, green, blue and alpha
   EXPECT_EQ(image.width(), 300u);
@@ -332,7 +332,7 @@ TEST(IconFile, OpenReadsFilesAndRefusesWhatIsNotThere) {
 
 TEST(IconFile, APngImageUnderAnIconsNameReadsAsAnIconOfThatImage) {
   const std::string png = testing::PngEntryData(testing::MakeImage(20, 10, 32, kBlue));
-  const std::optional<IconFile> icon = IconFile::FromBytes(png);
+  const Checked<IconFile> icon = IconFile::FromBytes(png);
   ASSERT_TRUE(icon);
   EXPECT_TRUE(icon->ReadFromPng());
   EXPECT_EQ(icon->ImageCount(), 1);
@@ -341,7 +341,7 @@ TEST(IconFile, APngImageUnderAnIconsNameReadsAsAnIconOfThatImage) {
   EXPECT_EQ(facts.width, 20u);
   EXPECT_EQ(facts.height, 10u);
   EXPECT_EQ(facts.bytes, png.size());
-  const ImageHandle image = icon->DecodeImage(0);
+  const ImageHandle image = testing::Decoded(*icon, 0);
   ASSERT_TRUE(image);
   EXPECT_EQ(image.width(), 20u);
   EXPECT_EQ(GetPixel(image.get(), 3, 3), kBlue);
@@ -351,7 +351,7 @@ TEST(IconFile, APngImageUnderAnIconsNameReadsAsAnIconOfThatImage) {
 TEST(IconFile, FactsOfAMalformedEntryAreWhatItsDirectoryClaims) {
   IconSpec layout = OneBitmap({.width = 32, .height = 32, .bpp = 8});
   layout.entries[0].offset = 0x7FFFFFFF;
-  const std::optional<IconFile> icon = IconFile::FromBytes(IconBytes(layout));
+  const Checked<IconFile> icon = IconFile::FromBytes(IconBytes(layout));
   ASSERT_TRUE(icon);
   const IconFile::ImageFacts facts = icon->Facts(0);
   EXPECT_FALSE(facts.checked);

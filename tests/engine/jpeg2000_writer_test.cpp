@@ -49,8 +49,8 @@ struct Written {
 
 Written WriteAndRead(const ImageHandle& image, FREE_IMAGE_FORMAT format, int flags) {
   Written written;
-  written.result = WriteToMemory([&](std::FILE* out, std::string& reason) {
-    return WriteJpeg2000(image, format, flags, out, reason);
+  written.result = WriteToMemory([&](std::FILE* out) {
+    return WriteJpeg2000(image, format, flags, out);
   });
   written.decoded = DecodeJpeg2000(written.result.bytes, format == FIF_JP2);
   FIMEMORY* memory = FreeImage_OpenMemory(written.result.bytes.data(),
@@ -200,15 +200,15 @@ TEST(Jpeg2000WriterTest, FallbackIsQuietAndFailuresGiveReasons) {
   EXPECT_TRUE(outer.messages().empty()) << outer.Joined();
 
   const ImageHandle floating(FreeImage_ConvertToRGBF(small.get()));
-  const testing::WriteResult refused = WriteToMemory([&](std::FILE* out, std::string& reason) {
-    return WriteJpeg2000(floating, FIF_JP2, kLossless, out, reason);
+  const testing::WriteResult refused = WriteToMemory([&](std::FILE* out) {
+    return WriteJpeg2000(floating, FIF_JP2, kLossless, out);
   });
   EXPECT_FALSE(refused.written);
   EXPECT_NE(refused.reason.find("JPEG 2000 cannot hold"), std::string::npos) << refused.reason;
   EXPECT_TRUE(refused.bytes.empty());
 
-  const testing::WriteResult full = testing::WriteToFullDisk([&](std::FILE* out, std::string& reason) {
-    return WriteJpeg2000(small, FIF_JP2, kLossless, out, reason);
+  const testing::WriteResult full = testing::WriteToFullDisk([&](std::FILE* out) {
+    return WriteJpeg2000(small, FIF_JP2, kLossless, out);
   });
   EXPECT_FALSE(full.written);
   EXPECT_NE(full.reason.find("cannot write"), std::string::npos) << full.reason;

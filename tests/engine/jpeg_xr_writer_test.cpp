@@ -172,7 +172,7 @@ void ExpectSamePixels(const ImageHandle& source, const JpegXrRaster& decoded) {
 
 JpegXrRaster WriteAndDecode(const ImageHandle& image, int flags) {
   const testing::WriteResult result = WriteToMemory(
-      [&](std::FILE* out, std::string& reason) { return WriteJpegXr(image, flags, out, reason); });
+      [&](std::FILE* out) { return WriteJpegXr(image, flags, out); });
   EXPECT_TRUE(result.written) << result.reason;
   EXPECT_TRUE(result.reason.empty()) << result.reason;
   const std::optional<JpegXrRaster> decoded = DecodeJpegXr(result.bytes);
@@ -246,8 +246,8 @@ TEST(JpegXrWriterTest, FlagsGiveFreeImagesQualityChoices) {
 
 TEST(JpegXrWriterTest, ImagesItCannotHoldAndFailedWritesGiveReasons) {
   const auto write = [](const ImageHandle& image) {
-    return [&image](std::FILE* out, std::string& reason) {
-      return WriteJpegXr(image, kLossless, out, reason);
+    return [&image](std::FILE* out) {
+      return WriteJpegXr(image, kLossless, out);
     };
   };
   const ImageHandle complex(FreeImage_AllocateT(FIT_COMPLEX, 4, 4));

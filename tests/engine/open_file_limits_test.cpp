@@ -78,10 +78,8 @@ std::vector<std::string> TemporaryFilesBelow(const std::string& folder) {
 TEST(OpenFileLimits, EveryFileConvertsAndAKilledRunLeavesNoTemporaryFile) {
   testing::TempDir dir;
   {
-    std::string reason;
-    const std::optional<OutputFolder> folder = OutputFolder::Open(dir.path(), reason);
-    const std::optional<TempFile> probe =
-        TempFile::Create(folder->descriptor(), dir.path(), "probe.ico", reason);
+    const Checked<OutputFolder> folder = OutputFolder::Open(dir.path());
+    const Checked<TempFile> probe = TempFile::Create(folder->descriptor(), dir.path(), "probe.ico");
     if (!probe || !probe->Unnamed())
       GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
   }

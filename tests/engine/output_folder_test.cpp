@@ -21,9 +21,8 @@ class OutputFolderTest : public ::testing::TestWithParam<bool> {
   ~OutputFolderTest() override { OutputFolder::WalkOneByOneForTesting(false); }
 
   OpenedFolder Open(const std::string& relative, bool create = true) {
-    std::string reason;
-    const std::optional<OutputFolder> folder = OutputFolder::Open(out_, reason);
-    EXPECT_TRUE(folder) << reason;
+    const Checked<OutputFolder> folder = OutputFolder::Open(out_);
+    EXPECT_TRUE(folder) << folder.reason();
     return folder->OpenFolder(relative, create);
   }
 
@@ -39,7 +38,7 @@ TEST_P(OutputFolderTest, FoldersAreCreatedBelowTheOutputFolderOnly) {
   EXPECT_TRUE(std::filesystem::is_directory(out_ + "a/c"));
 
   const OpenedFolder missing = Open("d/", false);
-  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_TRUE(missing.missing);
   EXPECT_EQ(missing.reason, "the folder " + out_ + "d/ does not exist");
   EXPECT_FALSE(std::filesystem::exists(out_ + "d"));
 

@@ -20,14 +20,14 @@ TEST(SaveImage, WhatFreeImageSaysOfARefusedImageIsPartOfTheReason) {
   Settings settings;
   ResetSettings(settings, true);
   const Encoding gif{.format = FindOutputFormat("gif")};
-  std::string reason;
   TempFile file = TempFile::InMemory("icon.ico");
   ::testing::internal::CaptureStderr();
   LibraryMessageCapture outer;
   // The bit-depth step never hands GIF 32 bits; FreeImage's writer says why it refuses.
-  EXPECT_FALSE(SaveImage(testing::MakeImage(4, 4, 32), gif, file, reason));
+  const Outcome saved = SaveImage(testing::MakeImage(4, 4, 32), gif, file);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(reason,
+  EXPECT_EQ(saved.reason(),
             "the gif writer refused the image (4x4, 32 bits): FreeImage (GIF): Only 1, 4, or 8 "
             "bpp images supported");
   // The capture of the file's render, which feeds the debug lines, has them too.

@@ -19,11 +19,18 @@
 namespace tolvane {
 namespace {
 
+// What a move to a free name gave: true for the name, false when it was taken. A move
+// that failed fails the test.
+bool Moved(const Checked<bool>& moved) {
+  EXPECT_TRUE(moved) << moved.reason();
+  return moved && *moved;
+}
+
 // Writes `text` through the stream the file hands out, as the image writers do.
 void WriteThroughStream(TempFile& file, const std::string& text) {
-  std::string reason;
-  std::FILE* stream = file.OpenStream(reason);
-  ASSERT_NE(stream, nullptr) << reason;
+  const Checked<std::FILE*> opened = file.OpenStream();
+  ASSERT_TRUE(opened) << opened.reason();
+  std::FILE* stream = *opened;
   EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), stream), text.size());
   EXPECT_EQ(std::fclose(stream), 0);
 }
@@ -36,10 +43,10 @@ struct Folder {
 };
 
 // Each kind, made in `folder`.
-std::optional<TempFile> Make(const std::string& kind, const Folder& folder, std::string& reason) {
+Checked<TempFile> Make(const std::string& kind, const Folder& folder) {
   if (kind == "in memory") return TempFile::InMemory("/in/tray.ico");
-  if (kind == "named") return TempFile::CreateNamed(folder.fd.get(), folder.path, "/in/tray.ico", reason);
-  return TempFile::Create(folder.fd.get(), folder.path, "/in/tray.ico", reason);
+  if (kind == "named") return TempFile::CreateNamed(folder.fd.get(), folder.path, "/in/tray.ico");
+  return TempFile::Create(folder.fd.get(), folder.path, "/in/tray.ico");
 }
 
 const char* const kKinds[] = {"unnamed where it can be", "named", "in memory"};
@@ -47,22 +54,21 @@ const char* const kKinds[] = {"unnamed where it can be", "named", "in memory"};
 TEST(TempFile, AnUnnamedFileIsNotSeenBeforeItHasItsNameAndLeavesNothingWhenDropped) {
   testing::TempDir dir;
   const Folder folder(dir.path());
-  std::string reason;
-  std::optional<TempFile> file = Make("unnamed", folder, reason);
-  ASSERT_TRUE(file) << reason;
+  Checked<TempFile> file = Make("unnamed", folder);
+  ASSERT_TRUE(file) << file.reason();
   if (!file->Unnamed()) GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
   WriteThroughStream(*file, "pixels");
   EXPECT_EQ(testing::ReadFile(file->path()), "pixels");
   EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
   const std::optional<FileIdentity> identity = file->Identity();
-  EXPECT_EQ(file->MoveToFreeName(folder.fd.get(), "tray.png"), 0);
+  EXPECT_TRUE(Moved(file->MoveToFreeName(folder.fd.get(), "tray.png", "tray.png")));
   EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "pixels");
   EXPECT_EQ(IdentityOf(dir / "tray.png"), identity);
 
-  std::optional<TempFile> dropped = Make("unnamed", folder, reason);
-  ASSERT_TRUE(dropped) << reason;
+  Checked<TempFile> dropped = Make("unnamed", folder);
+  ASSERT_TRUE(dropped) << dropped.reason();
   WriteThroughStream(*dropped, "never kept");
-  dropped.reset();
+  *dropped = TempFile();  // given up
   EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"tray.png"});
 }
 
@@ -72,19 +78,19 @@ TEST(TempFile, EveryKindTakesOnlyAFreeNameUnlessItIsToReplace) {
     testing::TempDir dir;
     const Folder folder(dir.path());
     testing::WriteFile(dir / "tray.png", "from before");
-    std::string reason;
-    std::optional<TempFile> file = Make(kind, folder, reason);
-    ASSERT_TRUE(file) << reason;
+      Checked<TempFile> file = Make(kind, folder);
+    ASSERT_TRUE(file) << file.reason();
     WriteThroughStream(*file, "new");
 
-    EXPECT_EQ(file->MoveToFreeName(folder.fd.get(), "tray.png"), EEXIST);
+    EXPECT_FALSE(Moved(file->MoveToFreeName(folder.fd.get(), "tray.png", "tray.png")));
     EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "from before");
     // A symbolic link holds its name too, even one that leads nowhere.
     std::filesystem::create_symlink(dir / "nowhere", dir / "link.png");
-    EXPECT_EQ(file->MoveToFreeName(folder.fd.get(), "link.png"), EEXIST);
+    EXPECT_FALSE(Moved(file->MoveToFreeName(folder.fd.get(), "link.png", "link.png")));
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 
-    ASSERT_TRUE(file->MoveTo(folder.fd.get(), "tray.png", dir / "tray.png", reason)) << reason;
+    const Outcome moved = file->MoveTo(folder.fd.get(), "tray.png", dir / "tray.png");
+    ASSERT_TRUE(moved) << moved.reason();
     EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "new");
     EXPECT_EQ(IdentityOf(dir / "tray.png"), file->Identity());
     // Nothing else is left: no temporary name, hidden or not.
@@ -103,7 +109,7 @@ TEST(TempFile, AnImageInMemoryHoldsNoDescriptorUntilItHasItsName) {
   WriteThroughStream(file, "pixels");
   EXPECT_EQ(openDescriptors(), before);
   EXPECT_FALSE(file.Identity());
-  EXPECT_EQ(file.MoveToFreeName(folder.fd.get(), "tray.png"), 0);
+  EXPECT_TRUE(Moved(file.MoveToFreeName(folder.fd.get(), "tray.png", "tray.png")));
   EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "pixels");
   EXPECT_EQ(IdentityOf(dir / "tray.png"), file.Identity());
   EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"tray.png"});
@@ -112,14 +118,13 @@ TEST(TempFile, AnImageInMemoryHoldsNoDescriptorUntilItHasItsName) {
 TEST(TempFile, ANamedFileIsHiddenBesideItsOutputAndRemovedWhenDropped) {
   testing::TempDir dir;
   const Folder folder(dir.path());
-  std::string reason;
-  std::optional<TempFile> file = Make("named", folder, reason);
-  ASSERT_TRUE(file) << reason;
+  Checked<TempFile> file = Make("named", folder);
+  ASSERT_TRUE(file) << file.reason();
   EXPECT_TRUE(file->Named());
   const std::vector<std::string> names = testing::NamesIn(dir.path());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(IsTemporaryName(names[0])) << names[0];
-  file.reset();
+  *file = TempFile();  // given up
   EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
 }
 

@@ -13,10 +13,12 @@
 namespace tolvane::fuzzing {
 
 inline void DecodeEveryImage(std::string_view iconFile) {
-  const std::optional<IconFile> icon = IconFile::FromBytes(iconFile);
+  const Checked<IconFile> icon = IconFile::FromBytes(iconFile);
   if (!icon) return;
   for (int i = 0; i < icon->ImageCount(); ++i) {
-    const ImageHandle image = icon->DecodeImage(i);
+    const Checked<ImageHandle> decoded = icon->DecodeImage(i);
+    if (!decoded) continue;
+    const ImageHandle& image = *decoded;
     volatile uint64_t sum = 0;
     for (unsigned row = 0; row < image.height(); ++row) {
       const BYTE* bits = FreeImage_GetScanLine(image.get(), static_cast<int>(row));

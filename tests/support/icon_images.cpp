@@ -7,19 +7,23 @@
 
 namespace tolvane::testing {
 
+ImageHandle Decoded(const IconFile& icon, int index) {
+  Checked<ImageHandle> image = icon.DecodeImage(index);
+  return image ? *std::move(image) : ImageHandle();
+}
+
 void ExpectSameIconImages(const std::string& actual, const std::string& expected) {
-  std::string reason;
-  const std::optional<IconFile> got = IconFile::FromBytes(actual, &reason);
-  ASSERT_TRUE(got) << reason;
-  const std::optional<IconFile> wanted = IconFile::FromBytes(expected, &reason);
-  ASSERT_TRUE(wanted) << reason;
+  const Checked<IconFile> got = IconFile::FromBytes(actual);
+  ASSERT_TRUE(got) << got.reason();
+  const Checked<IconFile> wanted = IconFile::FromBytes(expected);
+  ASSERT_TRUE(wanted) << wanted.reason();
   ASSERT_EQ(got->ImageCount(), wanted->ImageCount());
   for (int i = 0; i < wanted->ImageCount(); ++i) {
-    const ImageHandle image = got->DecodeImage(i, &reason);
-    ASSERT_TRUE(image) << "image " << i << ": " << reason;
-    const ImageHandle direct = wanted->DecodeImage(i);
+    const Checked<ImageHandle> image = got->DecodeImage(i);
+    ASSERT_TRUE(image) << "image " << i << ": " << image.reason();
+    const ImageHandle direct = Decoded(*wanted, i);
     ASSERT_TRUE(direct);
-    EXPECT_TRUE(SamePixels(image.get(), direct.get())) << "image " << i;
+    EXPECT_TRUE(SamePixels(image->get(), direct.get())) << "image " << i;
   }
 }
 
@@ -28,11 +32,10 @@ std::string FirstRefusal(const Checked<std::unique_ptr<EmbeddedIcons>>& icons) {
   for (size_t i = 0; i < (*icons)->Count(); ++i) {
     const Checked<EmbeddedIcon> icon = (*icons)->Load(i);
     if (!icon) return icon.reason();
-    std::string reason;
-    const std::optional<IconFile> file = IconFile::FromBytes(icon->iconFile, &reason);
-    for (int image = 0; file && image < file->ImageCount() && reason.empty(); ++image)
-      file->DecodeImage(image, &reason);
-    if (!reason.empty()) return reason;
+    const Checked<IconFile> file = IconFile::FromBytes(icon->iconFile);
+    if (!file) return file.reason();
+    for (int image = 0; image < file->ImageCount(); ++image)
+      if (const Checked<ImageHandle> decoded = file->DecodeImage(image); !decoded) return decoded.reason();
   }
   return {};
 }

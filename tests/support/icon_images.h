@@ -5,9 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/image_handle.h"
 #include "engine/input/embedded_icon.h"
+#include "engine/input/icon_file.h"
 
 namespace tolvane::testing {
+
+// Image `index` of the icon as decoded; empty when it does not decode.
+ImageHandle Decoded(const IconFile& icon, int index);
 
 // Expects both files to hold as many images, each decoding to the same size, depth and
 // pixels.

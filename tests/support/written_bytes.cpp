@@ -10,7 +10,9 @@ WriteResult WriteToMemory(const FileWriter& write) {
   size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
   if (!out) return result;
-  result.written = write(out, result.reason);
+  const Outcome written = write(out);
+  result.written = static_cast<bool>(written);
+  result.reason = written.reason();
   std::fclose(out);
   result.bytes.assign(buffer, buffer + size);
   std::free(buffer);
@@ -22,7 +24,9 @@ WriteResult WriteToFullDisk(const FileWriter& write) {
   std::FILE* out = std::fopen("/dev/full", "wb");
   if (!out) return result;
   std::setvbuf(out, nullptr, _IONBF, 0);  // so that each write meets the full disk at once
-  result.written = write(out, result.reason);
+  const Outcome written = write(out);
+  result.written = static_cast<bool>(written);
+  result.reason = written.reason();
   std::fclose(out);
   return result;
 }

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/checked.h"
+
 namespace tolvane::testing {
 
-using FileWriter = std::function<bool(std::FILE* out, std::string& reason)>;
+using FileWriter = std::function<Outcome(std::FILE* out)>;
 
 struct WriteResult {
   bool written = false;

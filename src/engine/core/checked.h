@@ -1,5 +1,6 @@
-// What a check of outside input gives back: the value it let through, or the reason it
-// refused, worded for the user ("resource tree loops at offset 0x1A0").
+// What a fallible call gives back: the value it made or let through, or the reason it
+// refused or failed, worded for the user ("resource tree loops at offset 0x1A0",
+// "cannot write the file: No space left on device").
 #pragma once
 
 #include <optional>
@@ -27,12 +28,18 @@ class Checked {
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
 
-  // Why the check refused; empty when it let the value through.
+  // Why the call refused or failed; empty when it gave a value.
   const std::string& reason() const { return reason_; }
+  // The same refusal, to hand on to the caller's caller.
+  Refusal refusal() const { return {reason_}; }
 
  private:
   std::optional<T> value_;
   std::string reason_;
 };
+
+// What a fallible call that makes nothing returns: done, or its reason.
+struct Done {};
+using Outcome = Checked<Done>;
 
 }  // namespace tolvane

@@ -26,23 +26,22 @@ constexpr uint32_t kBitmapHeaderBytes = 40;
 constexpr size_t kMostAddedBytes = 256 * 4 + kMaxSide * kMaxSide / 8;
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
 
-// The whole file, up to kMaxFileBytes; nullopt with the reason when it cannot be read.
-std::optional<std::string> ReadInputFile(const std::string& path, std::string& reason) {
+// The whole file, up to kMaxFileBytes; the reason when it cannot be read.
+Checked<std::string> ReadInputFile(const std::string& path) {
   errno = 0;
   const int fd = OpenRegularFile(path);
   if (fd < 0) {
     const int error = errno;
-    reason = DanglingLinkProblem(path);
+    std::string reason = DanglingLinkProblem(path);
     if (reason.empty()) reason = error == 0 ? "not a regular file" : std::strerror(error);
-    return std::nullopt;
+    return Refusal{reason};
   }
   struct stat info {};
   fstat(fd, &info);
   if (static_cast<unsigned long long>(info.st_size) > IconFile::kMaxFileBytes) {
     close(fd);
-    reason = "the file holds " + std::to_string(info.st_size) + " bytes; icons larger than " +
-             std::to_string(IconFile::kMaxFileBytes >> 20) + " MiB are not read";
-    return std::nullopt;
+    return Refusal{"the file holds " + std::to_string(info.st_size) + " bytes; icons larger than " +
+                   std::to_string(IconFile::kMaxFileBytes >> 20) + " MiB are not read"};
   }
   std::string bytes(static_cast<size_t>(info.st_size), '\0');
   size_t filled = 0;
@@ -50,9 +49,9 @@ std::optional<std::string> ReadInputFile(const std::string& path, std::string& r
     const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      reason = std::strerror(errno);
+      Refusal failed{std::strerror(errno)};
       close(fd);
-      return std::nullopt;
+      return failed;
     }
     if (got == 0) break;
     filled += static_cast<size_t>(got);
@@ -369,23 +368,16 @@ IconFile::IconFile(IconFile&&) noexcept = default;
 IconFile& IconFile::operator=(IconFile&&) noexcept = default;
 IconFile::~IconFile() = default;
 
-std::optional<IconFile> IconFile::Open(const std::string& path, std::string* reason) {
-  std::string problem;
-  std::optional<std::string> bytes = ReadInputFile(path, problem);
-  if (!bytes) {
-    if (reason) *reason = problem;
-    return std::nullopt;
-  }
-  return FromBytes(*bytes, reason);
+Checked<IconFile> IconFile::Open(const std::string& path) {
+  const Checked<std::string> bytes = ReadInputFile(path);
+  if (!bytes) return bytes.refusal();
+  return FromBytes(*bytes);
 }
 
-std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* reason) {
-  const auto fail = [reason](std::string problem) -> std::optional<IconFile> {
-    if (reason) *reason = std::move(problem);
-    return std::nullopt;
-  };
+Checked<IconFile> IconFile::FromBytes(std::string_view file) {
+  const auto fail = [](std::string problem) { return Refusal{std::move(problem)}; };
   if (file.starts_with(kPngSignature) && file.size() <= kMaxFileBytes) {
-    std::optional<IconFile> icon = FromBytes(IconAroundPng(file), reason);
+    Checked<IconFile> icon = FromBytes(IconAroundPng(file));
     if (icon) icon->state_->fromPng = true;
     return icon;
   }
@@ -454,7 +446,7 @@ std::optional<IconFile> IconFile::FromBytes(std::string_view file, std::string* 
     state->plain = std::make_unique<MemoryContainer>(copy, 0);
     if (needMaskAlpha) state->maskAlpha = std::make_unique<MemoryContainer>(copy, ICO_MAKEALPHA);
   }
-  return IconFile(std::move(state));
+  return Checked<IconFile>(IconFile(std::move(state)));
 }
 
 int IconFile::ImageCount() const { return state_->directoryCount; }
@@ -498,11 +490,8 @@ std::string IconFile::Problem(int index) const {
   return check.entry && state_->pageOf[checkIndex] >= 0 ? std::string() : check.problem;
 }
 
-ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
-  const auto fail = [reason](std::string problem) {
-    if (reason) *reason = std::move(problem);
-    return ImageHandle();
-  };
+Checked<ImageHandle> IconFile::DecodeImage(int index) const {
+  const auto fail = [](std::string problem) { return Refusal{std::move(problem)}; };
   if (std::string problem = Problem(index); !problem.empty()) return fail(std::move(problem));
   const int checkIndex = state_->checkOf[index];
   const CheckedEntry& entry = *state_->checks[checkIndex].entry;
@@ -525,7 +514,7 @@ ImageHandle IconFile::DecodeImage(int index, std::string* reason) const {
     return fail(std::string(entry.png ? "PNG" : "bitmap") + " image that does not decode");
   image = WithLayout555(std::move(image));
   if (!image) return fail("not enough memory");
-  return image;
+  return Checked<ImageHandle>(std::move(image));
 }
 
 }  // namespace tolvane

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/checked.h"
 #include "engine/core/image_handle.h"
 
 namespace tolvane {
@@ -29,11 +30,10 @@ class IconFile {
   // Files larger than this are not read: real icons are far smaller.
   static constexpr size_t kMaxFileBytes = 64u << 20;
 
-  // Reads and checks a file; nullopt when it cannot be read or its header or
-  // directory is not that of an icon or a cursor, with the reason in `reason` when one
-  // is given.
-  static std::optional<IconFile> Open(const std::string& path, std::string* reason = nullptr);
-  static std::optional<IconFile> FromBytes(std::string_view bytes, std::string* reason = nullptr);
+  // Reads and checks a file; the reason when it cannot be read or its header or
+  // directory is not that of an icon or a cursor.
+  static Checked<IconFile> Open(const std::string& path);
+  static Checked<IconFile> FromBytes(std::string_view bytes);
 
   IconFile(IconFile&&) noexcept;
   IconFile& operator=(IconFile&&) noexcept;
@@ -73,9 +73,8 @@ class IconFile {
   // Decodes one image. An image below 32 bits whose mask marks no pixel transparent
   // comes at its own depth; one whose mask marks any pixel comes as 32 bits with the
   // mask as alpha; a 32-bit image whose alpha is 0 everywhere takes its alpha from the
-  // mask. Empty when the entry is malformed or does not decode, with the check it
-  // failed in `reason` when one is given.
-  ImageHandle DecodeImage(int index, std::string* reason = nullptr) const;
+  // mask. The check it failed when the entry is malformed or does not decode.
+  Checked<ImageHandle> DecodeImage(int index) const;
 
  private:
   struct State;

@@ -57,7 +57,10 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
   };
   for (const InputEntry& input : inputs) note(input.path);
   if (!plan.watermarkPicturePath.empty()) note(plan.watermarkPicturePath);
-  folder_ = OutputFolder::Open(plan.output.outputFolder, folderProblem_);
+  if (Checked<OutputFolder> opened = OutputFolder::Open(plan.output.outputFolder))
+    folder_ = std::move(*opened);
+  else
+    folderProblem_ = opened.reason();
   if (folder_ && !plan.dryRun) FolderOf(plan.output.outputFolder);
 }
 
@@ -65,7 +68,7 @@ const OpenedFolder& RunCommitter::FolderOf(const std::string& path) {
   std::string relative = folder_ ? folder_->PlaceOf(path).folder : std::string();
   if (openFolderName_ && *openFolderName_ == relative) return openFolder_;
   if (!folder_) {
-    openFolder_ = {.error = ENOENT, .reason = folderProblem_};
+    openFolder_ = {.missing = true, .reason = folderProblem_};
   } else {
     openFolder_ = folder_->OpenFolder(relative, !plan_.dryRun);
     if (openFolder_.fd && !plan_.dryRun && sweptFolders_.insert(relative).second)
@@ -89,31 +92,27 @@ bool RunCommitter::TakenByRun(const std::string& path,
          writtenNames_.contains(path);
 }
 
-RunCommitter::Claim RunCommitter::ClaimName(RenderedImage& image, const std::string& path,
-                                            Holder& holder, std::string& reason) {
+Checked<RunCommitter::Claim> RunCommitter::ClaimName(RenderedImage& image, const std::string& path,
+                                                     Holder& holder) {
   holder = {};
   if (const auto& hook = CommitHook()) hook(path);
   const OpenedFolder& folder = FolderOf(path);
   if (!folder.fd) {
     // A dry run finds every name in a folder that is not there yet free.
-    if (plan_.dryRun && folder.error == ENOENT && folder_) return Claim::Free;
-    reason = folder.reason;
-    return Claim::Failed;
+    if (plan_.dryRun && folder.missing && folder_) return Claim::Free;
+    return Refusal{folder.reason};
   }
   const std::string name = NameOf(path);
-  const int error = plan_.dryRun ? (Exists(folder.fd.get(), name) ? EEXIST : 0)
-                                 : image.file.MoveToFreeName(folder.fd.get(), name);
-  if (error == 0) return Claim::Free;
-  if (error != EEXIST) {
-    reason = "cannot write " + path + ": " + std::strerror(error);
-    return Claim::Failed;
-  }
+  const Checked<bool> moved = plan_.dryRun ? Checked<bool>(!Exists(folder.fd.get(), name))
+                                           : image.file.MoveToFreeName(folder.fd.get(), name, path);
+  if (!moved) return moved.refusal();
+  if (*moved) return Claim::Free;
   holder = {IdentityIn(folder.fd.get(), name), IsInput(folder.fd.get(), path)};
   return Claim::Taken;
 }
 
-bool RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names,
-                              FileOutcome& outcome, std::string& reason) {
+Outcome RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names,
+                                 FileOutcome& outcome) {
   FileContext context = ContextOf(plan_, run_.counters, file.job.entry);
   // The render named the images under the counters it assumed.
   const bool namesHold = file.job.convertedBefore == converted_;
@@ -123,10 +122,7 @@ bool RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names
     context.image.outputHeight = image.height;
     ImageNames named{.outputPath = image.outputPath, .wanted = image.wanted};
     if (!namesHold) named = NameImage(context, file.tagged, image.number);
-    if (!named.problem.empty()) {
-      reason = named.problem;
-      return false;
-    }
+    if (!named.problem.empty()) return Refusal{named.problem};
     const std::string& wanted = named.wanted;
     NamedOutput output{.imageNumber = image.number + 1};
     std::string name = wanted;
@@ -134,8 +130,9 @@ bool RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names
     for (int number = 2;; name = NumberedPath(wanted, number++)) {
       if (TakenByRun(name, names)) continue;
       Holder holder;
-      claim = ClaimName(image, name, holder, reason);
-      if (claim == Claim::Failed) return false;
+      const Checked<Claim> claimed = ClaimName(image, name, holder);
+      if (!claimed) return claimed.refusal();
+      claim = *claimed;
       if (claim == Claim::Free) break;
       // The same file as an output of the run under another name (a link, a file
       // system that ignores case) takes a number like the output itself.
@@ -152,20 +149,16 @@ bool RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& names
     if (name != wanted) output.wanted = wanted;
     else output.wantedExists = false;
     outcome.outputs.push_back(output);
-    if (output.refused) {
-      reason = "its output " + name + " would replace a file this run reads";
-      return false;
-    }
+    if (output.refused) return Refusal{"its output " + name + " would replace a file this run reads"};
     const bool placed = claim == Claim::Free && !plan_.dryRun;
     if (placed) Record(name, image.file.Identity());
     names.push_back({name, claim == Claim::Free, placed, output.kept});
     outcome.outputPath = file.tagged ? named.outputPath : name;
   }
-  return true;
+  return Done{};
 }
 
-bool RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names,
-                                 std::string& reason) {
+Outcome RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
     ChosenName& chosen = names[i];
     if (chosen.placed || chosen.kept) continue;
@@ -177,8 +170,7 @@ bool RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& na
         Record(chosen.path, std::nullopt);
         continue;
       }
-      reason = folder.reason;
-      return false;
+      return Refusal{folder.reason};
     }
     const std::string name = NameOf(chosen.path);
     if (plan_.dryRun) {
@@ -187,16 +179,14 @@ bool RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& na
     }
     // The file to replace is looked at again as it is now: an input put in its place
     // since the name was claimed is not replaced either.
-    if (IsInput(folder.fd.get(), chosen.path)) {
-      reason = "its output " + chosen.path + " would replace a file this run reads";
-      return false;
-    }
+    if (IsInput(folder.fd.get(), chosen.path))
+      return Refusal{"its output " + chosen.path + " would replace a file this run reads"};
     TempFile& image = file.images[i].file;
-    if (!image.MoveTo(folder.fd.get(), name, chosen.path, reason)) return false;
+    if (Outcome moved = image.MoveTo(folder.fd.get(), name, chosen.path); !moved) return moved;
     chosen.placed = true;
     Record(chosen.path, image.Identity());
   }
-  return true;
+  return Done{};
 }
 
 void RunCommitter::Record(const std::string& path, const std::optional<FileIdentity>& identity) {
@@ -254,8 +244,11 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
     outcome.readAsIcon = file.readAsIcon;
     outcome.libraryMessages = std::move(file.libraryMessages);
     reason = folder_ ? file.failure : folderProblem_;
-    outcome.converted = reason.empty() && ClaimNames(file, names, outcome, reason) &&
-                        MoveIntoPlace(file, names, reason);
+    Outcome committed = Refusal{reason};
+    if (reason.empty()) committed = ClaimNames(file, names, outcome);
+    if (committed) committed = MoveIntoPlace(file, names);
+    reason = committed.reason();
+    outcome.converted = static_cast<bool>(committed);
   } catch (const std::bad_alloc&) {
     outcome.converted = false;
     reason = "not enough memory";

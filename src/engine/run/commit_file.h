@@ -74,16 +74,13 @@ class RunCommitter {
   enum class Claim : uint8_t {
     Free,    // nothing had it: in a real run the image has it now
     Taken,   // something has it
-    Failed,  // the name cannot be had
   };
 
   // Names the file's images in order, each also in `outcome`. An image whose name is
   // free gets it at once, so that looking and taking are one step; one whose name holds
   // a file from before the run gets it in MoveIntoPlace, once every name is known to be
-  // allowed. False with the reason when a name would replace a file the run reads or
-  // cannot be had.
-  bool ClaimNames(RenderedFile& file, std::vector<ChosenName>& names, FileOutcome& outcome,
-                  std::string& reason);
+  // allowed. The reason when a name would replace a file the run reads or cannot be had.
+  Outcome ClaimNames(RenderedFile& file, std::vector<ChosenName>& names, FileOutcome& outcome);
   // What has a name that is taken: its identity (links followed), and whether it is a
   // file the run reads.
   struct Holder {
@@ -91,13 +88,12 @@ class RunCommitter {
     bool input = false;
   };
   // Gives `image` the name `path` when nothing has it (a dry run only looks); what has
-  // it when something does.
-  Claim ClaimName(RenderedImage& image, const std::string& path, Holder& holder,
-                  std::string& reason);
+  // it when something does; the reason when the name cannot be had.
+  Checked<Claim> ClaimName(RenderedImage& image, const std::string& path, Holder& holder);
   bool TakenByRun(const std::string& path, const std::vector<ChosenName>& chosen) const;
   // Moves the images whose names hold files from before the run over them (a dry run
   // moves nothing), and records every name as taken by the run.
-  bool MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names, std::string& reason);
+  Outcome MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names);
   // The folder of `path`, opened below the output folder (created in a real run); a
   // folder met the first time in a real run is cleared of stale temporary files. The
   // folder stays open while the file is committed (its images mostly share one) and

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/run/output_naming.h"
+#include "engine/run/filename_mask.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
 #include "text/string_util.h"

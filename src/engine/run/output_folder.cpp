@@ -47,12 +47,9 @@ std::string OutputFolderProblem(const std::string& path) {
   return {};
 }
 
-std::optional<OutputFolder> OutputFolder::Open(const std::string& path, std::string& reason) {
+Checked<OutputFolder> OutputFolder::Open(const std::string& path) {
   UniqueFd fd(open(path.c_str(), kFolderFlags));
-  if (!fd) {
-    reason = "cannot open the output folder " + path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (!fd) return Refusal{"cannot open the output folder " + path + ": " + std::strerror(errno)};
   return OutputFolder(path, std::move(fd));
 }
 
@@ -70,7 +67,7 @@ OpenedFolder OutputFolder::OpenFolder(std::string_view relative, bool create) co
   const auto fail = [&](const std::string& prefix, int error) {
     const std::string folder = path_ + prefix;
     out.fd.reset();
-    out.error = error;
+    out.missing = error == ENOENT;
     if (error == EXDEV)
       out.reason = "the folder " + folder + " is a link that leads out of the output folder";
     else if (error == ELOOP)

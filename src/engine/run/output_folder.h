@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/checked.h"
 #include "platform/unique_fd.h"
 
 namespace tolvane {
@@ -19,16 +20,16 @@ std::string OutputFolderProblem(const std::string& path);
 
 // A folder below the output folder, opened, or why it could not be.
 struct OpenedFolder {
-  UniqueFd fd{};        // an O_PATH descriptor of the folder
-  int error = 0;        // ENOENT when it is missing (and was not to be created)
+  UniqueFd fd{};         // an O_PATH descriptor of the folder
+  bool missing = false;  // it is not there (and was not to be created)
   std::string reason{};
 };
 
 class OutputFolder {
  public:
   // Opens `path` (ending in "/"), through whatever links the path itself holds: the user
-  // named it. Nullopt with the reason when it is no folder that can be opened.
-  static std::optional<OutputFolder> Open(const std::string& path, std::string& reason);
+  // named it. The reason when it is no folder that can be opened.
+  static Checked<OutputFolder> Open(const std::string& path);
 
   const std::string& path() const { return path_; }
   int descriptor() const { return fd_.get(); }

@@ -10,22 +10,6 @@ namespace {
 
 constexpr std::string_view kDefaultMask = "%filename%.%ext%";
 
-// Why `name` cannot be a path below the output folder; empty when it can: it must not
-// begin with "/", and every part between two "/" must hold something other than "."
-// and "..", so that a name never leaves the folder or names a folder.
-std::string RelativeNameProblem(std::string_view name) {
-  if (name.starts_with('/')) return "is an absolute path";
-  size_t start = 0;
-  while (true) {
-    const size_t end = std::min(name.find('/', start), name.size());
-    const std::string_view part = name.substr(start, end - start);
-    if (part == "..") return "would leave the output folder";
-    if (part.empty() || part == ".") return "does not name a file";
-    if (end == name.size()) return {};
-    start = end + 1;
-  }
-}
-
 }  // namespace
 
 std::string ExpandMask(const FileContext& context) {
@@ -62,15 +46,6 @@ std::string TaggedPath(const std::string& path, std::string_view extension, int 
   const size_t at = hasEnding ? path.size() - ending.size() : path.size();
   return path.substr(0, at) + "[" + std::to_string(number) + "]" + path.substr(at);
 }
-
-std::string MaskProblem(std::string_view mask) {
-  if (mask.empty()) return {};
-  if (mask.size() >= kMaxMaskBytes)
-    return "is longer than " + std::to_string(kMaxMaskBytes - 1) + " bytes";
-  return RelativeNameProblem(mask);
-}
-
-bool IsUsableMask(std::string_view mask) { return MaskProblem(mask).empty(); }
 
 ImageNames NameImage(const FileContext& context, bool tagged, int number) {
   const std::string name = ExpandMask(context);

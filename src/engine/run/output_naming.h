@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/run/file_context.h"
+#include "engine/run/filename_mask.h"
 #include "engine/steps/name_tokens.h"
 
 namespace tolvane {
@@ -22,15 +23,6 @@ bool NameDependsOnImage(const FileContext& context);
 // value may itself bring in a later token, which is then replaced too. One clock
 // reading serves all date tokens. A "/" in the mask makes subfolders.
 std::string ExpandMask(const FileContext& context);
-
-// Whether a `Filename Mask` can name files inside the output folder, whatever its
-// tokens become: empty (the default), or a relative path of at most kMaxMaskBytes - 1
-// bytes whose every "/"-separated part holds something other than "." and "..".
-inline constexpr size_t kMaxMaskBytes = 4096;
-bool IsUsableMask(std::string_view mask);
-// Why IsUsableMask refuses a mask ("is an absolute path", "would leave the output
-// folder", "does not name a file", "is longer than ..."); empty when it does not.
-std::string MaskProblem(std::string_view mask);
 
 // The folder an input's outputs land in: the output folder, then the input's subfolder
 // when `Keep Subfolders` is on.

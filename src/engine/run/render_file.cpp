@@ -32,14 +32,10 @@ enum class RenderTarget : uint8_t {
 
 // Image `number` of the file named under the job's counters, on the render's thread, so
 // that the committer need not; it names the image again only when the job's counters
-// turn out not to hold. Nullopt with `why` when the name leaves the output folder.
-std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int number,
-                                   std::string& why) {
+// turn out not to hold. The reason when the name leaves the output folder.
+Checked<RenderedImage> Named(const FileContext& file, bool tagged, int number) {
   ImageNames names = NameImage(file, tagged, number);
-  if (!names.problem.empty()) {
-    why = std::move(names.problem);
-    return std::nullopt;
-  }
+  if (!names.problem.empty()) return Refusal{std::move(names.problem)};
   return RenderedImage{.number = number,
                        .file = {},
                        .width = file.image.outputWidth,
@@ -50,7 +46,7 @@ std::optional<RenderedImage> Named(const FileContext& file, bool tagged, int num
 }
 
 // Runs one decoded image through the chain and writes it into a temporary file in
-// `folder`; nullopt with `why` when a step or the save fails.
+// `folder`; the reason when a step or the save fails.
 class ImageRender {
  public:
   // `outputFolder` is used only for a render into files, of which the first
@@ -67,29 +63,28 @@ class ImageRender {
         grant_(grant),
         grantedMemory_(grant ? grant->memory() : 0) {}
 
-  std::optional<RenderedImage> Render(ImageHandle image, int number, std::string& why) {
+  Checked<RenderedImage> Render(ImageHandle image, int number) {
     FileContext file = ContextOf(plan_, job_.counters, job_.entry);
     const auto sourceDepth = static_cast<int32_t>(image.bpp());
     // The watermark text may name the output size and depth, so they are known before
     // the steps that do not change the size.
-    const auto settle = [&](const ImageHandle& resized, StepContext& context, std::string& reason) {
+    const auto settle = [&](const ImageHandle& resized, StepContext& context) -> Outcome {
       const OutputFormat& format = context.format;
-      if (format.maxSide != 0 && (resized.width() > format.maxSide || resized.height() > format.maxSide)) {
-        reason = SizeText(resized.width(), resized.height()) + " pixels is larger than " +
-                 plan_.output.outputExtension + " can store (" + std::to_string(format.maxSide) +
-                 " a side)";
-        return false;
-      }
+      if (format.maxSide != 0 && (resized.width() > format.maxSide || resized.height() > format.maxSide))
+        return Refusal{SizeText(resized.width(), resized.height()) + " pixels is larger than " +
+                       plan_.output.outputExtension + " can store (" +
+                       std::to_string(format.maxSide) + " a side)"};
       context.outputWidth = static_cast<int32_t>(resized.width());
       context.outputHeight = static_cast<int32_t>(resized.height());
       context.outputDepth = OutputDepthOf(plan_.output, sourceDepth);
-      return true;
+      return Done{};
     };
-    image = RunChain(std::move(image), plan_.steps, file.image, settle, why);
-    if (!image) return std::nullopt;
+    Checked<ImageHandle> result = RunChain(std::move(image), plan_.steps, file.image, settle);
+    if (!result) return result.refusal();
+    image = *std::move(result);
 
-    std::optional<RenderedImage> rendered = Named(file, tagged_, number, why);
-    if (!rendered) return std::nullopt;
+    Checked<RenderedImage> rendered = Named(file, tagged_, number);
+    if (!rendered) return rendered;
     if (target_ == RenderTarget::Memory) rendered->image = std::move(image);
     if (target_ != RenderTarget::Files) return rendered;
     // The temporary file goes beside the output, in the folders that the kept
@@ -100,31 +95,26 @@ class ImageRender {
       folderName_ = place.folder;
     }
     const OpenedFolder& folder = folder_;
-    if (!folder.fd) return Failed(folder.reason, why);
-    std::optional<TempFile> temp = TempFile::InMemory(job_.entry.path);
+    if (!folder.fd) return Refusal{folder.reason};
+    Checked<TempFile> temp = TempFile::InMemory(job_.entry.path);
     if (descriptors_ > 0) {
       --descriptors_;
-      temp = TempFile::Create(folder.fd.get(), outputFolder_->path() + place.folder,
-                              job_.entry.path, why);
+      temp = TempFile::Create(folder.fd.get(), outputFolder_->path() + place.folder, job_.entry.path);
     }
-    if (!temp) return std::nullopt;
-    if (!SaveImage(image, {plan_.output.format, plan_.output.saveFlags, plan_.exactPalette}, *temp, why)) return std::nullopt;
+    if (!temp) return temp.refusal();
+    const Encoding encoding{plan_.output.format, plan_.output.saveFlags, plan_.exactPalette};
+    if (Outcome saved = SaveImage(image, encoding, *temp); !saved) return saved.refusal();
     // Images waiting in memory hold it until the commit: the file's share grows by them
     // before the next image is begun.
     heldBytes_ += static_cast<int64_t>(temp->HeldBytes());
     if (grant_ && temp->Held() &&
         !job_.budget->Grow(*grant_, job_.index, grantedMemory_ + heldBytes_, grant_->descriptors()))
-      return Failed("the run was stopped", why);
-    rendered->file = std::move(*temp);
+      return Refusal{"the run was stopped"};
+    rendered->file = *std::move(temp);
     return rendered;
   }
 
  private:
-  static std::nullopt_t Failed(std::string reason, std::string& why) {
-    why = std::move(reason);
-    return std::nullopt;
-  }
-
   const ConversionPlan& plan_;
   const RenderJob& job_;
   const OutputFolder* outputFolder_;
@@ -190,8 +180,18 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   }
   const int64_t reading = ReadingMemory(std::max<long long>(RegularFileSize(entry.path), 0));
   if (!Admit(out, reading, 0)) return;
-  std::optional<IconFile> icon = IconFile::Open(entry.path, &out.failure);
-  if (!icon) return;
+  // Reads the icon into `icon`; false with the file's failure when it cannot be read.
+  const auto openIcon = [&](std::optional<IconFile>& icon) {
+    Checked<IconFile> opened = IconFile::Open(entry.path);
+    if (!opened) {
+      out.failure = opened.reason();
+      return false;
+    }
+    icon = *std::move(opened);
+    return true;
+  };
+  std::optional<IconFile> icon;
+  if (!openIcon(icon)) return;
   out.readAsIcon = icon->ReadFromPng();
   const int count = icon->ImageCount();
   std::vector<ImageRank> ranks;
@@ -237,9 +237,9 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     icon.reset();
     out.grant.Release();
     if (!Admit(out, memory, descriptors)) return;
-    icon = IconFile::Open(entry.path, &out.failure);
-    if (!icon || icon->ImageCount() != count) {
-      if (icon) out.failure = "it changed while it was converted";
+    if (!openIcon(icon)) return;
+    if (icon->ImageCount() != count) {
+      out.failure = "it changed while it was converted";
       return;
     }
   }
@@ -247,8 +247,12 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   // A run holds its output folder open; a render on its own opens it when it writes.
   std::optional<OutputFolder> ownFolder;
   if (!out.job.outputFolder && target == RenderTarget::Files) {
-    ownFolder = OutputFolder::Open(plan.output.outputFolder, out.failure);
-    if (!ownFolder) return;
+    Checked<OutputFolder> opened = OutputFolder::Open(plan.output.outputFolder);
+    if (!opened) {
+      out.failure = opened.reason();
+      return;
+    }
+    ownFolder = *std::move(opened);
   }
   const OutputFolder* outputFolder = ownFolder ? &*ownFolder : out.job.outputFolder;
   ImageRender render(plan, out.job, outputFolder, out.tagged, target,
@@ -257,15 +261,22 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     const int number = chosen[i];
     std::string why;
     std::optional<RenderedImage> image;
+    // Keeps what a step gave, or why it failed.
+    const auto take = [&](Checked<RenderedImage> result) {
+      if (result) image = *std::move(result);
+      else why = result.reason();
+    };
     if (onlyChecks) {
       why = icon->Problem(number);
-      if (why.empty()) image = Named(unrendered, out.tagged, number, why);
+      if (why.empty()) take(Named(unrendered, out.tagged, number));
     } else if (!CanAllocate(static_cast<size_t>(imageMemory[i]))) {
       // The image libraries do not all survive an allocation that fails halfway: an
       // image whose copies cannot be had is not begun.
       why = "not enough memory";
-    } else if (ImageHandle decoded = icon->DecodeImage(number, &why)) {
-      image = render.Render(std::move(decoded), number, why);
+    } else if (Checked<ImageHandle> decoded = icon->DecodeImage(number)) {
+      take(render.Render(*std::move(decoded), number));
+    } else {
+      why = decoded.reason();
     }
     // A library that ran out of memory says so, or fails with no more than an empty
     // result: then the memory the image needs is looked for again.

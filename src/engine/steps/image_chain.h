@@ -7,6 +7,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "engine/core/checked.h"
 #include "engine/steps/apply_color_correction.h"
 #include "engine/steps/apply_dither.h"
 #include "engine/steps/apply_flip.h"
@@ -70,24 +71,28 @@ constexpr bool ChangesSize() {
 
 // Runs the image through every step in order. Once the steps that change the size have
 // run, `settle(image, context)` fixes the output size and depth in the context (the
-// steps after read them), or refuses the image with its reason. Empty with `why` at the
+// steps after read them), or refuses the image with its reason. The reason of the
 // first step that fails.
 template <typename Settle>
-ImageHandle RunChain(ImageHandle image, const StepOptions& options, StepContext& context,
-                     Settle&& settle, std::string& why) {
+Checked<ImageHandle> RunChain(ImageHandle image, const StepOptions& options, StepContext& context,
+                              Settle&& settle) {
   bool settled = false;
+  Refusal failure;
   const bool ran = ImageChain::Each([&]<typename Step>() {
     if (!ChangesSize<Step>() && !settled) {
       settled = true;
-      if (!settle(image, context, why)) return false;
+      if (Outcome fits = settle(image, context); !fits) {
+        failure = fits.refusal();
+        return false;
+      }
     }
     image = Step::Apply(std::move(image), OptionsOf<Step>(options), context);
     if (image) return true;
-    why = StepFailure<Step>(context);
+    failure = {StepFailure<Step>(context)};
     return false;
   });
-  if (!ran) image = ImageHandle();
-  return image;
+  if (!ran) return failure;
+  return Checked<ImageHandle>(std::move(image));
 }
 
 }  // namespace tolvane

@@ -25,8 +25,7 @@ struct RleEnd {
 
 // Walks an RLE8 stream from `at` and finds its end-of-bitmap marker. The stream must
 // stay inside the image: no row wider than `width`, no more than `height` rows.
-std::optional<RleEnd> FindRleEnd(std::string_view bytes, size_t at, uint32_t width,
-                                 uint32_t height, std::string& reason) {
+Checked<RleEnd> FindRleEnd(std::string_view bytes, size_t at, uint32_t width, uint32_t height) {
   uint64_t x = 0;
   uint64_t row = 0;
   size_t previous = std::string_view::npos;  // where the marker before this one started
@@ -52,37 +51,29 @@ std::optional<RleEnd> FindRleEnd(std::string_view bytes, size_t at, uint32_t wid
       at += code + (code & 1);  // absolute run, padded to a 16-bit boundary
       x += code;
     }
-    if (x > width || row > height) {
-      reason = "the RLE8 pixel data runs outside the image";
-      return std::nullopt;
-    }
+    if (x > width || row > height) return Refusal{"the RLE8 pixel data runs outside the image"};
     previous = start;
   }
-  reason = "the RLE8 pixel data has no end-of-bitmap marker";
-  return std::nullopt;
+  return Refusal{"the RLE8 pixel data has no end-of-bitmap marker"};
 }
 
 }  // namespace
 
-bool RepairBmpRle(EncodedBytes& file, std::string& reason) {
+Outcome RepairBmpRle(EncodedBytes& file) {
   const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-  if (bytes.size() < kFileHeaderBytes + kInfoHeaderBytes || bytes.substr(0, 2) != "BM") {
-    reason = "not a bitmap file";
-    return false;
-  }
-  if (ReadU32(bytes, kCompressionField) != kRle8) return true;
+  if (bytes.size() < kFileHeaderBytes + kInfoHeaderBytes || bytes.substr(0, 2) != "BM")
+    return Refusal{"not a bitmap file"};
+  if (ReadU32(bytes, kCompressionField) != kRle8) return Done{};
   const uint32_t pixelOffset = ReadU32(bytes, kPixelOffsetField);
   const auto width = static_cast<int32_t>(ReadU32(bytes, kWidthField));
   const auto height = static_cast<int32_t>(ReadU32(bytes, kHeightField));
   // RLE bitmaps are always stored bottom-up, so the height is positive.
   if (pixelOffset < kFileHeaderBytes + kInfoHeaderBytes || pixelOffset > bytes.size() ||
-      width <= 0 || height <= 0) {
-    reason = "the bitmap header is malformed";
-    return false;
-  }
-  const std::optional<RleEnd> end = FindRleEnd(bytes, pixelOffset, static_cast<uint32_t>(width),
-                                               static_cast<uint32_t>(height), reason);
-  if (!end) return false;
+      width <= 0 || height <= 0)
+    return Refusal{"the bitmap header is malformed"};
+  const Checked<RleEnd> end =
+      FindRleEnd(bytes, pixelOffset, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  if (!end) return end.refusal();
   // The end-of-bitmap marker closes the last row itself; keep nothing after it.
   const size_t markerAt = end->lastLineEnded ? end->endOfBitmap - 2 : end->endOfBitmap;
   file.resize(markerAt);
@@ -90,23 +81,21 @@ bool RepairBmpRle(EncodedBytes& file, std::string& reason) {
   file.push_back(1);
   PutU32(file, kFileSizeField, static_cast<uint32_t>(file.size()));
   PutU32(file, kImageSizeField, static_cast<uint32_t>(file.size() - pixelOffset));
-  return true;
+  return Done{};
 }
 
-bool WriteBmp(const ImageHandle& image, int saveFlags, std::FILE* out, std::string& reason) {
-  if (!image) {
-    reason = "no image to write";
-    return false;
-  }
+Outcome WriteBmp(const ImageHandle& image, int saveFlags, std::FILE* out) {
+  if (!image) return Refusal{"no image to write"};
   LibraryMessageCapture capture;
   std::optional<EncodedBytes> encoded = EncodeWithFreeImage(FIF_BMP, image.get(), saveFlags);
   if (!encoded) {
-    reason = ReasonWithMessages("FreeImage cannot encode the bitmap", capture);
+    Refusal refusal{ReasonWithMessages("FreeImage cannot encode the bitmap", capture)};
     capture.PassOn();
-    return false;
+    return refusal;
   }
   capture.PassOn();
-  return RepairBmpRle(*encoded, reason) && WriteEncodedBytes(out, *encoded, reason);
+  if (Outcome repaired = RepairBmpRle(*encoded); !repaired) return repaired;
+  return WriteEncodedBytes(out, *encoded);
 }
 
 }  // namespace tolvane

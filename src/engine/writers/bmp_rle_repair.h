@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/writers/encoded_bytes.h"
+#include "engine/core/checked.h"
 #include "engine/core/image_handle.h"
 
 namespace tolvane {
@@ -18,13 +19,13 @@ namespace tolvane {
 // stream against the image's size, drops the end-of-line marker in front of the
 // end-of-bitmap marker and anything after it, and sets the file-size and image-size
 // fields to the real sizes. Files without RLE8 compression are left as they are.
-// False with a reason when the file or its run-length stream is malformed.
-bool RepairBmpRle(EncodedBytes& file, std::string& reason);
+// The reason when the file or its run-length stream is malformed.
+Outcome RepairBmpRle(EncodedBytes& file);
 
 // Encodes `image` as BMP through FreeImage with its save flags (`BMP_SAVE_RLE` asks for
 // RLE8, which FreeImage applies to 8-bit images only), repairs the RLE output and writes
-// the file to `out`. False with a reason when FreeImage fails, the repair finds a fault
-// or the write fails.
-bool WriteBmp(const ImageHandle& image, int saveFlags, std::FILE* out, std::string& reason);
+// the file to `out`. The reason when FreeImage fails, the repair finds a fault or the
+// write fails.
+Outcome WriteBmp(const ImageHandle& image, int saveFlags, std::FILE* out);
 
 }  // namespace tolvane

@@ -26,16 +26,12 @@ std::optional<EncodedBytes> EncodeWithFreeImage(FREE_IMAGE_FORMAT format, FIBITM
   return encoded;
 }
 
-bool WriteEncodedBytes(std::FILE* out, std::span<const BYTE> bytes, std::string& reason) {
-  if (!out) {
-    reason = "no file to write to";
-    return false;
-  }
+Outcome WriteEncodedBytes(std::FILE* out, std::span<const BYTE> bytes) {
+  if (!out) return Refusal{"no file to write to"};
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return true;
-  reason = std::string("cannot write the file: ") +
-           (errno ? std::strerror(errno) : "short write");
-  return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size()) return Done{};
+  return Refusal{std::string("cannot write the file: ") +
+                 (errno ? std::strerror(errno) : "short write")};
 }
 
 }  // namespace tolvane

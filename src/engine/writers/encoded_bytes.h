@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/checked.h"
+
 namespace tolvane {
 
 using EncodedBytes = std::vector<BYTE>;
@@ -20,7 +22,7 @@ using EncodedBytes = std::vector<BYTE>;
 std::optional<EncodedBytes> EncodeWithFreeImage(FREE_IMAGE_FORMAT format, FIBITMAP* image,
                                                 int flags);
 
-// Writes every byte to `out`; false with a reason when a write fails.
-bool WriteEncodedBytes(std::FILE* out, std::span<const BYTE> bytes, std::string& reason);
+// Writes every byte to `out`; the reason when a write fails.
+Outcome WriteEncodedBytes(std::FILE* out, std::span<const BYTE> bytes);
 
 }  // namespace tolvane

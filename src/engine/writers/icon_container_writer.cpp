@@ -56,21 +56,17 @@ ImageHandle IconLayout(FIBITMAP* image) {
 
 }  // namespace
 
-std::optional<EncodedBytes> IconContainerOf(FIBITMAP* image, std::string& reason) {
+Checked<EncodedBytes> IconContainerOf(FIBITMAP* image) {
   const unsigned width = image ? FreeImage_GetWidth(image) : 0;
   const unsigned height = image ? FreeImage_GetHeight(image) : 0;
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
-    reason = "icons hold images of 1 to 256 pixels a side, not " + std::to_string(width) + "x" +
-             std::to_string(height);
-    return std::nullopt;
-  }
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+    return Refusal{"icons hold images of 1 to 256 pixels a side, not " + std::to_string(width) +
+                   "x" + std::to_string(height)};
   const ImageHandle bitmap = IconLayout(image);
   std::optional<EncodedBytes> bmp;
   if (bitmap) bmp = EncodeWithFreeImage(FIF_BMP, bitmap.get(), 0);
-  if (!bmp || bmp->size() < kBmpFileHeaderBytes + kInfoHeaderBytes) {
-    reason = "FreeImage cannot encode the image as a bitmap";
-    return std::nullopt;
-  }
+  if (!bmp || bmp->size() < kBmpFileHeaderBytes + kInfoHeaderBytes)
+    return Refusal{"FreeImage cannot encode the image as a bitmap"};
   // The entry: the BMP encoding after its file header. A 16-bit image in the 5-5-5
   // layout needs no bit fields, which icon readers do not all take.
   EncodedBytes entry(bmp->begin() + kBmpFileHeaderBytes, bmp->end());
@@ -100,19 +96,20 @@ std::optional<EncodedBytes> IconContainerOf(FIBITMAP* image, std::string& reason
   return file;
 }
 
-bool WriteIcon(const ImageHandle& image, int saveFlags, std::FILE* out, std::string& reason) {
-  if (!image) {
-    reason = "no image to write";
-    return false;
-  }
-  std::optional<EncodedBytes> encoded;
+Outcome WriteIcon(const ImageHandle& image, int saveFlags, std::FILE* out) {
+  if (!image) return Refusal{"no image to write"};
   if (image.bpp() != 16) {
-    // FreeImage's refusal of a size is no news when the container below holds it.
-    const LibraryMessageCapture attempt;
-    encoded = EncodeWithFreeImage(FIF_ICO, image.get(), saveFlags);
+    std::optional<EncodedBytes> encoded;
+    {
+      // FreeImage's refusal of a size is no news when the container below holds it.
+      const LibraryMessageCapture attempt;
+      encoded = EncodeWithFreeImage(FIF_ICO, image.get(), saveFlags);
+    }
+    if (encoded) return WriteEncodedBytes(out, *encoded);
   }
-  if (!encoded) encoded = IconContainerOf(image.get(), reason);
-  return encoded && WriteEncodedBytes(out, *encoded, reason);
+  const Checked<EncodedBytes> container = IconContainerOf(image.get());
+  if (!container) return container.refusal();
+  return WriteEncodedBytes(out, *container);
 }
 
 }  // namespace tolvane

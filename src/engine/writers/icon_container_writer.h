@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/writers/encoded_bytes.h"
+#include "engine/core/checked.h"
 #include "engine/core/image_handle.h"
 
 namespace tolvane {
@@ -18,13 +19,12 @@ namespace tolvane {
 // encoding without its file header, with the height doubled and the AND mask after
 // the pixels, set as FreeImage sets it: wherever a pixel is not fully opaque. 16-bit
 // images are stored in the 5-5-5 layout without bit fields; images that are not plain
-// bitmaps are stored at 32 bits. Sides of 1 to 256 pixels; nullopt with a reason
-// otherwise.
-std::optional<EncodedBytes> IconContainerOf(FIBITMAP* image, std::string& reason);
+// bitmaps are stored at 32 bits. Sides of 1 to 256 pixels; the reason otherwise.
+Checked<EncodedBytes> IconContainerOf(FIBITMAP* image);
 
 // Writes `image` as a one-image icon file to `out`: FreeImage's own icon where it writes
-// one correctly, the container above everywhere else. False with a reason when the
-// image cannot be held or the write fails.
-bool WriteIcon(const ImageHandle& image, int saveFlags, std::FILE* out, std::string& reason);
+// one correctly, the container above everywhere else. The reason when the image cannot
+// be held or the write fails.
+Outcome WriteIcon(const ImageHandle& image, int saveFlags, std::FILE* out);
 
 }  // namespace tolvane

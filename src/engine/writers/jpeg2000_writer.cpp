@@ -129,7 +129,7 @@ void Fill(opj_image_t& image, FIBITMAP* bitmap, Sample sample) {
 }
 
 // The image as OpenJPEG components, with the channels FreeImage would give it.
-OpjImage ComponentsOf(FIBITMAP* bitmap, std::string& reason) {
+Checked<OpjImage> ComponentsOf(FIBITMAP* bitmap) {
   const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
   const unsigned bpp = FreeImage_GetBPP(bitmap);
   OpjImage image;
@@ -142,7 +142,7 @@ OpjImage ComponentsOf(FIBITMAP* bitmap, std::string& reason) {
   } else if (type == FIT_BITMAP && bpp < 24) {
     const ImageHandle colour(FreeImage_IsTransparent(bitmap) ? FreeImage_ConvertTo32Bits(bitmap)
                                                              : FreeImage_ConvertTo24Bits(bitmap));
-    if (colour) return ComponentsOf(colour.get(), reason);
+    if (colour) return ComponentsOf(colour.get());
   } else if (type == FIT_BITMAP && (bpp == 24 || bpp == 32)) {
     // Like FreeImage, every 32-bit image keeps its alpha channel.
     const unsigned step = bpp / 8;
@@ -160,12 +160,11 @@ OpjImage ComponentsOf(FIBITMAP* bitmap, std::string& reason) {
         return static_cast<OPJ_INT32>(sample);
       });
   } else {
-    reason = "JPEG 2000 cannot hold images of " + std::to_string(bpp) + " bits per pixel of type " +
-             std::to_string(static_cast<int>(type));
-    return image;
+    return Refusal{"JPEG 2000 cannot hold images of " + std::to_string(bpp) +
+                   " bits per pixel of type " + std::to_string(static_cast<int>(type))};
   }
-  if (!image) reason = "out of memory";
-  return image;
+  if (!image) return Refusal{"out of memory"};
+  return Checked<OpjImage>(std::move(image));
 }
 
 opj_cparameters_t EncoderParameters(const opj_image_t& image, int saveFlags) {
@@ -179,18 +178,15 @@ opj_cparameters_t EncoderParameters(const opj_image_t& image, int saveFlags) {
   return parameters;
 }
 
-std::optional<EncodedBytes> EncodeWithOpenJpeg(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format,
-                                               int saveFlags, std::string& reason) {
-  const OpjImage image = ComponentsOf(bitmap, reason);
-  if (!image) return std::nullopt;
+Checked<EncodedBytes> EncodeWithOpenJpeg(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int saveFlags) {
+  const Checked<OpjImage> components = ComponentsOf(bitmap);
+  if (!components) return components.refusal();
+  const OpjImage& image = *components;
   opj_cparameters_t parameters = EncoderParameters(*image, saveFlags);
   const std::unique_ptr<opj_codec_t, CodecDestroy> codec(
       opj_create_compress(format == FIF_JP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   const std::unique_ptr<opj_stream_t, StreamDestroy> stream(opj_stream_default_create(OPJ_FALSE));
-  if (!codec || !stream) {
-    reason = "out of memory";
-    return std::nullopt;
-  }
+  if (!codec || !stream) return Refusal{"out of memory"};
   opj_set_warning_handler(codec.get(), OpenJpegWarning, nullptr);
   opj_set_error_handler(codec.get(), OpenJpegError, nullptr);
   OutputBuffer buffer;
@@ -200,11 +196,9 @@ std::optional<EncodedBytes> EncodeWithOpenJpeg(FIBITMAP* bitmap, FREE_IMAGE_FORM
   opj_stream_set_seek_function(stream.get(), SeekInBuffer);
   if (!opj_setup_encoder(codec.get(), &parameters, image.get()) ||
       !opj_start_compress(codec.get(), image.get(), stream.get()) ||
-      !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get())) {
-    reason = "OpenJPEG cannot encode the image";
-    return std::nullopt;
-  }
-  return std::move(buffer.bytes);
+      !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get()))
+    return Refusal{"OpenJPEG cannot encode the image"};
+  return Checked<EncodedBytes>(std::move(buffer.bytes));
 }
 
 // FreeImage takes 1-, 4- and 16-bit images but writes wrong samples for them (their raw
@@ -223,32 +217,27 @@ int Jpeg2000Resolutions(unsigned width, unsigned height) {
   return levels;
 }
 
-bool WriteJpeg2000(const ImageHandle& image, FREE_IMAGE_FORMAT format, int saveFlags,
-                   std::FILE* out, std::string& reason) {
-  if (!image || image.width() == 0 || image.height() == 0) {
-    reason = "no image to write";
-    return false;
-  }
-  if (format != FIF_J2K && format != FIF_JP2) {
-    reason = "not a JPEG 2000 format";
-    return false;
-  }
-  std::optional<EncodedBytes> encoded;
+Outcome WriteJpeg2000(const ImageHandle& image, FREE_IMAGE_FORMAT format, int saveFlags,
+                      std::FILE* out) {
+  if (!image || image.width() == 0 || image.height() == 0) return Refusal{"no image to write"};
+  if (format != FIF_J2K && format != FIF_JP2) return Refusal{"not a JPEG 2000 format"};
   if (FreeImageEncodesFaithfully(image.get())) {
-    // FreeImage's refusal is no news when OpenJPEG then writes the image.
-    const LibraryMessageCapture attempt;
-    encoded = EncodeWithFreeImage(format, image.get(), saveFlags);
-  }
-  if (!encoded) {
-    LibraryMessageCapture capture;
-    encoded = EncodeWithOpenJpeg(image.get(), format, saveFlags, reason);
-    if (!encoded) {
-      reason = ReasonWithMessages(reason, capture);
-      capture.PassOn();
-      return false;
+    std::optional<EncodedBytes> encoded;
+    {
+      // FreeImage's refusal is no news when OpenJPEG then writes the image.
+      const LibraryMessageCapture attempt;
+      encoded = EncodeWithFreeImage(format, image.get(), saveFlags);
     }
+    if (encoded) return WriteEncodedBytes(out, *encoded);
   }
-  return WriteEncodedBytes(out, *encoded, reason);
+  LibraryMessageCapture capture;
+  const Checked<EncodedBytes> encoded = EncodeWithOpenJpeg(image.get(), format, saveFlags);
+  if (!encoded) {
+    Refusal refusal{ReasonWithMessages(encoded.reason(), capture)};
+    capture.PassOn();
+    return refusal;
+  }
+  return WriteEncodedBytes(out, *encoded);
 }
 
 }  // namespace tolvane

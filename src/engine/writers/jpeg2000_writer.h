@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/checked.h"
 #include "engine/core/image_handle.h"
 
 namespace tolvane {
@@ -27,10 +28,9 @@ int Jpeg2000Resolutions(unsigned width, unsigned height);
 // size: palettes are expanded (grey palettes to one grey channel, others to colour,
 // with alpha where the palette has transparency), 16-bit colour becomes 24-bit,
 // 32-bit images keep their alpha channel as FreeImage's do, and 48- and 64-bit images
-// keep 16 bits a channel. Returns false with a reason (what the libraries said
-// included) when the image cannot be held or the write fails; `out` may then hold
-// part of a file.
-bool WriteJpeg2000(const ImageHandle& image, FREE_IMAGE_FORMAT format, int saveFlags,
-                   std::FILE* out, std::string& reason);
+// keep 16 bits a channel. The reason (what the libraries said included) when the image
+// cannot be held or the write fails; `out` may then hold part of a file.
+Outcome WriteJpeg2000(const ImageHandle& image, FREE_IMAGE_FORMAT format, int saveFlags,
+                      std::FILE* out);
 
 }  // namespace tolvane

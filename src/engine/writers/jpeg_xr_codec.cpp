@@ -136,22 +136,16 @@ JpegXrQuality JpegXrQualityFromFlags(int saveFlags) {
   return quality;
 }
 
-bool EncodeJpegXr(const JpegXrRaster& raster, const JpegXrQuality& quality,
-                  std::vector<uint8_t>& file, std::string& reason) {
+Checked<std::vector<uint8_t>> EncodeJpegXr(const JpegXrRaster& raster, const JpegXrQuality& quality) {
   if (raster.width == 0 || raster.height == 0 ||
       raster.stride < StrideFor(raster.format, raster.width) ||
-      raster.rows.size() < raster.stride * raster.height) {
-    reason = "jxrlib: no pixels to encode";
-    return false;
-  }
+      raster.rows.size() < raster.stride * raster.height)
+    return Refusal{"jxrlib: no pixels to encode"};
   JpegXrMemoryStream stream;
   const ERR error = Encode(raster, quality, stream);
-  if (Failed(error) || stream.failed()) {
-    reason = "jxrlib: " + JxrError(stream.failed() ? WMP_errOutOfMemory : error);
-    return false;
-  }
-  file = stream.bytes();
-  return true;
+  if (Failed(error) || stream.failed())
+    return Refusal{"jxrlib: " + JxrError(stream.failed() ? WMP_errOutOfMemory : error)};
+  return stream.bytes();
 }
 
 }  // namespace tolvane

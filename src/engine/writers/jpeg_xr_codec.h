@@ -5,6 +5,8 @@
 // why Debian's FreeImage cannot write JPEG XR.)
 #pragma once
 
+#include "engine/core/checked.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,9 +60,8 @@ struct JpegXrQuality {
 
 JpegXrQuality JpegXrQualityFromFlags(int saveFlags);
 
-// Encodes the raster as a JPEG XR file into `file`. Alpha is always coded losslessly,
-// as a separate plane. Returns false with jxrlib's reason when it fails.
-bool EncodeJpegXr(const JpegXrRaster& raster, const JpegXrQuality& quality,
-                  std::vector<uint8_t>& file, std::string& reason);
+// The raster encoded as a JPEG XR file. Alpha is always coded losslessly, as a
+// separate plane. jxrlib's reason when it fails.
+Checked<std::vector<uint8_t>> EncodeJpegXr(const JpegXrRaster& raster, const JpegXrQuality& quality);
 
 }  // namespace tolvane

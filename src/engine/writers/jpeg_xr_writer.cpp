@@ -111,45 +111,38 @@ std::optional<JpegXrPixelFormat> DirectFormat(FIBITMAP* bitmap) {
   return std::nullopt;
 }
 
-std::optional<JpegXrRaster> RasterOf(FIBITMAP* bitmap, std::string& reason) {
+Checked<JpegXrRaster> RasterOf(FIBITMAP* bitmap) {
   const unsigned bpp = FreeImage_GetBPP(bitmap);
   if (FreeImage_GetImageType(bitmap) == FIT_BITMAP && bpp <= 8) {
     const bool transparent = HasTransparentEntries(bitmap);
     if (!transparent && bpp == 1)
-      if (std::optional<JpegXrRaster> raster = BlackAndWhite(bitmap)) return raster;
+      if (std::optional<JpegXrRaster> raster = BlackAndWhite(bitmap)) return *std::move(raster);
     if (!transparent && IsGreyPalette(bitmap)) return GreyLevels(bitmap);
     const ImageHandle colour(transparent ? FreeImage_ConvertTo32Bits(bitmap)
                                          : FreeImage_ConvertTo24Bits(bitmap));
-    if (!colour) {
-      reason = "cannot expand the palette: out of memory";
-      return std::nullopt;
-    }
-    return RasterOf(colour.get(), reason);
+    if (!colour) return Refusal{"cannot expand the palette: out of memory"};
+    return RasterOf(colour.get());
   }
   if (const std::optional<JpegXrPixelFormat> format = DirectFormat(bitmap))
     return CopiedRows(bitmap, *format);
-  reason = "JPEG XR cannot hold images of " + std::to_string(bpp) + " bits per pixel of type " +
-           std::to_string(static_cast<int>(FreeImage_GetImageType(bitmap)));
-  return std::nullopt;
+  return Refusal{"JPEG XR cannot hold images of " + std::to_string(bpp) + " bits per pixel of type " +
+                 std::to_string(static_cast<int>(FreeImage_GetImageType(bitmap)))};
 }
 
 }  // namespace
 
-bool WriteJpegXr(const ImageHandle& image, int saveFlags, std::FILE* out, std::string& reason) {
-  if (!image || image.width() == 0 || image.height() == 0) {
-    reason = "no image to write";
-    return false;
-  }
-  std::vector<uint8_t> file;
+Outcome WriteJpegXr(const ImageHandle& image, int saveFlags, std::FILE* out) {
+  if (!image || image.width() == 0 || image.height() == 0) return Refusal{"no image to write"};
+  Checked<std::vector<uint8_t>> file = Refusal{};
   try {
-    const std::optional<JpegXrRaster> raster = RasterOf(image.get(), reason);
-    if (!raster || !EncodeJpegXr(*raster, JpegXrQualityFromFlags(saveFlags), file, reason))
-      return false;
+    const Checked<JpegXrRaster> raster = RasterOf(image.get());
+    if (!raster) return raster.refusal();
+    file = EncodeJpegXr(*raster, JpegXrQualityFromFlags(saveFlags));
   } catch (const std::bad_alloc&) {
-    reason = "out of memory";
-    return false;
+    return Refusal{"out of memory"};
   }
-  return WriteEncodedBytes(out, file, reason);
+  if (!file) return file.refusal();
+  return WriteEncodedBytes(out, *file);
 }
 
 }  // namespace tolvane

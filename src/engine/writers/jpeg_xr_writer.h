@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/checked.h"
 #include "engine/core/image_handle.h"
 
 namespace tolvane {
@@ -21,8 +22,8 @@ namespace tolvane {
 // - 24 bits: colour; 32 bits: colour with its alpha channel;
 // - 48 and 64 bits (16 bits a channel, without and with alpha), 96 and 128 bits
 //   (floating point, without and with alpha), 16-bit grey and floating-point grey.
-// Returns false with a reason when the image cannot be held, jxrlib fails or the write
-// fails; `out` may then hold part of a file.
-bool WriteJpegXr(const ImageHandle& image, int saveFlags, std::FILE* out, std::string& reason);
+// The reason when the image cannot be held, jxrlib fails or the write fails; `out` may
+// then hold part of a file.
+Outcome WriteJpegXr(const ImageHandle& image, int saveFlags, std::FILE* out);
 
 }  // namespace tolvane

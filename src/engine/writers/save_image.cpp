@@ -41,25 +41,24 @@ struct Stream {
   }
 };
 
-// Flushes and closes; true only when every write and the close succeeded.
-bool CloseStream(Stream& stream, bool written, std::string& reason) {
+// Flushes and closes; done only when the writer was and every write and the close
+// succeeded.
+Outcome CloseStream(Stream& stream, Outcome written) {
   if (std::fflush(stream.file) != 0 || std::ferror(stream.file)) stream.Note(errno);
   if (std::fclose(stream.file) != 0) stream.Note(errno);
-  if (stream.error != 0) {
-    reason = WriteFailure(stream.error);
-    return false;
-  }
+  if (stream.error != 0) return Refusal{WriteFailure(stream.error)};
   return written;
 }
 
 // Has `write` fill the temporary file through a stream.
 template <typename Write>
-bool WriteThroughStream(TempFile& file, std::string& reason, Write write) {
+Outcome WriteThroughStream(TempFile& file, Write write) {
+  const Checked<std::FILE*> opened = file.OpenStream();
+  if (!opened) return opened.refusal();
   Stream stream;
-  stream.file = file.OpenStream(reason);
-  if (!stream.file) return false;
-  const bool written = write(stream);
-  return CloseStream(stream, written, reason);
+  stream.file = *opened;
+  Outcome written = write(stream);
+  return CloseStream(stream, std::move(written));
 }
 
 // FreeImage's stream callbacks over a Stream.
@@ -182,65 +181,48 @@ std::string Refused(const ImageHandle& image, const Encoding& output) {
 
 }  // namespace
 
-bool SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& file,
-               std::string& reason) {
+Outcome SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& file) {
   const Encoding& output = encoding;
-  const bool exactPalette = encoding.exactPalette;
-  if (!image || !output.format) {
-    reason = "no image to write";
-    return false;
-  }
+  if (!image || !output.format) return Refusal{"no image to write"};
   const int flags = output.saveFlags;
   // The writers of the program's own, each filling the temporary file through a stream.
   const auto writeWith = [&](auto write) {
-    return WriteThroughStream(file, reason,
-                              [&](Stream& stream) { return write(stream.file, reason); });
+    return WriteThroughStream(file, [&](Stream& stream) { return write(stream.file); });
   };
   switch (output.format->route) {
     case SaveRoute::FreeImage:
-      return SaveWithFreeImage(image, output, file, reason);
+      return SaveWithFreeImage(image, output, file);
     case SaveRoute::DevIL:
-      return SaveWithDevIL(image, output, file, reason);
+      return SaveWithDevIL(image, output, file);
     case SaveRoute::Bitmap:
-      if (exactPalette && image.bpp() == 8) return SaveBmpExactPalette(image, output, file, reason);
-      return writeWith([&](std::FILE* out, std::string& why) {
-        return WriteBmp(image, flags, out, why);
-      });
+      if (encoding.exactPalette && image.bpp() == 8) return SaveBmpExactPalette(image, output, file);
+      return writeWith([&](std::FILE* out) { return WriteBmp(image, flags, out); });
     case SaveRoute::JpegXr:
-      return writeWith([&](std::FILE* out, std::string& why) {
-        return WriteJpegXr(image, flags, out, why);
-      });
+      return writeWith([&](std::FILE* out) { return WriteJpegXr(image, flags, out); });
     case SaveRoute::Jpeg2000:
-      return writeWith([&](std::FILE* out, std::string& why) {
-        return WriteJpeg2000(image, static_cast<FREE_IMAGE_FORMAT>(output.format->id), flags, out,
-                             why);
+      return writeWith([&](std::FILE* out) {
+        return WriteJpeg2000(image, static_cast<FREE_IMAGE_FORMAT>(output.format->id), flags, out);
       });
     case SaveRoute::Icon:
-      return writeWith([&](std::FILE* out, std::string& why) {
-        return WriteIcon(image, flags, out, why);
-      });
+      return writeWith([&](std::FILE* out) { return WriteIcon(image, flags, out); });
   }
-  reason = "no writer for " + std::string(output.format->extension);
-  return false;
+  return Refusal{"no writer for " + std::string(output.format->extension)};
 }
 
-bool SaveWithFreeImage(const ImageHandle& image, const Encoding& output, TempFile& file,
-                       std::string& reason) {
+Outcome SaveWithFreeImage(const ImageHandle& image, const Encoding& output, TempFile& file) {
   LibraryMessageCapture capture;
-  const bool saved = WriteThroughStream(file, reason, [&](Stream& stream) {
+  Outcome saved = WriteThroughStream(file, [&](Stream& stream) -> Outcome {
     FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
     if (FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(output.format->id), image.get(), &io,
                                &stream, output.saveFlags))
-      return true;
-    reason = ReasonWithMessages(Refused(image, output), capture);
-    return false;
+      return Done{};
+    return Refusal{ReasonWithMessages(Refused(image, output), capture)};
   });
   capture.PassOn();
   return saved;
 }
 
-bool SaveWithDevIL(const ImageHandle& image, const Encoding& output, TempFile& file,
-                   std::string& reason) {
+Outcome SaveWithDevIL(const ImageHandle& image, const Encoding& output, TempFile& file) {
   const unsigned width = image.width();
   const unsigned height = image.height();
   const unsigned channels = image.bpp() == 32 ? 4 : 3;
@@ -252,7 +234,7 @@ bool SaveWithDevIL(const ImageHandle& image, const Encoding& output, TempFile& f
                              FI_RGBA_BLUE_MASK, FALSE);
   InitialiseImageLibraries();
   LibraryMessageCapture capture;
-  const bool saved = WriteThroughStream(file, reason, [&](Stream& stream) {
+  Outcome saved = WriteThroughStream(file, [&](Stream& stream) -> Outcome {
     const std::lock_guard<std::mutex> guard(DevilMutex());
     ilSetWrite(DevilOpen, DevilClose, DevilPutc, DevilSeek, DevilTell, DevilWrite);
     ilEnable(IL_FILE_OVERWRITE);
@@ -269,24 +251,24 @@ bool SaveWithDevIL(const ImageHandle& image, const Encoding& output, TempFile& f
     }
     devilStream = nullptr;
     PostDevilErrors();
-    if (!written && stream.error == 0) reason = ReasonWithMessages(Refused(image, output), capture);
-    return written;
+    if (written) return Done{};
+    // A failed write of the stream is named when it is closed.
+    return Refusal{stream.error == 0 ? ReasonWithMessages(Refused(image, output), capture) : ""};
   });
   capture.PassOn();
   return saved;
 }
 
-bool SaveBmpExactPalette(const ImageHandle& image, const Encoding& output, TempFile& file,
-                         std::string& reason) {
+Outcome SaveBmpExactPalette(const ImageHandle& image, const Encoding& output, TempFile& file) {
   LibraryMessageCapture capture;
   std::optional<EncodedBytes> bytes = EncodeBmpExactPalette(image.get(), output);
-  if (!bytes) reason = ReasonWithMessages(Refused(image, output), capture);
+  std::string refused;
+  if (!bytes) refused = ReasonWithMessages(Refused(image, output), capture);
   capture.PassOn();
+  if (!bytes) return Refusal{refused};
   // FreeImage's RLE8 stream ends in a way its own reader refuses; the repair mends it.
-  if (!bytes || !RepairBmpRle(*bytes, reason)) return false;
-  return WriteThroughStream(file, reason, [&](Stream& stream) {
-    return WriteEncodedBytes(stream.file, *bytes, reason);
-  });
+  if (Outcome repaired = RepairBmpRle(*bytes); !repaired) return repaired;
+  return WriteThroughStream(file, [&](Stream& stream) { return WriteEncodedBytes(stream.file, *bytes); });
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/checked.h"
 #include "engine/core/format_catalogue.h"
 #include "engine/core/image_handle.h"
 #include "engine/writers/temp_file.h"
@@ -21,20 +22,16 @@ struct Encoding {
 };
 
 // Writes by the route of the output format's catalogue row; an 8-bit bmp with
-// `exactPalette` through SaveBmpExactPalette. False with the reason when it fails.
-bool SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& file,
-               std::string& reason);
+// `exactPalette` through SaveBmpExactPalette. The reason when it fails.
+Outcome SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& file);
 
 // FreeImage's writer with the run's format id and save flags.
-bool SaveWithFreeImage(const ImageHandle& image, const Encoding& encoding, TempFile& file,
-                       std::string& reason);
+Outcome SaveWithFreeImage(const ImageHandle& image, const Encoding& encoding, TempFile& file);
 
 // psd, dds (with its mipmap chain) or pcx through DevIL.
-bool SaveWithDevIL(const ImageHandle& image, const Encoding& encoding, TempFile& file,
-                   std::string& reason);
+Outcome SaveWithDevIL(const ImageHandle& image, const Encoding& encoding, TempFile& file);
 
 // An 8-bit BMP whose colour table holds only the entries in use.
-bool SaveBmpExactPalette(const ImageHandle& image, const Encoding& encoding, TempFile& file,
-                         std::string& reason);
+Outcome SaveBmpExactPalette(const ImageHandle& image, const Encoding& encoding, TempFile& file);
 
 }  // namespace tolvane

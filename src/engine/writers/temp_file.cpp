@@ -84,35 +84,29 @@ TempFile::TempFile(Kind kind, UniqueFd fd, UniqueFd folder, std::string name)
   if (fd_) identity_ = IdentityOfDescriptor(fd_.get());
 }
 
-std::optional<TempFile> TempFile::Create(int folder, const std::string& folderName,
-                                         std::string_view inputPath, std::string& reason) {
+Checked<TempFile> TempFile::Create(int folder, const std::string& folderName,
+                                   std::string_view inputPath) {
   if (CanLinkUnnamed()) {
     UniqueFd fd(openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
     if (fd) return TempFile(Kind::Unnamed, std::move(fd), UniqueFd(), std::string());
   }
   // Whatever kept the file from being unnamed, a named one either works or says why not.
-  return CreateNamed(folder, folderName, inputPath, reason);
+  return CreateNamed(folder, folderName, inputPath);
 }
 
-std::optional<TempFile> TempFile::CreateNamed(int folder, const std::string& folderName,
-                                              std::string_view inputPath, std::string& reason) {
+Checked<TempFile> TempFile::CreateNamed(int folder, const std::string& folderName,
+                                        std::string_view inputPath) {
   UniqueFd folderCopy(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (!folderCopy) {
-    reason = "cannot create a file in " + folderName + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (!folderCopy) return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno)};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = TemporaryName(inputPath, UniqueLetters());
     // Created new (never through a link someone placed there), with the umask's mode.
     UniqueFd fd(openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd) return TempFile(Kind::Named, std::move(fd), std::move(folderCopy), std::move(name));
-    if (errno != EEXIST) {
-      reason = "cannot create a file in " + folderName + ": " + std::strerror(errno);
-      return std::nullopt;
-    }
+    if (errno != EEXIST)
+      return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno)};
   }
-  reason = "cannot find a free temporary name in " + folderName;
-  return std::nullopt;
+  return Refusal{"cannot find a free temporary name in " + folderName};
 }
 
 TempFile TempFile::InMemory(std::string_view inputPath) {
@@ -159,7 +153,7 @@ std::string TempFile::path() const {
   return {};
 }
 
-std::FILE* TempFile::OpenStream(std::string& reason) {
+Checked<std::FILE*> TempFile::OpenStream() {
   std::FILE* stream = nullptr;
   if (kind_ == Kind::Memory) {
     stream = open_memstream(&bytes_->data, &bytes_->size);
@@ -170,16 +164,16 @@ std::FILE* TempFile::OpenStream(std::string& reason) {
     if (fd) stream = fdopen(fd.get(), "w+b");
     if (stream) fd.release();
   }
-  if (!stream) reason = std::string("cannot write the file: ") + std::strerror(errno);
+  if (!stream) return Refusal{std::string("cannot write the file: ") + std::strerror(errno)};
   return stream;
 }
 
 int TempFile::WriteOut(int folder) {
-  std::string reason;
-  std::optional<TempFile> file = Create(folder, "", name_, reason);
+  Checked<TempFile> file = Create(folder, "", name_);
   if (!file) return errno != 0 ? errno : EIO;
-  std::FILE* stream = file->OpenStream(reason);
-  if (!stream) return errno != 0 ? errno : EIO;
+  const Checked<std::FILE*> opened = file->OpenStream();
+  if (!opened) return errno != 0 ? errno : EIO;
+  std::FILE* stream = *opened;
   const bool written = std::fwrite(bytes_->data, 1, bytes_->size, stream) == bytes_->size;
   int error = written ? 0 : (errno != 0 ? errno : EIO);
   if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
@@ -187,10 +181,9 @@ int TempFile::WriteOut(int folder) {
   return error;
 }
 
-int TempFile::MoveToFreeName(int folder, const std::string& name) {
-  if (kind_ == Kind::Memory)
-    if (const int error = WriteOut(folder); error != 0) return error;
-  int error = 0;
+Checked<bool> TempFile::MoveToFreeName(int folder, const std::string& name, const std::string& path) {
+  int error = kind_ == Kind::Memory ? WriteOut(folder) : 0;
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
   if (kind_ == Kind::Unnamed) {
     const std::string source = DescriptorPath(fd_.get());
     if (linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) error = errno;
@@ -205,16 +198,15 @@ int TempFile::MoveToFreeName(int folder, const std::string& name) {
       else error = renameat(folder_.get(), name_.c_str(), folder, name.c_str()) == 0 ? 0 : errno;
     }
   }
-  if (error == 0) {
-    name_.clear();
-    kind_ = Kind::None;  // it has its name: nothing is left to remove
-    Discard();
-  }
-  return error;
+  if (error == EEXIST) return false;
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
+  name_.clear();
+  kind_ = Kind::None;  // it has its name: nothing is left to remove
+  Discard();
+  return true;
 }
 
-bool TempFile::MoveTo(int folder, const std::string& name, const std::string& path,
-                      std::string& reason) {
+Outcome TempFile::MoveTo(int folder, const std::string& name, const std::string& path) {
   int error = kind_ == Kind::Memory ? WriteOut(folder) : 0;
   if (error == 0 && kind_ == Kind::Unnamed) {
     error = LinkInPlace(fd_.get(), folder, name);
@@ -222,13 +214,10 @@ bool TempFile::MoveTo(int folder, const std::string& name, const std::string& pa
     fd_.reset();
     if (renameat(folder_.get(), name_.c_str(), folder, name.c_str()) != 0) error = errno;
   }
-  if (error != 0) {
-    reason = "cannot write " + path + ": " + std::strerror(error);
-    return false;
-  }
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
   kind_ = Kind::None;
   Discard();
-  return true;
+  return Done{};
 }
 
 int RemoveStaleTemporaryFiles(int folder, std::time_t runStart) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/checked.h"
 #include "engine/core/file_identity.h"
 #include "platform/unique_fd.h"
 
@@ -34,12 +35,12 @@ class TempFile {
  public:
   // Creates a new temporary file in `folder`, open for writing, with the permissions new
   // files get: unnamed where it can be, else named. `folderName` names the folder in
-  // reasons. Nullopt with the reason when it cannot be created.
-  static std::optional<TempFile> Create(int folder, const std::string& folderName,
-                                        std::string_view inputPath, std::string& reason);
+  // reasons. The reason when it cannot be created.
+  static Checked<TempFile> Create(int folder, const std::string& folderName,
+                                  std::string_view inputPath);
   // The same, always as a hidden file named after `inputPath`.
-  static std::optional<TempFile> CreateNamed(int folder, const std::string& folderName,
-                                             std::string_view inputPath, std::string& reason);
+  static Checked<TempFile> CreateNamed(int folder, const std::string& folderName,
+                                       std::string_view inputPath);
   // An image kept in memory until it gets its name; it holds no descriptor.
   static TempFile InMemory(std::string_view inputPath);
 
@@ -64,17 +65,18 @@ class TempFile {
   size_t HeldBytes() const { return kind_ == Kind::Memory ? bytes_->size : 0; }
 
   // A stream to write the image into, once; the caller closes it. Writes go to the file
-  // or, for an image in memory, to its bytes. Null with the reason when none can be had.
-  std::FILE* OpenStream(std::string& reason);
+  // or, for an image in memory, to its bytes. The reason when none can be had.
+  Checked<std::FILE*> OpenStream();
 
   // Gives the file the name `name` in `folder` only when nothing has that name yet, in
-  // one step that no other file can slip into. 0 when the file has its name (this
-  // object then owns nothing), EEXIST when something else has it, else the error.
-  int MoveToFreeName(int folder, const std::string& name);
+  // one step that no other file can slip into. True when the file has its name (this
+  // object then owns nothing), false when something else has it; the reason (`path`
+  // names the output) when the move fails.
+  Checked<bool> MoveToFreeName(int folder, const std::string& name, const std::string& path);
 
   // Gives the file the name `name` in `folder`, replacing what is there; afterwards this
-  // object owns nothing. False with the reason (`path` names the output) on failure.
-  bool MoveTo(int folder, const std::string& name, const std::string& path, std::string& reason);
+  // object owns nothing. The reason (`path` names the output) on failure.
+  Outcome MoveTo(int folder, const std::string& name, const std::string& path);
 
  private:
   enum class Kind : uint8_t { None, Unnamed, Named, Memory };
