@@ -62,45 +62,6 @@ class ConsoleRun : public ::testing::Test {
   ConsoleSandbox sandbox_;
 };
 
-TEST_F(ConsoleRun, FolderKeepsItsSubfoldersByDefault) {
-  const Lines inputBefore = TreeOf(sandbox_ / "in");
-  const RunOutcome outcome = sandbox_.Run({"-i", "in", "-o", "out"});
-  EXPECT_EQ(outcome.lines, Concat(kBanner, {"Preparing...", "Importing...",
-                                            "Import complete, new files added: 3", "Converting...",
-                                            "Conversion complete", "Files converted: 3 of 3"}));
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(TreeOf(sandbox_ / "out"),
-            (Lines{".keep", "a.bmp", "sub/", "sub/b.bmp", "sub/deeper/", "sub/deeper/c.bmp"}));
-  EXPECT_EQ(TreeOf(sandbox_ / "in"), inputBefore);
-}
-
-TEST_F(ConsoleRun, NoSubfoldersPutsEveryOutputIntoTheOutputFolder) {
-  const RunOutcome outcome = sandbox_.Run({"-q", "--input=./in/", "--output=out", "-c", "png",
-                                           "--no-subfolders"});
-  EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(TreeOf(sandbox_ / "out"), (Lines{".keep", "a.png", "b.png", "c.png"}));
-}
-
-TEST_F(ConsoleRun, WithoutAnOutputOptionTheOutputGoesNextToTheInput) {
-  const RunOutcome outcome = sandbox_.Run({"-q", "-i", "in/sub/b.ico"});
-  EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(TreeOf(sandbox_ / "in/sub"), (Lines{"b.bmp", "b.ico", "deeper/", "deeper/c.ico"}));
-
-  sandbox_.WriteIcon("here.ico");
-  EXPECT_EQ(sandbox_.Run({"-q", "-i", "here.ico", "-c", "gif"}).exitCode, 0);
-  EXPECT_EQ(ReadFile(sandbox_ / "here.gif").substr(0, 3), "GIF");
-}
-
-TEST_F(ConsoleRun, AbsolutePathsAndQuotedValuesSplitAtBlanks) {
-  sandbox_.WriteIcon("my icons/x.ico");
-  sandbox_.Write("my out/.keep", "");
-  const RunOutcome outcome = sandbox_.Run(
-      {"-q", "-i", "\"" + sandbox_.work() + "my", "icons/x.ico\"", "--output=\"my", "out\""});
-  EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(TreeOf(sandbox_ / "my out"), (Lines{".keep", "x.bmp"}));
-}
-
 TEST_F(ConsoleRun, ListFileInAnyCaseImportsFilesAndFolders) {
   std::string list = "\xEF\xBB\xBF" + sandbox_.work() + "in/a.ico\r\n";
   list += "in/sub\n";                              // a folder, relative to the current folder

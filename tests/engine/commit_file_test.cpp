@@ -11,6 +11,7 @@
 
 #include "engine/run/conversion_worker.h"
 #include "engine/run/output_naming.h"
+#include "support/recording_observer.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 
@@ -18,12 +19,6 @@ namespace tolvane {
 namespace {
 
 using testing::IconOf;
-
-class Outcomes : public RunObserver {
- public:
-  void FileDone(const FileOutcome& done) override { list.push_back(done); }
-  std::vector<FileOutcome> list;
-};
 
 testing::BitmapEntrySpec Sized(int side) {
   return {.width = side, .height = side, .bpp = 32, .pixel = [](int, int) {
@@ -52,7 +47,7 @@ std::vector<FileOutcome> Commit(const std::string& out, const std::vector<InputE
   if (!plan) return {};
   ConversionRun run;
   ResetRunState(run, "/");
-  Outcomes outcomes;
+  testing::RecordingObserver outcomes;
   RunCommitter committer(run, *plan, entries, &outcomes);
   const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job); };
   for (size_t i = 0; i < converted; ++i) {
@@ -61,7 +56,7 @@ std::vector<FileOutcome> Commit(const std::string& out, const std::vector<InputE
                                  .convertedBefore = before, .outputFolder = committer.Folder()}),
                          render);
   }
-  return outcomes.list;
+  return outcomes.outcomes;
 }
 
 std::vector<FileOutcome> Commit(const std::string& out, const std::vector<std::string>& inputs,

@@ -10,6 +10,7 @@
 
 #include "engine/input/input_import.h"
 #include "platform/clock.h"
+#include "support/recording_observer.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 
@@ -19,17 +20,7 @@ namespace {
 using testing::BitmapEntrySpec;
 using testing::IconOf;
 
-// Notes every file's outcome, and can cancel the run after a number of files.
-class RecordingObserver : public RunObserver {
- public:
-  void FileDone(const FileOutcome& outcome) override {
-    outcomes.push_back(outcome);
-    if (run && static_cast<int>(outcomes.size()) == cancelAfter) RequestCancel(*run);
-  }
-  std::vector<FileOutcome> outcomes;
-  ConversionRun* run = nullptr;
-  int cancelAfter = -1;
-};
+using testing::RecordingObserver;
 
 class ConversionWorkerTest : public ::testing::Test {
  protected:

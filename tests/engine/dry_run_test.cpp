@@ -7,6 +7,7 @@
 
 #include "engine/run/conversion_worker.h"
 #include "engine/input/input_import.h"
+#include "support/recording_observer.h"
 #include "support/icon_writer.h"
 #include "support/temp_dir.h"
 
@@ -16,11 +17,7 @@ namespace {
 using testing::BitmapEntrySpec;
 using testing::IconOf;
 
-class RecordingObserver : public RunObserver {
- public:
-  void FileDone(const FileOutcome& outcome) override { outcomes.push_back(outcome); }
-  std::vector<FileOutcome> outcomes;
-};
+using testing::RecordingObserver;
 
 // What a file's outcome says of its outputs, as text that compares whole.
 std::vector<std::string> Described(const std::vector<FileOutcome>& outcomes) {

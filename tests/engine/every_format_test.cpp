@@ -20,6 +20,7 @@
 #include "platform/byte_order.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
+#include "support/recording_observer.h"
 #include "support/icon_writer.h"
 #include "support/read_back.h"
 #include "support/temp_dir.h"
@@ -118,8 +119,13 @@ class Conversion {
     const auto render = [&](const RenderJob& job) { return RenderFile(*plan, job); };
     RenderedFile rendered = render({.entry = input, .counters = run.counters});
     if (!rendered.images.empty()) depth = rendered.images.front().depth;
-    RunCommitter committer(run, *plan, {input}, &outcome_);
+    testing::RecordingObserver outcomes;
+    RunCommitter committer(run, *plan, {input}, &outcomes);
     ok = committer.CommitFile(std::move(rendered), render);
+    if (!outcomes.outcomes.empty()) {
+      reason = outcomes.outcomes.back().reason;
+      path = outcomes.outcomes.back().outputPath;
+    }
 
     // Whatever happened, the folder holds the output alone or nothing: no temporary
     // file, no broken file under the final name.
@@ -135,19 +141,7 @@ class Conversion {
   int32_t depth = 0;  // the depth the image was written with
 
  private:
-  class Outcome : public RunObserver {
-   public:
-    explicit Outcome(Conversion& owner) : owner_(owner) {}
-    void FileDone(const FileOutcome& done) override {
-      owner_.reason = done.reason;
-      owner_.path = done.outputPath;
-    }
-
-   private:
-    Conversion& owner_;
-  };
   testing::TempDir dir_;
-  Outcome outcome_{*this};
 };
 
 // Where the format's writer keeps every pixel, once no colours had to be reduced.

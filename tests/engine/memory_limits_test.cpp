@@ -28,6 +28,7 @@ rlim_t AddressSpaceInUse() {
   return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Keeps only a line per file: the observer runs inside the capped address space.
 class Reasons : public RunObserver {
  public:
   void FileDone(const FileOutcome& outcome) override {

@@ -16,6 +16,7 @@
 #include "platform/byte_order.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
+#include "support/recording_observer.h"
 #include "support/icon_writer.h"
 #include "support/scoped_limit.h"
 #include "support/temp_dir.h"
@@ -40,12 +41,6 @@ struct Converted {
   std::string outputPath;  // of the last image, without image-number tag
   int32_t outputDepth = 0; // of the last image
   std::string reason;
-};
-
-class LastOutcome : public RunObserver {
- public:
-  void FileDone(const FileOutcome& done) override { outcome = done; }
-  FileOutcome outcome;
 };
 
 struct Fixture {
@@ -82,11 +77,13 @@ struct Fixture {
     RenderedFile rendered = render({.entry = input, .counters = run.counters});
     Converted converted;
     if (!rendered.images.empty()) converted.outputDepth = rendered.images.back().depth;
-    LastOutcome last;
-    RunCommitter committer(run, *plan, {input}, &last);
+    testing::RecordingObserver outcomes;
+    RunCommitter committer(run, *plan, {input}, &outcomes);
     converted.ok = committer.CommitFile(std::move(rendered), render);
-    converted.outputPath = last.outcome.outputPath;
-    converted.reason = last.outcome.reason;
+    if (!outcomes.outcomes.empty()) {
+      converted.outputPath = outcomes.outcomes.back().outputPath;
+      converted.reason = outcomes.outcomes.back().reason;
+    }
     return converted;
   }
 };
