@@ -11,9 +11,9 @@
 namespace tolvane {
 
 // The version of what crosses between the program and the module: the entry points'
-// signatures and the records they take (Settings, ConversionRun with its request, plan
-// and import state, LanguageTable). Raise it with every change to them, including one
-// that keeps their sizes.
+// signatures and the meaning of the records they take (Settings, ConversionRun with its
+// request, plan and import state, LanguageTable). Raise it when they change in a way
+// that keeps the records' sizes, which are compared on their own.
 inline constexpr int kWindowInterfaceVersion = 2;
 
 // What the program and the module must agree on before one calls the other: the

@@ -110,6 +110,17 @@ ImageHandle Composite(ImageHandle image, ImageHandle stamp, int64_t x, int64_t y
 
 const SettingDef& Row(std::string_view key) { return SettingRow("Watermark", key); }
 
+// The placement lines of either kind, whose settings are "<kind> Boundary" and so on.
+void EchoPlacement(const PlanEcho& echo, const WatermarkStep::Options& watermark,
+                   const std::string& kind) {
+  echo.KeywordLine("Watermark boundary: ", "Watermark", kind + " Boundary");
+  echo.KeywordLine("Watermark position: ", "Watermark", kind + " Position");
+  echo.Line("Watermark offset (x/y): ",
+            std::to_string(watermark.xOffset) + "/" + std::to_string(watermark.yOffset));
+  echo.Number("Watermark rotation: ", watermark.rotation);
+  echo.KeywordLine("Watermark size/mode: ", "Watermark", kind + " Size");
+}
+
 uint8_t Opacity(int32_t value) { return static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 255)); }
 
 }  // namespace
@@ -179,24 +190,14 @@ PlanProblem WatermarkStep::Plan(const Settings& s, const Options& watermark, con
     echo.Number("Watermark text opacity: ", s.textOpacity);
     echo.Line("Watermark background color: ", s.backColor);
     echo.Number("Watermark background opacity: ", s.backOpacity);
-    echo.KeywordLine("Watermark boundary: ", "Watermark", "Text Boundary");
-    echo.KeywordLine("Watermark position: ", "Watermark", "Text Position");
-    echo.Line("Watermark offset (x/y): ",
-              std::to_string(s.textXOffset) + "/" + std::to_string(s.textYOffset));
-    echo.Number("Watermark rotation: ", s.textRotation);
-    echo.KeywordLine("Watermark size/mode: ", "Watermark", "Text Size");
+    EchoPlacement(echo, watermark, "Text");
     return watermark.font ? PlanProblem::None : PlanProblem::WatermarkFont;
   }
   if (watermark.kind == WatermarkKind::Picture) {
     echo.Line("Watermark image: ", s.image);
     echo.Number("Watermark greyscale: ", s.imageGreyscale);
     echo.Number("Watermark opacity: ", s.imageOpacity);
-    echo.KeywordLine("Watermark boundary: ", "Watermark", "Image Boundary");
-    echo.KeywordLine("Watermark position: ", "Watermark", "Image Position");
-    echo.Line("Watermark offset (x/y): ",
-              std::to_string(s.imageXOffset) + "/" + std::to_string(s.imageYOffset));
-    echo.Number("Watermark rotation: ", s.watermarkImageRotation);
-    echo.KeywordLine("Watermark size/mode: ", "Watermark", "Image Size");
+    EchoPlacement(echo, watermark, "Image");
     if (s.image.empty()) return PlanProblem::EmptyWatermarkImage;
     return watermark.picture ? PlanProblem::None : PlanProblem::WatermarkImage;
   }
