@@ -53,8 +53,9 @@ class QtMessageBoxes : public MessageBoxes {
   Choice Choose(const ChoiceBox& box) override;
 };
 
-// The box of a ChoiceBox, built and not yet shown; each button carries its index in the
-// property "choice". Choose runs it; the manual's picture shows it.
+// The box of a ChoiceBox, built and not yet shown: its buttons and check box get
+// Alt+letter keys, and each button carries its index in the property "choice". Choose
+// runs it; the manual's picture shows it.
 std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget* owner, const ChoiceBox& box);
 
 // Titled "Msg" / "Warning", warning icon, OK; `details` behind a button when given.
