@@ -68,6 +68,9 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Invalid output folder",
      "The following output folder is invalid or doesn't exist:\r\n%s1%\r\n\r\nPlease, "
      "correct the output path and try again!"},
+    {"Unwritable output folder",
+     "Files cannot be written into the following output folder:\r\n%s1%\r\n(%s2%)\r\n\r\n"
+     "Please, correct the output path and try again!"},
     {"Invalid width", "Invalid resize width value!"},
     {"Invalid height", "Invalid resize height value!"},
     {"Invalid conversion type", "Invalid conversion type!"},
@@ -84,6 +87,12 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Progress", "(%s1%/%s2%)"},
     {"Files converted", "Files converted: %s1% of %s2%"},
     {"Files failed", "Files not converted: %s1%"},
+    {"Files kept", "Existing files kept: %s1%"},
+    {"Existing files", "Existing Files"},
+    {"Ask existing files",
+     "%s1% file(s) in the output folder would be replaced:\r\n%s2%\r\n\r\n"
+     "Replace: overwrite them.\r\nKeep: leave them and skip those images.\r\n"
+     "Rename: number the new files (name-2, ...)."},
     {"Invalid setting",
      "The setting %s1% holds a value that cannot be used. Please, correct it and try again!"},
     {"New Update", "New Update"},
@@ -121,6 +130,7 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Import Progress", "Importing"},
     {"Export Progress", "Exporting"},
     {"Convert Progress", "Converting"},
+    {"Existing Files Progress", "Checking Existing Files"},
     {"Time Remaining", "Time Remaining: %s1%"},
     {"Time Unknown", "Unknown"},
     {"Details", "Details"},
@@ -128,6 +138,10 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Reason", "Reason"},
     {"OK", "OK"},
     {"Cancel", "Cancel"},
+    {"Replace", "Replace"},
+    {"Keep", "Keep"},
+    {"Rename", "Rename"},
+    {"Every time", "Do this every time"},
     {"Help", "Help"},
     {"Defaults", "Defaults"},
     {"_GROUP_", "Preferences"},
