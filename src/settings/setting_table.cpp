@@ -92,6 +92,7 @@ constexpr auto kPositionItems = List("Top-Left", "Top-Center", "Top-Right", "Mid
 constexpr auto kSizeItems = List("Fixed");
 constexpr auto kTimestampItems = List("Current", "Original", "Custom");
 constexpr auto kFolderHistoryItems = List("Clean On Exit", "Keep Folders");
+constexpr auto kExistingFilesItems = List("Ask", "Replace", "Keep", "Rename");
 
 // The sub-panels of the frame and watermark pages, named after the items that show them.
 constexpr std::string_view kSolidPanel = "Frame Solid";
@@ -466,7 +467,8 @@ const std::array kTable = {
           {.control = C::Check, .label = "Keep Subfolders"}),
     Number("Advanced", "Conversion Jobs", &S::conversionJobs, 0, "--JOBS"),
     // The window asks by default; the console, which cannot, replaces (ResetSettings).
-    Coded("Advanced", "Existing Files", &S::existingFiles, 0, kExistingFiles, "--EXISTING"),
+    Shown(Coded("Advanced", "Existing Files", &S::existingFiles, 0, kExistingFiles, "--EXISTING"),
+          {.control = C::Choice, .label = "Existing Files", .items = kExistingFilesItems}),
     // File
     Text("File", "Recent Out Folders", &S::recentOutFolders, ""),
 };

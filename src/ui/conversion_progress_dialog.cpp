@@ -155,12 +155,13 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   }
 
   // The window turns into the run's result: how it ended in the title and the status
-  // bar, the files converted and not converted, and the files that failed with their
-  // reasons behind a button; every text whole, the window as wide as they need. (A
-  // count of files kept in place of existing ones would be one more line here.)
+  // bar, the files converted, the existing files kept in place of outputs, the files not
+  // converted, and the files that failed with their reasons behind a button; every text
+  // whole, the window as wide as they need.
   void ShowResult() {
     const ConversionRun& run = window_.run();
-    const int32_t converted = ReadProgress(window_.run()).doneCount;
+    const Progress progress = ReadProgress(window_.run());
+    const int32_t converted = progress.doneCount;
     const auto failed = static_cast<int32_t>(run.failures.size());
     const std::string headline = texts_.LookupText(
         "Msg", stopped_ ? "Conversion is not complete"
@@ -176,6 +177,11 @@ class ConversionProgressDialog : public StoppableProgressDialog {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(fileLine_);
+    if (progress.keptCount > 0) {
+      auto* keptLine = new QLabel(Filled("Msg", "Files kept", std::to_string(progress.keptCount)), this);
+      keptLine->setObjectName(QStringLiteral("keptLine"));
+      layout->addWidget(keptLine);
+    }
     if (failed > 0) {
       auto* failedLine = new QLabel(Filled("Msg", "Files failed", std::to_string(failed)), this);
       failedLine->setObjectName(QStringLiteral("failedLine"));

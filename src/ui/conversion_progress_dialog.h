@@ -18,9 +18,10 @@ class MainWindow;
 // and the bar. Closing the dialog during the run pauses the worker and asks whether to
 // stop. At the end the dialog is the run's result: the title and the status bar say
 // "Conversion complete", "Conversion complete with failures" or "Conversion stopped";
-// it shows the files converted of all, the bar filled as far as they go, and with
-// failures their number and a Details button that opens the list of failed files with
-// their reasons; the window is as wide as its texts need. OK closes it.
+// it shows the files converted of all, the existing files kept in place of outputs (when
+// any), the bar filled as far as the converted files go, and with failures their number
+// and a Details button that opens the list of failed files with their reasons; the
+// window is as wide as its texts need. OK closes it.
 void ShowConversionProgress(MainWindow& window, int32_t total);
 
 // The same dialog, started and shown without waiting for it (and not modal), for the

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/run/conversion_worker.h"
+#include "engine/run/output_folder.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "text/string_util.h"
 #include "ui/conversion_progress_dialog.h"
+#include "ui/existing_files_question.h"
 #include "ui/folder_history.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
@@ -15,13 +17,25 @@
 namespace tolvane {
 namespace {
 
-// The message of the first check of the list and the folder that fails.
+// What the system said of a folder that cannot be written into: the end of
+// OutputFolderProblem's text, after the folder's name (all of it when that is not there).
+std::string SystemReason(const std::string& problem, const std::string& folder) {
+  const std::string named = folder + ": ";
+  const size_t at = problem.find(named);
+  return at == std::string::npos ? problem : problem.substr(at + named.size());
+}
+
+// The message of the first check of the list and the folder that fails. A folder that
+// cannot be written into fails here, before the run, not file by file.
 std::optional<std::string> FirstFailedCheck(MainWindow& window, const std::string& folder) {
   LanguageTable& texts = window.texts();
   if (window.run().inputList.Size() == 0) return texts.LookupText("Msg", "Empty input files");
   if (folder.empty()) return texts.LookupText("Msg", "Empty output folder");
   if (!IsDirectory(folder))
     return FillPlaceholders(texts.LookupText("Msg", "Invalid output folder"), folder);
+  if (const std::string problem = OutputFolderProblem(folder); !problem.empty())
+    return FillPlaceholders(texts.LookupText("Msg", "Unwritable output folder"), folder,
+                            SystemReason(problem, folder));
   return std::nullopt;
 }
 
@@ -65,6 +79,19 @@ void ReleasePlan(ConversionRun& run) {
   run.plan.reset();
 }
 
+// The plan of the run, or null after the warning of its first failed check.
+std::shared_ptr<const ConversionPlan> PlanRun(MainWindow& window, const PlanRequest& request) {
+  LanguageTable& texts = window.texts();
+  const PlanOutcome outcome = PlanConversion(window.settings(), request);
+  if (!outcome.plan) {
+    if (!IsWatermarkProblem(outcome.problem))
+      window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
+    ShowWarning(window.services().messages, texts,
+                PlanMessage(outcome.problem, window.settings(), request.outputExtension, texts));
+  }
+  return outcome.plan;
+}
+
 }  // namespace
 
 void StartConversion(MainWindow& window) {
@@ -77,6 +104,7 @@ void StartConversion(MainWindow& window) {
   const std::string extension = window.SelectedFormat();
   run.request.outputFolder = folder;
   run.request.outputExtension = extension;
+  run.request.existingFiles.reset();  // asked again below when the setting says so
   window.SetStatusText(texts.LookupText("General", "Preparing"));
   if (const std::optional<std::string> failure = FirstFailedCheck(window, folder)) {
     window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
@@ -85,14 +113,18 @@ void StartConversion(MainWindow& window) {
   }
 
   ReleasePlan(run);
-  const PlanOutcome outcome = PlanConversion(settings, run.request);
-  if (!outcome.plan) {
-    if (!IsWatermarkProblem(outcome.problem))
+  std::shared_ptr<const ConversionPlan> plan = PlanRun(window, run.request);
+  if (!plan) return;
+  if (settings.existingFiles == static_cast<int32_t>(ExistingFiles::Ask)) {
+    run.request.existingFiles = AskAboutExistingFiles(window, *plan);
+    if (!run.request.existingFiles) {
       window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
-    ShowWarning(messages, texts, PlanMessage(outcome.problem, settings, extension, texts));
-    return;
+      return;
+    }
+    if (*run.request.existingFiles != plan->existingFiles && !(plan = PlanRun(window, run.request)))
+      return;
   }
-  run.plan = outcome.plan;
+  run.plan = plan;
 
   if (AddFolderToHistory(window.settings(), folder)) window.FillOutputFolderBox();
   window.SetStatusText(texts.LookupText("General", "Converting"));

@@ -17,11 +17,14 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
 
 // Takes the output folder from the output-folder box's text (blanks trimmed) and the
 // format from the format box, then checks in order: an empty input list, an empty
-// output folder, an output folder that is no directory; then plans the run
-// (PlanConversion), whose first failed check warns too. A failure before the watermark
-// sets the status "Conversion stopped"; a watermark whose font or picture does not load
-// warns while the status still reads "Preparing...". Otherwise it adds the folder to the
-// history and runs the progress dialog, which ends as the run's result.
+// output folder, an output folder that is no directory, one that cannot be written
+// into; then plans the run (PlanConversion), whose first failed check warns too. A
+// failure before the watermark sets the status "Conversion stopped"; a watermark whose
+// font or picture does not load warns while the status still reads "Preparing...".
+// With `Existing Files` at "ask", outputs that would replace files are counted and the
+// user chooses what becomes of those files (AskAboutExistingFiles); a stop or Cancel
+// there sets "Conversion stopped". Then it adds the folder to the history and runs the
+// progress dialog, which ends as the run's result.
 void StartConversion(MainWindow& window);
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,7 +25,9 @@
 #include "platform/path_text.h"
 #include "ui/add_input_chooser.h"
 #include "ui/conversion_progress_dialog.h"
+#include "ui/existing_files_question.h"
 #include "ui/main_window.h"
+#include "ui/message_boxes.h"
 #include "ui/preferences/preference_page.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/preview_sample.h"
@@ -64,6 +67,17 @@ class ManualStage {
       chooser_->show();
     }
     return *chooser_;
+  }
+
+  // The box that asks, before a run into the sample output folder, what to do with the
+  // files there that outputs would replace.
+  QWidget& ExistingFilesBox() {
+    if (!existingFiles_) {
+      existingFiles_ = CreateChoiceBox(
+          window_.get(), ExistingFilesQuestion(texts_, kSampleExistingFiles, window_->OutputFolderText()));
+      existingFiles_->show();
+    }
+    return *existingFiles_;
   }
 
   // The conversion dialog over the sample rows, as a run of 120 files is under way at
@@ -131,15 +145,19 @@ class ManualStage {
   std::unique_ptr<PreferencesDialog> preferences_;
   QTemporaryDir sampleFolder_;
   std::unique_ptr<QDialog> chooser_;
+  std::unique_ptr<QMessageBox> existingFiles_;
   std::unique_ptr<QDialog> conversion_;
   std::promise<void> runMayEnd_;
   bool runEnding_ = false;
 
   static constexpr int32_t kSampleFiles = 120;
   static constexpr int32_t kSampleFilesDone = 37;
+  static constexpr int32_t kSampleExistingFiles = 12;
+  static constexpr int32_t kSampleFilesKept = 3;
   static constexpr int kSampleFileMs = 25;
 
-  // Commits a file every 25 ms up to the 37th, waits there, then ends with two failures.
+  // Commits a file every 25 ms up to the 37th, waits there, then ends with two failures
+  // and three existing files kept.
   std::thread SampleRun(ConversionRun& run) {
     run.control.Begin();
     run.failures.clear();
@@ -158,6 +176,7 @@ class ManualStage {
       run.control.Update([](Progress& progress) {
         progress.index = kSampleFiles;
         progress.doneCount = kSampleFiles - 2;
+        progress.keptCount = kSampleFilesKept;
       });
       run.control.Finish();
     });
@@ -243,6 +262,8 @@ std::vector<ManualPicture> ManualPictures() {
   }
   pictures.push_back(
       {"preview", [](ManualStage& stage) -> QWidget& { return stage.SamplePreview(); }});
+  pictures.push_back({"existing-files",
+                      [](ManualStage& stage) -> QWidget& { return stage.ExistingFilesBox(); }});
   pictures.push_back({"conversion-progress",
                       [](ManualStage& stage) -> QWidget& { return stage.ConversionUnderWay(); }});
   pictures.push_back({"conversion-result",

@@ -23,9 +23,10 @@ struct ManualPicture {
 // "preferences-<page>" as it opens with default settings, followed by its sub-panels
 // ("preferences-output-bmp" ... for each output format, "preferences-frame-solid",
 // "preferences-watermark-text", "preferences-watermark-image"); "preview": the
-// preview window of a sample icon; "conversion-progress" and "conversion-result": the
-// conversion dialog during a sample run and at its end, with two files that failed. A
-// new picture is one more entry of this list.
+// preview window of a sample icon; "existing-files": the box that asks what to do with
+// files that outputs would replace; "conversion-progress" and "conversion-result": the
+// conversion dialog during a sample run and at its end, with two files that failed and
+// three existing files kept. A new picture is one more entry of this list.
 std::vector<ManualPicture> ManualPictures();
 
 // Saves every picture as a PNG file into `folder` (ending in "/"), with the default

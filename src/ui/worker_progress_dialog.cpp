@@ -66,6 +66,10 @@ class WorkerProgressDialog : public StoppableProgressDialog {
     ended_ = true;
     timer_.stop();
     done_ = ReadProgress(window_.run()).doneCount;
+    if (spec_.completeKey.empty()) {
+      accept();
+      return;
+    }
     LanguageTable& texts = window_.texts();
     if (stopped_) {
       window_.SetStatusText(texts.LookupText("Msg", spec_.stoppedKey));

@@ -15,8 +15,10 @@ struct WorkerProgressSpec {
   std::string titleKey;         // group "Dialog": "Import Progress" or "Export Progress"
   int64_t maximum = 0;          // the bar's maximum
   std::string stopQuestionKey;  // group "Msg": "Ask break import" or "Ask break export"
-  std::string stoppedKey;       // group "Msg": "Import is not complete" ...
-  std::string completeKey;      // group "Msg": "Import complete" ..., "%s1%" the count
+  // Group "Msg": "Import is not complete" ... and "Import complete" ... ("%s1%" the
+  // count). Without them the end is the caller's to report.
+  std::string stoppedKey;
+  std::string completeKey;
   int32_t countedBefore = 0;    // added to the worker's count in the final status text
 };
 
@@ -25,7 +27,8 @@ struct WorkerProgressSpec {
 // appear in the list. Closing the dialog while the worker runs pauses it and asks the
 // stop question; Yes asks the worker to stop. When the worker has ended the status
 // bar reports the result, the bar is filled unless stopped, and the dialog stays for
-// another 700 ms. Returns the worker's done count.
+// another 700 ms; without the end's texts it closes at once. Returns the worker's
+// done count.
 int32_t RunWorkerProgress(MainWindow& window, const WorkerProgressSpec& progress,
                           const std::function<std::thread()>& start);
 

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
@@ -28,6 +29,7 @@ struct FinalDialog {
   std::string title;
   std::string fileLine;
   std::string failedLine;  // empty when there is none
+  std::string keptLine;    // empty when there is none
   int barValue = -1;
   int barMaximum = -1;
   std::vector<std::pair<std::string, std::string>> failures;  // the Details list
@@ -45,6 +47,7 @@ void PressOkAtTheEnd(FinalDialog& seen) {
     seen.fileLine = dialog.findChild<QLabel*>("fileLine")->text().toStdString();
     if (const QLabel* failed = dialog.findChild<QLabel*>("failedLine"))
       seen.failedLine = failed->text().toStdString();
+    if (const QLabel* kept = dialog.findChild<QLabel*>("keptLine")) seen.keptLine = kept->text().toStdString();
     const QProgressBar* bar = dialog.findChild<QProgressBar*>();
     seen.barValue = bar->value();
     seen.barMaximum = bar->maximum();
@@ -217,6 +220,149 @@ TEST_F(ConversionStartTest, AfterARunWithFailuresTheResultListsEachFileAndWhy) {
   fixture.window().RunCommand(Command::kConvert);
   EXPECT_EQ(seen.fileLine, "Files converted: 0 of 1");
   EXPECT_EQ(seen.barValue, 0);
+}
+
+// Three icons to convert to png into "out", where two of their outputs are already.
+class ExistingFilesTest : public ConversionStartTest {
+ public:
+  void SetUp() override {
+    ConversionStartTest::SetUp();
+    fixture.AddFiles({fixture.WriteIcon("in/a.ico"), fixture.WriteIcon("in/b.ico"),
+                      fixture.WriteIcon("in/c.ico")});
+    SetOutputFolder(out);
+    fixture.window().formatBox()->setCurrentIndex(15);  // png
+    fixture.settings.settingsFilePath = fixture.dir / "config/config.ini";
+    std::filesystem::create_directories(fixture.dir / "config");
+    FillOutputFolder();
+  }
+
+  void FillOutputFolder() {
+    std::filesystem::remove_all(out);
+    for (const char* name : {"b.png", "c.png"}) testing::WriteFile(out + name, "from before");
+  }
+
+  // Converts, pressing OK on the result.
+  FinalDialog Convert() {
+    FinalDialog seen;
+    PressOkAtTheEnd(seen);
+    fixture.window().RunCommand(Command::kConvert);
+    return seen;
+  }
+
+  const std::string out = fixture.dir / "out/";
+};
+
+// The box counts the outputs that would replace files as the run then finds them, and
+// the run does what the answer says.
+TEST_F(ExistingFilesTest, TheBoxCountsWhatTheRunMeetsAndItsAnswerIsDone) {
+  const std::string from = "from before";
+  const struct {
+    size_t button;
+    std::vector<std::string> names;
+    bool replaced;
+    std::string keptLine;
+  } cases[] = {
+      {0, {"a.png", "b.png", "c.png"}, true, ""},
+      {1, {"a.png", "b.png", "c.png"}, false, "Existing files kept: 2"},
+      {2, {"a.png", "b-2.png", "b.png", "c-2.png", "c.png"}, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    FillOutputFolder();
+    fixture.messages.choicesShown.clear();
+    fixture.messages.choices = {{.button = c.button, .checked = false}};
+    const FinalDialog seen = Convert();
+
+    ASSERT_EQ(fixture.messages.choicesShown.size(), 1u);
+    const ChoiceBox& box = fixture.messages.choicesShown[0];
+    EXPECT_EQ(box.title, "Existing Files");
+    EXPECT_TRUE(box.text.starts_with("2 file(s) in the output folder would be replaced:\r\n" + out + "\r\n"))
+        << box.text;
+    EXPECT_EQ(box.buttons, (std::vector<std::string>{"Replace", "Keep", "Rename", "Cancel"}));
+    EXPECT_EQ(box.checkText, "Do this every time");
+    EXPECT_EQ(testing::NamesIn(out), c.names);
+    EXPECT_EQ(testing::ReadFile(out + "b.png") != from, c.replaced);
+    EXPECT_EQ(testing::ReadFile(out + "c.png") != from, c.replaced);
+    EXPECT_EQ(seen.fileLine, "Files converted: 3 of 3");
+    EXPECT_EQ(seen.keptLine, c.keptLine);
+    EXPECT_TRUE(seen.textsWhole);
+    EXPECT_EQ(fixture.settings.existingFiles, 0);  // still asks
+  }
+  EXPECT_EQ(workersStarted, 3);
+
+  // Cancel, Escape or the close box: nothing starts and nothing changes.
+  FillOutputFolder();
+  fixture.window().RunCommand(Command::kConvert);
+  EXPECT_EQ(fixture.messages.choicesShown.size(), 2u);
+  EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+  EXPECT_EQ(workersStarted, 3);
+  EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"b.png", "c.png"}));
+  EXPECT_TRUE(fixture.messages.shown.empty());
+
+  // With nothing to replace there is nothing to ask.
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directories(out);
+  Convert();
+  EXPECT_EQ(fixture.messages.choicesShown.size(), 2u);
+  EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+TEST_F(ExistingFilesTest, DoThisEveryTimeStoresTheAnswerAndTheBoxIsNotShownAgain) {
+  fixture.messages.choices = {{.button = 1, .checked = true}};
+  EXPECT_EQ(Convert().keptLine, "Existing files kept: 2");
+  EXPECT_EQ(fixture.messages.choicesShown.size(), 1u);
+  EXPECT_EQ(fixture.settings.existingFiles, static_cast<int32_t>(ExistingFiles::Keep));
+  EXPECT_NE(testing::ReadFile(fixture.dir / "config/config.ini").find("Existing Files = 2"), std::string::npos);
+
+  std::filesystem::remove(out + "a.png");
+  EXPECT_EQ(Convert().keptLine, "Existing files kept: 2");
+  EXPECT_EQ(fixture.messages.choicesShown.size(), 1u);
+  EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+// A count that takes longer than a moment shows its progress and can be stopped; No to
+// the stop question lets it go on to the box.
+TEST_F(ExistingFilesTest, ALongCountShowsItsProgressAndCanBeStopped) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Yes" : "No");
+    fixture.messages.choicesShown.clear();
+    fixture.messages.shown.clear();
+    fixture.messages.answers = {stop};
+    fixture.run.control.SetPaused(true);  // the count holds at its first file
+    std::string title;
+    int barMaximum = 0;
+    testing::WhenModal([&](QWidget& dialog) {
+      if (dialog.objectName() != "workerProgress") return false;
+      title = dialog.windowTitle().toStdString();
+      barMaximum = dialog.findChild<QProgressBar*>()->maximum();
+      dialog.close();  // the stop question, which lets the count go on
+      return true;
+    });
+    fixture.window().RunCommand(Command::kConvert);
+
+    EXPECT_EQ(title, "Checking Existing Files");
+    EXPECT_EQ(barMaximum, 3);
+    ASSERT_EQ(fixture.messages.shown.size(), 1u);
+    EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the conversion?");
+    EXPECT_EQ(fixture.messages.choicesShown.size(), stop ? 0u : 1u);  // then cancelled
+    EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+    EXPECT_EQ(workersStarted, 0);
+  }
+}
+
+TEST_F(ExistingFilesTest, AnOutputFolderThatCannotBeWrittenIntoIsRefusedBeforeTheRun) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write into any folder";
+  std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  fixture.window().RunCommand(Command::kConvert);
+  std::filesystem::permissions(out, std::filesystem::perms::owner_all);
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].title, "Warning");
+  EXPECT_EQ(fixture.messages.shown[0].text,
+            "Files cannot be written into the following output folder:\r\n" + out +
+                "\r\n(Permission denied)\r\n\r\nPlease, correct the output path and try again!");
+  EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+  EXPECT_TRUE(fixture.messages.choicesShown.empty());
+  EXPECT_EQ(workersStarted, 0);
 }
 
 // A stand-in for the conversion worker that holds at its second file until the test

@@ -33,6 +33,15 @@ bool ScriptedMessageBoxes::Show(MessageIcon icon, MessageButtons buttons, const 
   return answer;
 }
 
+Choice ScriptedMessageBoxes::Choose(const ChoiceBox& box) {
+  choicesShown.push_back(box);
+  if (whileOpen) whileOpen();
+  if (choices.empty()) return {.button = box.buttons.size() - 1, .checked = false};
+  const Choice choice = choices.front();
+  choices.pop_front();
+  return choice;
+}
+
 std::vector<std::string> ScriptedFileDialogs::OpenFiles(const std::string& title,
                                                         const std::string& start,
                                                         const std::vector<FileFilter>& filters) {

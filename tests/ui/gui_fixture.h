@@ -28,7 +28,8 @@ namespace tolvane::testing {
 void EnsureGuiApplication();
 
 // Records every box; Yes/No boxes take their answers from `answers` (No when none is
-// left). `whileOpen` runs while a box is "open", before it is answered.
+// left), choice boxes from `choices` (the last button, unchecked, when none is left).
+// `whileOpen` runs while a box is "open", before it is answered.
 class ScriptedMessageBoxes : public MessageBoxes {
  public:
   struct Shown {
@@ -41,9 +42,12 @@ class ScriptedMessageBoxes : public MessageBoxes {
 
   bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
             const std::string& text, const std::string& details = {}) override;
+  Choice Choose(const ChoiceBox& box) override;
 
   std::vector<Shown> shown;
   std::deque<bool> answers;
+  std::vector<ChoiceBox> choicesShown;
+  std::deque<Choice> choices;
   std::function<void()> whileOpen;
 };
 

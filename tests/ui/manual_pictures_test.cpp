@@ -21,10 +21,11 @@ TEST(ManualPicturesTest, ShowTheWindowEveryPageAndEverySubPanel) {
   EXPECT_EQ(names.front(), "main-window");
   for (std::string_view name : {"preferences-general", "preferences-advanced", "preferences-output-bmp",
                                 "preferences-output-xpm", "preferences-frame-solid",
-                                "preferences-watermark-text", "preferences-watermark-image"})
+                                "preferences-watermark-text", "preferences-watermark-image",
+                                "existing-files"})
     EXPECT_NE(std::ranges::find(names, name), names.end()) << name;
   EXPECT_EQ(names.back(), "conversion-result");
-  EXPECT_EQ(names.size(), 2u + 9u + 23u + 3u + 1u + 2u);
+  EXPECT_EQ(names.size(), 2u + 9u + 23u + 3u + 1u + 1u + 2u);
 }
 
 TEST(ManualPicturesTest, SavesEachPictureAsAPng) {
