@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "engine/input/icon_file.h"
+#include "engine/run/commit_file.h"
+#include "platform/file_io.h"
 
 namespace tolvane {
 namespace {
@@ -109,15 +111,34 @@ FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
     preview.failure = rendered.failure;
     return preview;
   }
+  const auto shownImage = [&](int number) -> PreviewImage* {  // number from 0
+    if (number < 0 || static_cast<size_t>(number) >= images->size()) return nullptr;
+    return &(*images)[static_cast<size_t>(number)];
+  };
   for (RenderedImage& image : rendered.images) {
-    if (image.number < 0 || static_cast<size_t>(image.number) >= images->size()) continue;
-    PreviewImage& shown = (*images)[static_cast<size_t>(image.number)];
-    shown.result = Kept(ToQImage(image.image));
+    PreviewImage* shown = shownImage(image.number);
+    if (!shown) continue;
+    shown->result = Kept(ToQImage(image.image));
     image.image.reset();
-    shown.outputWidth = image.width;
-    shown.outputHeight = image.height;
-    shown.outputDepth = image.depth;
-    shown.outputPath = image.wanted;
+    shown->outputWidth = image.width;
+    shown->outputHeight = image.height;
+    shown->outputDepth = image.depth;
+    shown->outputPath = image.wanted;
+  }
+  if (IsDirectory(plan.output.outputFolder)) {
+    const FileOutcome named = NameOnItsOwn(plan, std::move(rendered));
+    if (!named.converted) {
+      preview.failure = named.reason;
+      return preview;
+    }
+    for (const NamedOutput& output : named.outputs) {
+      PreviewImage* shown = shownImage(output.imageNumber - 1);
+      if (!shown) continue;
+      shown->outputPath = output.path;
+      if (output.wantedExists) shown->numberedFrom = output.wanted;
+      shown->replacesFile = output.replacesFile;
+      shown->keepsFile = output.kept;
+    }
   }
   preview.images = std::move(*images);
   return preview;

@@ -32,7 +32,13 @@ struct PreviewImage {
   int32_t outputWidth = 0;
   int32_t outputHeight = 0;
   int32_t outputDepth = 0;
-  std::string outputPath{};  // as the mask names it; a run may add "-2" on a collision
+  // The name the run gives it. When the output folder exists it is named as the run
+  // would name it there, alone: a file already there can number it ("-2"), keep its
+  // name or be replaced, as `Existing Files` says.
+  std::string outputPath{};
+  std::string numberedFrom{};  // the mask's name, held by a file already there
+  bool replacesFile = false;
+  bool keepsFile = false;      // the file already there stays; the image is not written
 };
 
 struct FilePreview {

@@ -215,11 +215,19 @@ void PreviewWindow::AddImageRow(const PreviewImage& image, QGridLayout& grid, in
   } else {
     result = PictureLabel(image.result, content);
     grid.addWidget(result, row, 1);
+    const auto inFolder = [this](const std::string& path) {
+      return path.substr(path.starts_with(folder_) ? folder_.size() : 0);
+    };
     resultText = Text("Result Size", std::to_string(image.outputWidth),
                       std::to_string(image.outputHeight), std::to_string(image.outputDepth),
                       AsciiUpper(extension_)) +
-                 "\n" + Qs(image.outputPath.substr(
-                            image.outputPath.starts_with(folder_) ? folder_.size() : 0));
+                 "\n" + Qs(inFolder(image.outputPath));
+    if (!image.numberedFrom.empty()) resultText += "\n" + Text("Numbered", inFolder(image.numberedFrom));
+    if (image.keepsFile) resultText += "\n" + Text("Keeps Existing");
+    if (image.replacesFile)
+      resultText += "\n" + Text(main_.settings().existingFiles == static_cast<int32_t>(ExistingFiles::Ask)
+                                    ? "Asks Before Replacing"
+                                    : "Replaces Existing");
   }
   grid.addWidget(TextLabel(resultText, content), row + 1, 1, Qt::AlignTop);
   pictures_.emplace_back(source, result);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "gui_fixture.h"
 #include "engine/core/format_catalogue.h"
@@ -137,6 +138,50 @@ TEST_F(PreviewWindowTest, ShowsTheNewResultWhenThePreferencesChange) {
   EXPECT_GT(flattened.red(), 240);
   EXPECT_GT(flattened.blue(), 240);
   EXPECT_EQ(preview.Pictures()[1].second, nullptr);
+}
+
+// In an output folder that holds a file of the first image's name, the preview names the
+// outputs as the run would under each `Existing Files` choice; the second image's name
+// is free throughout.
+TEST_F(PreviewWindowTest, NamesOutputsAsTheRunWouldBesideExistingFiles) {
+  std::filesystem::create_directories(fixture_.dir / "out/");
+  testing::WriteFile(fixture_.dir / "out/tray[1].png", "a user's file");
+  struct Case {
+    ExistingFiles policy;
+    std::string firstName;
+    bool numbered, keeps, replaces;
+    std::string note;
+  };
+  const Case cases[] = {
+      {ExistingFiles::Replace, "tray[1].png", false, false, true, "Replaces an existing file"},
+      {ExistingFiles::Ask, "tray[1].png", false, false, true, "if you say so when the conversion asks"},
+      {ExistingFiles::Keep, "tray[1].png", false, true, false, "the existing file of this name is kept"},
+      {ExistingFiles::Rename, "tray[1]-2.png", true, false, false, "an existing file has the name tray[1].png"},
+  };
+  PreviewWindow& preview = OpenPreview("tray.ico", TwoImageIcon());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstName + " " + c.note);
+    fixture_.settings.existingFiles = static_cast<int32_t>(c.policy);
+    fixture_.window().RebuildAfterPreferences(RebuildRequest::kNone);
+    ASSERT_TRUE(testing::WaitUntil([&] { return !preview.Rendering(); }));
+    Keep(preview, "preview-existing-" + std::to_string(static_cast<int>(c.policy)));
+    const FilePreview& shown = preview.Shown();
+    ASSERT_EQ(shown.failure, "");
+    ASSERT_EQ(shown.images.size(), 2u);
+    const PreviewImage& first = shown.images[0];
+    EXPECT_EQ(first.outputPath, fixture_.dir / ("out/" + c.firstName));
+    EXPECT_EQ(!first.numberedFrom.empty(), c.numbered);
+    EXPECT_EQ(first.keepsFile, c.keeps);
+    EXPECT_EQ(first.replacesFile, c.replaces);
+    const PreviewImage& second = shown.images[1];
+    EXPECT_EQ(second.outputPath, fixture_.dir / "out/tray[2].png");
+    EXPECT_FALSE(second.keepsFile || second.replacesFile || !second.numberedFrom.empty());
+    bool noted = false;
+    for (const QLabel* label : preview.findChildren<QLabel*>())
+      noted = noted || label->text().contains(QString::fromStdString(c.note));
+    EXPECT_TRUE(noted);
+  }
+  EXPECT_EQ(testing::ReadFile(fixture_.dir / "out/tray[1].png"), "a user's file");
 }
 
 // Every output format's result shows, the deep ones (48 and 96 bits) included.

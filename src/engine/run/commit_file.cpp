@@ -275,4 +275,20 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
   return outcome.converted;
 }
 
+FileOutcome NameOnItsOwn(const ConversionPlan& plan, RenderedFile file) {
+  struct LastOutcome : RunObserver {
+    FileOutcome outcome;
+    void FileDone(const FileOutcome& done) override { outcome = done; }
+  } heard;
+  ConversionPlan dry = plan;
+  dry.dryRun = true;
+  ConversionRun run;
+  const std::vector<InputEntry> inputs{file.job.entry};
+  RunCommitter committer(run, dry, inputs, &heard);
+  // The render named the images with the counters of the file's own turn.
+  file.job.convertedBefore = committer.Converted();
+  committer.CommitFile(std::move(file), [](const RenderJob&) { return RenderedFile{}; });
+  return heard.outcome;
+}
+
 }  // namespace tolvane

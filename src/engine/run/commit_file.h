@@ -32,6 +32,12 @@ namespace tolvane {
 // that a test can change the folder at that moment; none when empty.
 void SetCommitHookForTesting(std::function<void(const std::string& path)> hook);
 
+// What a dry run with `plan` would make of `file` were it the run's only file: the names
+// its images get in the output folder as it stands now, kept or replacing files there,
+// or why it would not convert. The preview's names come from here, so that they agree
+// with the run's.
+FileOutcome NameOnItsOwn(const ConversionPlan& plan, RenderedFile file);
+
 class RunCommitter {
  public:
   // Renders a job again, with the counters as they really stand.
