@@ -15,7 +15,7 @@ namespace {
 // Groups may share their icons, so rebuilding every group may read more than the file
 // holds; not more than this many times its size, and this much besides.
 constexpr uint64_t kRebuiltBytesPerFileByte = 4;
-constexpr uint64_t kRebuiltBytesBesides = uint64_t{64} << 20;
+constexpr uint64_t kRebuiltBytesBesides = uint64_t{256} << 20;
 
 std::string Counted(size_t count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
