@@ -18,21 +18,9 @@ using testing::AddIconGroup;
 using testing::AniBytes;
 using testing::BitmapEntrySpec;
 using testing::PeContents;
-using testing::Rgba;
 using testing::WritePe;
 
-// Pixels that differ everywhere, with a mask that marks the diagonal.
-BitmapEntrySpec Pattern(int side, int bpp, uint8_t seed) {
-  return {.width = side,
-          .height = side,
-          .bpp = bpp,
-          .pixel =
-              [seed](int x, int y) {
-                return Rgba{static_cast<uint8_t>(x * 8 + seed), static_cast<uint8_t>(y * 8),
-                            static_cast<uint8_t>(seed * 3), static_cast<uint8_t>(255 - x)};
-              },
-          .masked = [](int x, int y) { return x == y; }};
-}
+using testing::Pattern;
 
 const std::string kFirstIcon = testing::IconOf({Pattern(16, 32, 1), Pattern(32, 8, 2), Pattern(48, 4, 3)});
 const std::string kSecondIcon = testing::IconOf({Pattern(24, 24, 4), Pattern(20, 1, 5), Pattern(64, 32, 6)});
