@@ -44,7 +44,7 @@ class ConsoleReport {
 };
 
 // The debug lines that open a file's report: "Processing: " and "File Format: ", then
-// "Read As: " for a file not read as what it is named (PNG data under an icon's name, a
+// "Read As: " for a file not read as an icon or cursor (PNG data under an icon's name, a
 // program, an animated cursor), and "Image N: " with the group or frame of each output
 // of a program or animated cursor.
 void PrintFileHeader(std::FILE* out, const FileOutcome& outcome);

@@ -46,7 +46,7 @@ class InputImages {
   // malformed with its reason.
   int ImageCount() const;
 
-  // How the file was read when not as what it is named: "one-image icon" for PNG data
+  // How the file was read when not as an icon or cursor: "one-image icon" for PNG data
   // under an icon's name, "program, 6 images in 2 groups", "animated cursor, 3 images
   // in 3 frames"; empty for an icon or cursor.
   std::string ReadAs() const;

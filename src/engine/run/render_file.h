@@ -54,7 +54,7 @@ struct RenderedImage {
 struct RenderedFile {
   RenderJob job{};
   std::string fileFormat{};  // the input's real format, when the plan identifies inputs
-  // How the file was read when not as what it is named: "one-image icon" for PNG data
+  // How the file was read when not as an icon or cursor: "one-image icon" for PNG data
   // under an icon's name, "program, ..." or "animated cursor, ..." (see InputImages).
   std::string readAs{};
   bool tagged = false;     // every image of a multi-image file is written: names get tags

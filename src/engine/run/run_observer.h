@@ -30,7 +30,7 @@ struct FileOutcome {
   int32_t total = 0;        // files in the run
   std::string inputPath{};
   std::string fileFormat{};   // the input's real format, when the plan identifies inputs
-  // How the file was read when not as what it is named ("one-image icon", "program,
+  // How the file was read when not as an icon or cursor ("one-image icon", "program,
   // 6 images in 2 groups"); empty for an icon.
   std::string readAs{};
   bool converted = false;
