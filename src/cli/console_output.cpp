@@ -45,7 +45,10 @@ bool ConsoleReport::Fail(std::string_view errorLine, std::string_view reason) co
 void PrintFileHeader(std::FILE* out, const FileOutcome& outcome) {
   PrintLine(out, "Processing: " + Escaped(outcome.inputPath));
   PrintLine(out, "File Format: " + outcome.fileFormat);
-  if (outcome.readAsIcon) PrintLine(out, "Read As: one-image icon");
+  if (!outcome.readAs.empty()) PrintLine(out, "Read As: " + outcome.readAs);
+  for (const NamedOutput& output : outcome.outputs)
+    if (!output.origin.empty())
+      PrintLine(out, "Image " + std::to_string(output.imageNumber) + ": " + Escaped(output.origin));
 }
 
 namespace {

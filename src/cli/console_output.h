@@ -43,8 +43,10 @@ class ConsoleReport {
   bool debug_;
 };
 
-// The debug lines that open a file's report: "Processing: " and "File Format: ", and
-// "Read As: one-image icon" for PNG data under an icon's name.
+// The debug lines that open a file's report: "Processing: " and "File Format: ", then
+// "Read As: " for a file not read as an icon or cursor (PNG data under an icon's name, a
+// program, an animated cursor), and "Image N: " with the group or frame of each output
+// of a program or animated cursor.
 void PrintFileHeader(std::FILE* out, const FileOutcome& outcome);
 
 // What a console conversion prints per file, in input order: with the debug option the

@@ -17,7 +17,7 @@
 #include "cli/stop_signals.h"
 #include "engine/run/conversion_worker.h"
 #include "engine/core/format_catalogue.h"
-#include "engine/input/icon_file.h"
+#include "engine/input/input_images.h"
 #include "engine/input/input_import.h"
 #include "engine/run/output_folder.h"
 #include "platform/file_io.h"
@@ -200,7 +200,7 @@ class ConsoleRun {
     bool allRead = run_.importReport.skippedCount == 0;
     for (const InputEntry& entry : run_.inputList.EntriesFrom()) {
       if (signals_.Caught()) return ExitCodeForSignal(signals_.Caught());
-      const Checked<IconFile> icon = IconFile::Open(entry.path);
+      const Checked<InputImages> icon = InputImages::Open(entry.path);
       if (!icon) {
         PrintLine(console_.out, ImageListingFailure(entry.path, icon.reason()));
         allRead = false;

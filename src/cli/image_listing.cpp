@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-std::vector<std::string> ImageListingLines(const std::string& path, const IconFile& icon) {
+std::vector<std::string> ImageListingLines(const std::string& path, const InputImages& icon) {
   const std::string name = EscapeForTerminal(path, kLongestName);
   std::vector<std::string> lines;
   for (int index = 0; index < icon.ImageCount(); ++index) {
@@ -14,6 +14,8 @@ std::vector<std::string> ImageListingLines(const std::string& path, const IconFi
                        std::to_string(facts.depth) + "\t" +
                        (!facts.checked ? "-" : facts.png ? "png" : "bitmap") + "\t" +
                        std::to_string(facts.bytes);
+    if (const std::string origin = icon.Origin(index); !origin.empty())
+      line += "\t" + EscapeForTerminal(origin, kLongestName);
     if (!facts.checked) line += "\t" + EscapeForTerminal(icon.Problem(index), kLongestName);
     lines.push_back(std::move(line));
   }

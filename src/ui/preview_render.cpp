@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/input/icon_file.h"
+#include "engine/input/input_images.h"
 #include "engine/run/commit_file.h"
 #include "platform/file_io.h"
 
@@ -27,7 +27,7 @@ QImage Kept(QImage picture) {
 std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
                                                       const RunControl* control,
                                                       std::string& reason) {
-  const Checked<IconFile> icon = IconFile::Open(path);
+  const Checked<InputImages> icon = InputImages::Open(path);
   if (!icon) {
     reason = icon.reason();
     return std::nullopt;
@@ -37,6 +37,7 @@ std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
     if (control && !control->Running()) break;
     PreviewImage& image = images[static_cast<size_t>(index)];
     image.number = index + 1;
+    image.origin = icon->Origin(index);
     const Checked<ImageHandle> checked = icon->DecodeImage(index);
     if (!checked) {
       image.problem = checked.reason();

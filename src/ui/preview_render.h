@@ -19,6 +19,7 @@ namespace tolvane {
 // those of the images themselves.
 struct PreviewImage {
   int number = 0;  // in the file, from 1
+  std::string origin{};  // its group or frame in a program or animated cursor; else empty
   // As the icon stores it; `source` is null and `problem` says why when it does not read.
   QImage source{};
   int32_t width = 0;

@@ -180,8 +180,8 @@ void PreviewWindow::ShowPreview() {
   }
   int row = 1;
   for (const PreviewImage& image : shown_.images) {
-    const QString number = Text("Image", std::to_string(image.number),
-                                std::to_string(shown_.images.size()));
+    QString number = Text("Image", std::to_string(image.number), std::to_string(shown_.images.size()));
+    if (!image.origin.empty()) number += " (" + Qs(image.origin) + ")";
     grid->addWidget(TextLabel(number, content), row++, 0, 1, 2);
     AddImageRow(image, *grid, row);
     row += 2;

@@ -52,6 +52,9 @@ TEST(BashCompletionTest, CompletesNamesKeywordsAndPaths) {
   testing::TempDir dir;
   testing::WriteFile(dir / "work/app.ico", "");
   testing::WriteFile(dir / "work/web.ini", "");
+  testing::WriteFile(dir / "work/App.DLL", "");
+  testing::WriteFile(dir / "work/busy.ani", "");
+  testing::WriteFile(dir / "work/list.txt", "");
   testing::WriteFile(dir / "work/icons/inner.ico", "");
 
   const std::vector<CompletionCase> cases = {
@@ -62,7 +65,9 @@ TEST(BashCompletionTest, CompletesNamesKeywordsAndPaths) {
       {"tolvane -c pn", "png|"},
       {"tolvane --conversion=ti", "tiff|"},
       {"tolvane -o ", "icons|"},
-      {"tolvane -i ", "app.ico|icons|web.ini|"},
+      // Inputs are the files of the kinds read, list files and folders.
+      {"tolvane -i ", "App.DLL|app.ico|busy.ani|icons|list.txt|"},
+      {"tolvane -q ", "App.DLL|app.ico|busy.ani|icons|list.txt|"},
       {"tolvane --profile=w", "web.ini|"},
       {"tolvane --width=", "|"},
       {"tolvane --png-i", "--png-interlaced|"},

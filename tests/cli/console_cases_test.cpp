@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "console_sandbox.h"
+#include "platform/byte_order.h"
+#include "support/ani_writer.h"
 #include "support/icon_writer.h"
+#include "support/pe_writer.h"
 
 namespace tolvane::testing {
 namespace {
@@ -36,6 +39,8 @@ struct Fixture {
   std::vector<std::pair<std::string, std::string>> links;  // name, target
   std::vector<std::string> pngs;                           // 16×16 PNG images
   std::vector<std::string> fifos;
+  std::vector<std::vector<std::string>> programs;  // name, then its groups
+  std::vector<std::vector<std::string>> cursors;   // name, then its frames' delays
 };
 
 struct ConsoleCase {
@@ -145,6 +150,8 @@ bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c
   else if (key == "folders") std::ranges::move(Words(value), std::back_inserter(fixture.folders));
   else if (key == "png") std::ranges::move(Words(value), std::back_inserter(fixture.pngs));
   else if (key == "fifo") std::ranges::move(Words(value), std::back_inserter(fixture.fifos));
+  else if (key == "program") fixture.programs.push_back(Words(value));
+  else if (key == "ani") fixture.cursors.push_back(Words(value));
   else if (key == "icon-images") {
     const std::vector<std::string> words = Words(value);
     if (words.size() != 2) return false;
@@ -183,7 +190,8 @@ std::vector<ConsoleCase> ReadCaseFile(const std::filesystem::path& path) {
     }
     // Before the first case only the fixture that every case shares may stand.
     const bool fixtureKey = key == "icons" || key == "icon-images" || key == "folders" ||
-                            key == "file" || key == "link" || key == "png" || key == "fifo";
+                            key == "file" || key == "link" || key == "png" || key == "fifo" ||
+                            key == "program" || key == "ani";
     ConsoleCase& current = cases.empty() ? header : cases.back();
     Fixture& fixture = cases.empty() ? shared : current.own;
     const bool read = (fixtureKey || !cases.empty()) && ReadCaseLine(key, value, current, fixture);
@@ -214,6 +222,60 @@ std::string WithWorkFolder(std::string text, const std::string& work) {
   return text;
 }
 
+// Images of 16×16, 32×32 ... 16N×16N in a colour of their own.
+std::vector<BitmapEntrySpec> Sized(int count, uint8_t colour) {
+  std::vector<BitmapEntrySpec> images;
+  for (int i = 1; i <= count; ++i)
+    images.push_back({.width = 16 * i, .height = 16 * i, .pixel = [colour](int, int) {
+                        return Rgba{colour, 90, 200, 255};
+                      }});
+  return images;
+}
+
+// A program from the words of a "program:" line: each group as "LABEL:N" (a number
+// labels it by number, anything else by name), N images as Sized gives them; the word
+// "loops" points the tree's first name back at its root.
+std::string ProgramOf(const std::vector<std::string>& words) {
+  PeContents contents;
+  uint16_t nextIcon = 1;
+  bool loops = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "loops") {
+      loops = true;
+      continue;
+    }
+    const size_t colon = words[i].find(':');
+    const std::string label = words[i].substr(0, colon);
+    const int count = std::stoi(words[i].substr(colon + 1));
+    const bool numbered = label.find_first_not_of("0123456789") == std::string::npos;
+    const ResourceName name = numbered ? ResourceName{static_cast<uint16_t>(std::stoi(label))}
+                                       : ResourceName{0, label};
+    AddIconGroup(contents, name, IconOf(Sized(count, static_cast<uint8_t>(40 * i))), nextIcon);
+    nextIcon = static_cast<uint16_t>(nextIcon + count);
+  }
+  PeFile file = WritePe(contents);
+  if (loops) PutU32(file.bytes, file.nameDirectoryAt.begin()->second + 16 + 4, 0x80000000);
+  return file.bytes;
+}
+
+// An animated cursor from the words of an "ani:" line: a 32×32 cursor frame for each
+// delay (in jiffies); "frames=N" declares N frames in its header whatever it holds.
+std::string AnimatedCursorOf(const std::vector<std::string>& words) {
+  AniContents contents;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i].starts_with("frames=")) {
+      contents.frameCount = static_cast<uint32_t>(std::stoul(words[i].substr(7)));
+      continue;
+    }
+    contents.frames.push_back(CursorOf({{.width = 32, .height = 32, .pixel = [i](int x, int) {
+                                           return Rgba{static_cast<uint8_t>(60 * i),
+                                                       static_cast<uint8_t>(x * 8), 30, 255};
+                                         }}}));
+    contents.rates.push_back(static_cast<uint32_t>(std::stoul(words[i])));
+  }
+  return AniBytes(contents);
+}
+
 void Prepare(const ConsoleSandbox& sandbox, const Fixture& fixture) {
   for (const std::string& icon : fixture.icons) sandbox.WriteIcon(icon);
   for (const auto& [name, count] : fixture.iconsOfImages) {
@@ -228,6 +290,10 @@ void Prepare(const ConsoleSandbox& sandbox, const Fixture& fixture) {
   for (const std::string& name : fixture.pngs)
     sandbox.Write(name, PngEntryData(MakeImage(16, 16, 32, Rgba{0, 128, 255, 255})));
   for (const std::string& name : fixture.fifos) mkfifo((sandbox / name).c_str(), 0600);
+  for (const std::vector<std::string>& words : fixture.programs)
+    sandbox.Write(words[0], ProgramOf(words));
+  for (const std::vector<std::string>& words : fixture.cursors)
+    sandbox.Write(words[0], AnimatedCursorOf(words));
   for (const auto& [name, target] : fixture.links) {
     std::filesystem::create_directories((sandbox / name).substr(0, (sandbox / name).rfind('/')));
     std::filesystem::create_symlink(WithWorkFolder(target, sandbox.work()), sandbox / name);

@@ -189,7 +189,7 @@ class CorpusTest : public ::testing::Test {
     const std::string bytes = testing::ReadFile(input.path);
     if (IsPng(bytes)) {
       EXPECT_EQ(file.failure, "");
-      EXPECT_TRUE(file.readAsIcon);
+      EXPECT_EQ(file.readAs, "one-image icon");
       if (file.images.size() != 1) return file.failure;
       EXPECT_EQ(Mismatch(file.images[0].file.path(), ReadPng(bytes)), "");
       return file.failure;

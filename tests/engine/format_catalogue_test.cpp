@@ -96,11 +96,11 @@ TEST(FormatCatalogue, AcceptsExactExtensionsAndTheirDepths) {
   EXPECT_TRUE(IsAllowedBitDepth("png", 48));
   EXPECT_FALSE(IsAllowedBitDepth("png", 16));
   EXPECT_FALSE(IsAllowedBitDepth("jpeg", 8));
-  EXPECT_EQ(RebuildInputExtensions(), (std::vector<std::string>{"ico", "cur"}));
+  EXPECT_EQ(RebuildInputExtensions(), (std::vector<std::string>{"ico", "cur", "exe", "dll", "icl",
+                                                                 "ocx", "cpl", "scr", "ani"}));
   EXPECT_EQ(InputCatalogue().front().description, "Windows Icon");
-  EXPECT_EQ(InputCatalogue().back().description, "Windows Cursor");
-  EXPECT_EQ(ReadsAs("cur"), "ico");
-  EXPECT_EQ(ReadsAs("ico"), "ico");
+  EXPECT_EQ(InputCatalogue().back().description, "Windows Animated Cursor");
+  for (std::string_view kind : {"ico", "cur", "exe", "ani"}) EXPECT_EQ(ReadsAs(kind), "ico");
 }
 
 }  // namespace

@@ -36,16 +36,19 @@ class InputImportTest : public ::testing::Test {
   ConversionRun run_;
 };
 
-TEST_F(InputImportTest, AddInputFileAdmitsIconsAndCursorsOnce) {
+TEST_F(InputImportTest, AddInputFileAdmitsIconsCursorsProgramsAndAnimatedCursorsOnce) {
   EXPECT_TRUE(AddInputFile(run_, Icon("a.ico")));
   EXPECT_FALSE(AddInputFile(run_, dir_ / "a.ico"));
   EXPECT_TRUE(AddInputFile(run_, Icon("A.ICO")));
   EXPECT_TRUE(AddInputFile(run_, Icon("arrow.Cur")));
   EXPECT_FALSE(AddInputFile(run_, Icon("empty.ico", "")));
   EXPECT_FALSE(AddInputFile(run_, Icon("b.png")));
-  EXPECT_FALSE(AddInputFile(run_, Icon("c.ani")));
   EXPECT_FALSE(AddInputFile(run_, Icon("ico")));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.ico|", "A.ICO|", "arrow.Cur|"}));
+  // By their names only: what they hold is found out when they are read.
+  for (const char* name : {"c.ani", "d.exe", "e.DLL", "f.icl", "g.ocx", "h.cpl", "i.scr"})
+    EXPECT_TRUE(AddInputFile(run_, Icon(name))) << name;
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.ico|", "A.ICO|", "arrow.Cur|", "c.ani|", "d.exe|",
+                                                "e.DLL|", "f.icl|", "g.ocx|", "h.cpl|", "i.scr|"}));
   EXPECT_TRUE(run_.inputList.Remove(dir_ / "a.ico"));
   EXPECT_TRUE(AddInputFile(run_, dir_ / "a.ico"));
 

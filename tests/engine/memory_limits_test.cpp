@@ -15,6 +15,7 @@
 #include "engine/input/input_import.h"
 #include "platform/allocator_tuning.h"
 #include "support/icon_writer.h"
+#include "support/pe_writer.h"
 #include "support/temp_dir.h"
 
 namespace tolvane {
@@ -103,6 +104,29 @@ TEST_F(MemoryLimits, OrdinaryIconsOnEveryCoreFitIn256MiB) {
   for (const std::string& name : names)
     EXPECT_EQ(testing::ReadFile(dir_ / ("capped/0/" + name)), testing::ReadFile(dir_ / ("free/0/" + name)))
         << name;
+}
+
+// A library of thousands of icon groups, larger than a quarter of the cap, converts
+// every image on every core: its groups are read one at a time.
+TEST_F(MemoryLimits, AProgramOfThousandsOfGroupsFitsIn256MiB) {
+  constexpr int kGroups = 2600;
+  testing::PeContents contents;
+  for (int group = 1; group <= kGroups; ++group) {
+    const auto colour = static_cast<uint8_t>(group);
+    const testing::BitmapEntrySpec image{
+        .width = 80, .height = 80, .bpp = 32, .pixel = [colour](int x, int) {
+          return testing::Rgba{colour, static_cast<uint8_t>(x), 40, 255};
+        }};
+    testing::AddIconGroup(contents, {static_cast<uint16_t>(group)}, testing::IconOf({image}),
+                          static_cast<uint16_t>(group));
+  }
+  const std::string program = testing::WritePe(contents).bytes;
+  contents = {};
+  ASSERT_GT(program.size(), size_t{64} << 20);
+  testing::WriteFile(dir_ / "in/shell.dll", program);
+  EXPECT_EQ(ConvertUnderCap(dir_ / "in/", dir_ / "out/", 0, [](rlim_t) { return rlim_t{256} << 20; }),
+            "converted\n");
+  EXPECT_EQ(testing::NamesIn(dir_ / "out/").size(), static_cast<size_t>(kGroups));
 }
 
 TEST_F(MemoryLimits, AFileThatRunsOutOfMemoryFailsAloneAndTheBatchGoesOn) {

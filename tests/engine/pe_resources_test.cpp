@@ -19,21 +19,9 @@ using testing::BitmapEntrySpec;
 using testing::PeContents;
 using testing::PeFile;
 using testing::ResourceName;
-using testing::Rgba;
 using testing::WritePe;
 
-// Icons of several depths, sizes and kinds, with pixels that differ everywhere.
-BitmapEntrySpec Pattern(int side, int bpp, uint8_t seed) {
-  return {.width = side,
-          .height = side,
-          .bpp = bpp,
-          .pixel =
-              [seed](int x, int y) {
-                return Rgba{static_cast<uint8_t>(x * 8 + seed), static_cast<uint8_t>(y * 8),
-                            static_cast<uint8_t>(seed * 3), static_cast<uint8_t>(255 - x)};
-              },
-          .masked = [](int x, int y) { return x == y; }};
-}
+using testing::Pattern;
 
 std::string FirstIcon() {
   return testing::IconOf({Pattern(16, 32, 1), Pattern(32, 8, 2), Pattern(48, 4, 3)});
@@ -230,15 +218,21 @@ std::vector<testing::RefusedFile> BrokenPrograms() {
        changed([](PeFile& f) { PutU32(f.bytes, f.dataEntryAt[0], 0x900000); }),
        "icon 1 is not in the file: its bytes at address 0x900000 lie in no section"},
   };
-  // A group naming one icon 65 535 times would take some 70 MiB.
-  PeContents huge;
-  AddIconGroup(huge, {1}, testing::IconOf({Pattern(16, 32, 1)}), 1);
-  std::string& group = huge.resources.back().data;
-  const std::string entry = group.substr(6, 14);
-  group.resize(6);
-  put16(group, 4, 65535);
-  for (int i = 0; i < 65535; ++i) group += entry;
-  cases.push_back({"one icon named 65 535 times", WritePe(huge).bytes,
+  // A group naming one icon many times: more often than an icon file holds images, or
+  // more than an icon file may take.
+  const auto naming = [&](int side, int times) {
+    PeContents huge;
+    AddIconGroup(huge, {1}, testing::IconOf({{.width = side, .height = side}}), 1);
+    std::string& group = huge.resources.back().data;
+    const std::string entry = group.substr(6, 14);
+    group.resize(6);
+    put16(group, 4, static_cast<uint16_t>(times));
+    for (int i = 0; i < times; ++i) group += entry;
+    return WritePe(huge).bytes;
+  };
+  cases.push_back({"one icon named 65 535 times", naming(16, 65535),
+                   "icon group 1 lists 65535 images (1 to 256 are read)"});
+  cases.push_back({"a large icon named 256 times", naming(256, 256),
                    "icon group 1 would take more than 64 MiB as an icon file"});
   return cases;
 }

@@ -10,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tolvane;
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  fuzzing::DecodeEveryEmbeddedIcon(
-      ReadAnimatedCursor(std::make_shared<BytesInMemory>(std::move(bytes))));
+  // The reader on its own, then as an input: each group or frame read, described and
+  // read again for its images.
+  fuzzing::DecodeEveryEmbeddedIcon(ReadAnimatedCursor(std::make_shared<BytesInMemory>(bytes)));
+  fuzzing::DecodeEveryInputImage(std::move(bytes));
   return 0;
 }

@@ -9,14 +9,16 @@
 
 #include "engine/input/embedded_icon.h"
 #include "engine/input/icon_file.h"
+#include "engine/input/input_images.h"
 
 namespace tolvane::fuzzing {
 
-inline void DecodeEveryImage(std::string_view iconFile) {
-  const Checked<IconFile> icon = IconFile::FromBytes(iconFile);
-  if (!icon) return;
-  for (int i = 0; i < icon->ImageCount(); ++i) {
-    const Checked<ImageHandle> decoded = icon->DecodeImage(i);
+// Decodes every image of `images` (an IconFile or InputImages), from the last to the
+// first so that the groups of a program are read again, and touches its rows.
+template <typename Images>
+void DecodeEach(const Images& images) {
+  for (int i = images.ImageCount(); i-- > 0;) {
+    const Checked<ImageHandle> decoded = images.DecodeImage(i);
     if (!decoded) continue;
     const ImageHandle& image = *decoded;
     volatile uint64_t sum = 0;
@@ -25,6 +27,23 @@ inline void DecodeEveryImage(std::string_view iconFile) {
       for (unsigned byte = 0; byte < FreeImage_GetLine(image.get()); ++byte) sum = sum + bits[byte];
     }
   }
+}
+
+inline void DecodeEveryImage(std::string_view iconFile) {
+  if (const Checked<IconFile> icon = IconFile::FromBytes(iconFile)) DecodeEach(*icon);
+}
+
+// Reads `bytes` as an input is read, whatever they hold (icon, program, animated
+// cursor): every image's facts, origin and pixels.
+inline void DecodeEveryInputImage(std::string bytes) {
+  const Checked<InputImages> images =
+      InputImages::FromSource(std::make_shared<BytesInMemory>(std::move(bytes)));
+  if (!images) return;
+  volatile size_t described = images->ReadAs().size();
+  for (int i = 0; i < images->ImageCount(); ++i)
+    described = described + images->Origin(i).size() + images->Problem(i).size() +
+                images->Facts(i).width;
+  DecodeEach(*images);
 }
 
 // Describes and loads every icon that a program or animated cursor holds, and decodes

@@ -7,6 +7,18 @@
 
 namespace tolvane::testing {
 
+BitmapEntrySpec Pattern(int side, int bpp, uint8_t seed) {
+  return {.width = side,
+          .height = side,
+          .bpp = bpp,
+          .pixel =
+              [seed](int x, int y) {
+                return Rgba{static_cast<uint8_t>(x * 8 + seed), static_cast<uint8_t>(y * 8),
+                            static_cast<uint8_t>(seed * 3), static_cast<uint8_t>(255 - x)};
+              },
+          .masked = [](int x, int y) { return x == y; }};
+}
+
 ImageHandle Decoded(const IconFile& icon, int index) {
   Checked<ImageHandle> image = icon.DecodeImage(index);
   return image ? *std::move(image) : ImageHandle();

@@ -8,8 +8,13 @@
 #include "engine/core/image_handle.h"
 #include "engine/input/embedded_icon.h"
 #include "engine/input/icon_file.h"
+#include "support/icon_writer.h"
 
 namespace tolvane::testing {
+
+// A `side` × `side` image of `bpp` bits whose pixels differ everywhere (and from those
+// of another `seed`), with a mask that marks the diagonal.
+BitmapEntrySpec Pattern(int side, int bpp, uint8_t seed);
 
 // Image `index` of the icon as decoded; empty when it does not decode.
 ImageHandle Decoded(const IconFile& icon, int index);

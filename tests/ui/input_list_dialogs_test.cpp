@@ -61,13 +61,21 @@ TEST_F(InputListDialogsTest, FileChooserOffersTheInputTypesAndAddsInOrder) {
   ASSERT_EQ(fixture.dialogs.asked.size(), 1u);
   const auto& asked = fixture.dialogs.asked[0];
   EXPECT_EQ(asked.start, fixture.dir / "start.txt");
-  ASSERT_EQ(asked.filters.size(), 4u);
+  ASSERT_EQ(asked.filters.size(), 6u);
   EXPECT_EQ(asked.filters[0].label, "All Supported Files");
-  EXPECT_EQ(asked.filters[0].patterns, (std::vector<std::string>{"*.ico", "*.cur"}));
+  EXPECT_EQ(asked.filters[0].patterns,
+            (std::vector<std::string>{"*.ico", "*.cur", "*.exe", "*.dll", "*.icl", "*.ocx", "*.cpl",
+                                      "*.scr", "*.ani"}));
   EXPECT_EQ(asked.filters[1].label, "Windows Icon");
   EXPECT_EQ(asked.filters[2].label, "Windows Cursor");
   EXPECT_EQ(asked.filters[2].patterns, std::vector<std::string>{"*.cur"});
-  EXPECT_EQ(asked.filters[3].label, "All Files");
+  // Extensions that share a description share an entry, a later one in front.
+  EXPECT_EQ(asked.filters[3].label, "Windows Program or Library");
+  EXPECT_EQ(asked.filters[3].patterns,
+            (std::vector<std::string>{"*.scr", "*.cpl", "*.ocx", "*.icl", "*.dll", "*.exe"}));
+  EXPECT_EQ(asked.filters[4].label, "Windows Animated Cursor");
+  EXPECT_EQ(asked.filters[4].patterns, std::vector<std::string>{"*.ani"});
+  EXPECT_EQ(asked.filters[5].label, "All Files");
   EXPECT_EQ(fixture.RowTexts(), (std::vector<std::string>{b, a}));
   EXPECT_EQ(fixture.run.currentInputPath, "");
   EXPECT_EQ(fixture.window().OutputFolderText(), fixture.dir / "sub/");

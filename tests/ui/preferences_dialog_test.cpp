@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -668,10 +670,13 @@ TEST(PreferencesDialogTest, DependentRowsFollowTheirSwitchesAndSubPanelsTheirCho
   EXPECT_FALSE(shown("Output", "PNG Interlaced"));
   EXPECT_TRUE(shown("Input", "ICO Frame Loading"));
   QComboBox& input = fixture.Control<QComboBox>("Input", "Format");
-  ASSERT_EQ(input.count(), 2);
-  input.setCurrentIndex(1);
-  EXPECT_EQ(input.currentText(), "CUR");
-  EXPECT_TRUE(shown("Input", "ICO Frame Loading"));  // cursors read as icons
+  ASSERT_EQ(input.count(), 4);
+  // Cursors, programs and animated cursors read as icons.
+  for (int kind = 1; kind < 4; ++kind) {
+    input.setCurrentIndex(kind);
+    EXPECT_EQ(input.currentText().toStdString(), (std::array{"ICO", "CUR", "EXE", "ANI"}[kind]));
+    EXPECT_TRUE(shown("Input", "ICO Frame Loading"));
+  }
 }
 
 TEST(PreferencesDialogTest, DefaultsAsksThenResetsEverythingAndSaves) {

@@ -15,6 +15,7 @@
 
 #include "gui_fixture.h"
 #include "engine/core/format_catalogue.h"
+#include "support/ani_writer.h"
 #include "support/icon_writer.h"
 
 namespace tolvane {
@@ -109,6 +110,25 @@ TEST_F(PreviewWindowTest, ShowsEachImageBesideItsConversionOverACheckerboard) {
     EXPECT_EQ(At(picture, 4, 4), QColor(0, 0, 0));    // column 0
     EXPECT_EQ(At(picture, 12, 4), QColor(255, 255, 255));  // column 1
   }
+}
+
+TEST_F(PreviewWindowTest, AnAnimatedCursorShowsEachFrameWithItsDelay) {
+  const BitmapEntrySpec red{.width = 16, .height = 16, .pixel = [](int, int) { return Rgba{255, 0, 0, 255}; }};
+  const BitmapEntrySpec blue{.width = 16, .height = 16, .pixel = [](int, int) { return Rgba{0, 0, 255, 255}; }};
+  PreviewWindow& preview = OpenPreview(
+      "busy.ani", testing::AniBytes({.frames = {testing::CursorOf({red}), testing::CursorOf({blue})},
+                                     .rates = {6, 12}}));
+  Keep(preview, "preview-ani");
+  const FilePreview& shown = preview.Shown();
+  ASSERT_EQ(shown.failure, "");
+  ASSERT_EQ(shown.images.size(), 2u);
+  EXPECT_EQ(shown.images[1].origin, "frame 2, delay 200 ms");
+  EXPECT_EQ(shown.images[1].outputPath, fixture_.dir / "out/busy[2].png");
+  EXPECT_EQ(At(preview.Pictures()[1].first, 60, 60), QColor(0, 0, 255));
+  bool named = false;
+  for (const QLabel* label : preview.findChildren<QLabel*>())
+    named = named || label->text().endsWith(QStringLiteral(" (frame 2, delay 200 ms)"));
+  EXPECT_TRUE(named);
 }
 
 TEST_F(PreviewWindowTest, ShowsTheNewResultWhenThePreferencesChange) {

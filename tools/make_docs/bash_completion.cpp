@@ -1,7 +1,19 @@
 #include "bash_completion.h"
 
+#include "engine/core/format_catalogue.h"
+
 namespace makedocs {
 namespace {
+
+// What an input may be: a file of a kind the program reads or a list file (and any
+// folder), as the bash-completion framework's `_filedir` takes a pattern of extensions.
+std::string InputFiles() {
+  std::string pattern;
+  std::vector<std::string> extensions = tolvane::RebuildInputExtensions();
+  extensions.insert(extensions.end(), {"txt", "lst"});
+  for (const std::string& extension : extensions) pattern += (pattern.empty() ? "" : "|") + extension;
+  return "_filedir '@(" + pattern + ")'";
+}
 
 std::string Alternatives(const std::vector<std::string>& names) {
   std::string pattern;
@@ -24,6 +36,9 @@ std::string ValueBranch(const OptionDoc& option) {
   switch (option.kind) {
     case ValueKind::kFile:
       action = "_filedir";
+      break;
+    case ValueKind::kInput:
+      action = InputFiles();
       break;
     case ValueKind::kFolder:
       action = "_filedir -d";
@@ -78,8 +93,8 @@ std::string BashCompletion(const std::vector<OptionSection>& sections) {
          "    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace\n"
          "    return\n"
          "  fi\n"
-         "  # Files and folders given alone open in the window.\n"
-         "  _filedir\n"
+         "  # Inputs given alone are converted, or open in the window.\n"
+         "  " + InputFiles() + "\n"
          "} &&\n"
          "  complete -F _tolvane tolvane\n";
 }

@@ -31,6 +31,7 @@ const std::map<std::string, std::string, std::less<>> kGroupTitles = {
 
 // The option of the help text that takes an output format.
 constexpr std::string_view kConversionOption = "--conversion";
+constexpr std::string_view kInputOption = "--input";
 
 // One option line of the help text: "  -i FILE, --input=FILE     Set input ...".
 struct HelpLine {
@@ -226,7 +227,7 @@ std::vector<OptionSection> ConsoleOptionDocs(const OptionNotes& notes) {
         doc.keywords.emplace_back(format.extension);
       doc.defaultText = std::string(tolvane::OutputFormats().front().extension);
     }
-    doc.kind = KindOf(doc.value, !doc.keywords.empty());
+    doc.kind = longName == kInputOption ? ValueKind::kInput : KindOf(doc.value, !doc.keywords.empty());
     general.options.push_back(std::move(doc));
   }
 

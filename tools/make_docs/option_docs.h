@@ -14,7 +14,8 @@ namespace makedocs {
 // What the shell completes after an option.
 enum class ValueKind {
   kNone,     // a flag or a one-shot command
-  kFile,     // a path to a file (or a folder, for the input)
+  kFile,     // a path to a file
+  kInput,    // an input: a file of a kind the program reads, a list file or a folder
   kFolder,   // a path to a folder
   kWords,    // one of `keywords`
   kOther,    // a number, a colour or a text

@@ -118,11 +118,20 @@ constexpr std::array<OutputFormat, 23> kOutputFormats = {{
      false, k565, false, false, 0, 0, NoFlags},
 }};
 
-// A cursor is an icon with a hot spot; it is read as one (see icon_file.h).
-constexpr std::array<std::string_view, 2> kInputKinds = {"ico", "cur"};
-constexpr std::array<InputFormat, 2> kInputCatalogue = {{
+// A cursor is an icon with a hot spot; it is read as one (see icon_file.h). Programs,
+// libraries and animated cursors hold icons and cursors, and their images are read as
+// an icon's (see input_images.h).
+constexpr std::array<std::string_view, 4> kInputKinds = {"ico", "cur", "exe", "ani"};
+constexpr std::array<InputFormat, 9> kInputCatalogue = {{
     {"ico", "ico", "Windows Icon", "ico"},
     {"cur", "cur", "Windows Cursor", "ico"},
+    {"exe", "exe", "Windows Program or Library", "ico"},
+    {"dll", "exe", "Windows Program or Library", "ico"},
+    {"icl", "exe", "Windows Program or Library", "ico"},
+    {"ocx", "exe", "Windows Program or Library", "ico"},
+    {"cpl", "exe", "Windows Program or Library", "ico"},
+    {"scr", "exe", "Windows Program or Library", "ico"},
+    {"ani", "ani", "Windows Animated Cursor", "ico"},
 }};
 
 }  // namespace

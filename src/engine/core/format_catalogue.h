@@ -69,7 +69,8 @@ struct InputFormat {
   std::string_view readsAs;  // the kind whose reader, settings and preferences it shares
 };
 
-// The enabled input kinds: "ico" and "cur", both read as icons.
+// The enabled input kinds: "ico", "cur", "exe" (programs and libraries) and "ani"
+// (animated cursors), all read as icons.
 std::span<const std::string_view> InputKinds();
 
 // The input catalogue: extension, kind and description of every readable input.

@@ -20,7 +20,6 @@ constexpr size_t kHeaderBytes = 6;
 constexpr uint16_t kIconType = 1;
 constexpr uint16_t kCursorType = 2;
 constexpr size_t kDirectoryEntryBytes = 16;
-constexpr size_t kMaxEntries = 256;
 constexpr uint32_t kMaxSide = 1024;
 constexpr uint32_t kBitmapHeaderBytes = 40;
 constexpr size_t kMostAddedBytes = 256 * 4 + kMaxSide * kMaxSide / 8;
@@ -389,9 +388,9 @@ Checked<IconFile> IconFile::FromBytes(std::string_view file) {
     return fail("not an icon file: its first bytes are not an icon header");
   const size_t count = ReadU16(file, 4);
   const size_t directoryEnd = kHeaderBytes + count * kDirectoryEntryBytes;
-  if (count < 1 || count > kMaxEntries)
+  if (count < 1 || count > IconFile::kMaxEntries)
     return fail("the icon directory lists " + std::to_string(count) + " images (1 to " +
-                std::to_string(kMaxEntries) + " are read)");
+                std::to_string(IconFile::kMaxEntries) + " are read)");
   if (directoryEnd > file.size())
     return fail("the icon directory of " + std::to_string(count) +
                 " entries runs past the end of the file");

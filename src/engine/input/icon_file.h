@@ -29,6 +29,8 @@ class IconFile {
  public:
   // Files larger than this are not read: real icons are far smaller.
   static constexpr size_t kMaxFileBytes = 64u << 20;
+  // Directories of more entries are not read.
+  static constexpr size_t kMaxEntries = 256;
 
   // Reads and checks a file; the reason when it cannot be read or its header or
   // directory is not that of an icon or a cursor.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/input/animated_cursor.h"
+#include "engine/input/pe_resources.h"
 #include "platform/file_io.h"
 
 namespace tolvane {
@@ -119,6 +121,12 @@ bool Holds(const ByteTest& test, std::string_view header) {
 }
 
 }  // namespace
+
+InputContainer ContainerOf(std::string_view head) {
+  if (LooksLikePe(head)) return InputContainer::Program;
+  if (LooksLikeAni(head)) return InputContainer::AnimatedCursor;
+  return InputContainer::Icon;
+}
 
 std::string IdentifyFile(const std::string& path) {
   const std::optional<std::string> header = ReadFileBytes(path, kHeaderSize);

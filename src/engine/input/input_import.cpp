@@ -266,8 +266,12 @@ std::string AddNamedFile(ImportState& run, const std::string& path) {
     return problem;
   const std::string extension = LowerExtension(path);
   if (std::ranges::find(run.acceptedExtensions, extension) == run.acceptedExtensions.end()) {
+    // Named alone, a file is taken for its content: an icon, a cursor, or a program or
+    // animated cursor whatever its name.
     const std::string kind = IdentifyFile(path);
-    if (kind != "ICO" && kind != "CUR")
+    const std::optional<std::string> head = ReadFileBytes(path, kContainerHeadBytes);
+    const bool holdsIcons = head && ContainerOf(*head) != InputContainer::Icon;
+    if (kind != "ICO" && kind != "CUR" && !holdsIcons)
       return kind == kUnrecognizedFile ? "not an icon or cursor"
                                        : "not an icon or cursor: its content is " + kind;
   }

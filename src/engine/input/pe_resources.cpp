@@ -371,6 +371,11 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
   if (directoryBytes > group.span.bytes)
     return Refusal{groupName + " lists " + std::to_string(count) + " images, more than its " +
                    std::to_string(group.span.bytes) + "-byte directory holds"};
+  // A group may name one image many times: it is refused before it is rebuilt when it
+  // lists more than IconFile reads.
+  if (count > IconFile::kMaxEntries)
+    return Refusal{groupName + " lists " + std::to_string(count) + " images (1 to " +
+                   std::to_string(IconFile::kMaxEntries) + " are read)"};
   Checked<std::string> directory = source.Read(directoryAt->at, directoryBytes);
   if (!directory) return Refusal{directory.reason()};
 

@@ -124,7 +124,7 @@ Outcome RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& na
     if (!namesHold) named = NameImage(context, file.tagged, image.number);
     if (!named.problem.empty()) return Refusal{named.problem};
     const std::string& wanted = named.wanted;
-    NamedOutput output{.imageNumber = image.number + 1};
+    NamedOutput output{.imageNumber = image.number + 1, .origin = image.origin};
     std::string name = wanted;
     Claim claim = Claim::Taken;
     for (int number = 2;; name = NumberedPath(wanted, number++)) {
@@ -241,7 +241,7 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
       file = renderAgain(job);
     }
     outcome.fileFormat = file.fileFormat;
-    outcome.readAsIcon = file.readAsIcon;
+    outcome.readAs = file.readAs;
     outcome.libraryMessages = std::move(file.libraryMessages);
     reason = folder_ ? file.failure : folderProblem_;
     Outcome committed = Refusal{reason};

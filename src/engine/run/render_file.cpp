@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/core/format_catalogue.h"
-#include "engine/input/icon_file.h"
 #include "engine/input/identify_file.h"
+#include "engine/input/input_images.h"
 #include "engine/core/library_messages.h"
 #include "engine/run/output_naming.h"
 #include "engine/writers/save_image.h"
@@ -129,6 +129,16 @@ class ImageRender {
   OpenedFolder folder_;
 };
 
+// What holds a file's images, in a reason.
+std::string HolderName(InputContainer container) {
+  switch (container) {
+    case InputContainer::Program: return "the program";
+    case InputContainer::AnimatedCursor: return "the animated cursor";
+    case InputContainer::Icon: break;
+  }
+  return "the icon";
+}
+
 // Whether what the image libraries said while a step failed shows that memory ran out.
 bool MentionsMemory(const LibraryMessageCapture& capture) {
   return std::ranges::any_of(capture.messages(), [](const std::string& message) {
@@ -178,11 +188,15 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     out.failure = "no output format";
     return;
   }
-  const int64_t reading = ReadingMemory(std::max<long long>(RegularFileSize(entry.path), 0));
+  // An icon is read whole; a program or an animated cursor one group or frame at a
+  // time, none larger than an icon may be.
+  const int64_t reading = ReadingMemory(std::clamp<long long>(
+      RegularFileSize(entry.path), 0, static_cast<long long>(IconFile::kMaxFileBytes)));
   if (!Admit(out, reading, 0)) return;
-  // Reads the icon into `icon`; false with the file's failure when it cannot be read.
-  const auto openIcon = [&](std::optional<IconFile>& icon) {
-    Checked<IconFile> opened = IconFile::Open(entry.path);
+  // Reads the file's images into `icon`; false with the file's failure when it cannot
+  // be read.
+  const auto openIcon = [&](std::optional<InputImages>& icon) {
+    Checked<InputImages> opened = InputImages::Open(entry.path);
     if (!opened) {
       out.failure = opened.reason();
       return false;
@@ -190,9 +204,9 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     icon = *std::move(opened);
     return true;
   };
-  std::optional<IconFile> icon;
+  std::optional<InputImages> icon;
   if (!openIcon(icon)) return;
-  out.readAsIcon = icon->ReadFromPng();
+  out.readAs = icon->ReadAs();
   const int count = icon->ImageCount();
   std::vector<ImageRank> ranks;
   for (int number = 0; number < count; ++number)
@@ -204,8 +218,8 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
                          PickBelow(out.job.counters.randomSeed, out.job.index, count));
   if (const auto missing = std::ranges::find_if(chosen, [count](int n) { return n >= count; });
       missing != chosen.end()) {
-    out.failure = "image " + std::to_string(*missing + 1) + " was asked for; the icon holds " +
-                  std::to_string(count);
+    out.failure = "image " + std::to_string(*missing + 1) + " was asked for; " +
+                  HolderName(icon->container()) + " holds " + std::to_string(count);
     return;
   }
   out.tagged = chosen.size() > 1;
@@ -283,12 +297,15 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     if (!image && !onlyChecks &&
         (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i]))))
       why = "not enough memory";
+    const std::string origin = icon->Origin(number);
     if (!image) {
       out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
-                                    std::to_string(count) + ": " + why
+                                    std::to_string(count) +
+                                    (origin.empty() ? "" : " (" + origin + ")") + ": " + why
                               : why;
       break;
     }
+    image->origin = origin;
     out.images.push_back(std::move(*image));
   }
   if (!out.failure.empty()) out.images.clear();  // removes what was written of the file

@@ -48,12 +48,15 @@ struct RenderedImage {
   std::string outputPath{};
   std::string wanted{};
   ImageHandle image{};  // the image after the chain, when rendered into memory
+  std::string origin{};  // its group or frame in a program or animated cursor; else empty
 };
 
 struct RenderedFile {
   RenderJob job{};
   std::string fileFormat{};  // the input's real format, when the plan identifies inputs
-  bool readAsIcon = false;   // PNG data under an icon's name, read as a one-image icon
+  // How the file was read when not as an icon or cursor: "one-image icon" for PNG data
+  // under an icon's name, "program, ..." or "animated cursor, ..." (see InputImages).
+  std::string readAs{};
   bool tagged = false;     // every image of a multi-image file is written: names get tags
   std::vector<RenderedImage> images{};
   std::string failure{};     // why the file cannot be converted; empty when every image was written

@@ -12,6 +12,7 @@ namespace tolvane {
 // named.
 struct NamedOutput {
   int imageNumber = 0;   // in the input file, from 1
+  std::string origin{};  // its group or frame in a program or animated cursor; else empty
   std::string path{};    // the name it gets
   std::string wanted{};  // the mask's name when the output got another one; else empty
   // The mask's name held a file from before the run, which `Existing Files` "rename"
@@ -29,7 +30,9 @@ struct FileOutcome {
   int32_t total = 0;        // files in the run
   std::string inputPath{};
   std::string fileFormat{};   // the input's real format, when the plan identifies inputs
-  bool readAsIcon = false;    // PNG data under an icon's name, read as a one-image icon
+  // How the file was read when not as an icon or cursor ("one-image icon", "program,
+  // 6 images in 2 groups"); empty for an icon.
+  std::string readAs{};
   bool converted = false;
   std::string outputPath{};   // the output (without image-number tag) of a converted file
   std::string reason{};       // why a file was not converted
