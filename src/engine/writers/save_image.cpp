@@ -17,6 +17,7 @@
 #include "engine/core/image_libraries.h"
 #include "engine/writers/jpeg2000_writer.h"
 #include "engine/writers/jpeg_xr_writer.h"
+#include "engine/writers/png_writer.h"
 #include "engine/core/library_messages.h"
 #include "platform/byte_order.h"
 
@@ -205,6 +206,11 @@ Outcome SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& 
       });
     case SaveRoute::Icon:
       return writeWith([&](std::FILE* out) { return WriteIcon(image, flags, out); });
+    case SaveRoute::Png: {
+      const Checked<EncodedBytes> png = EncodePng(image.get(), flags);
+      if (!png) return png.refusal();
+      return writeWith([&](std::FILE* out) { return WriteEncodedBytes(out, *png); });
+    }
   }
   return Refusal{"no writer for " + std::string(output.format->extension)};
 }
