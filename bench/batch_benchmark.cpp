@@ -1,15 +1,15 @@
-// The batch benchmark: a generated corpus of multi-image icons converted to png, jpg and
-// bmp with the default settings, by the tolvane program with --jobs 1, 2, 4 and 0 and
-// by a bare loop of FreeImage calls on one thread and on every core. Every run is a
-// process of its own, measured from outside: wall time, processor time (user and
-// system) and peak memory. Then the latency of one file: the engine converting one
-// icon, against the bare loop converting it, in this process.
-//
-// Where GraphicsMagick is installed, it runs too, as the fastest peer converts a batch:
-// `gm batch` in one process per core, each with its share of the icons, doing the same
-// work (png stored without compression, jpeg at quality 95 without chroma subsampling).
+// The batch benchmark: a generated corpus of multi-image icons converted with the default
+// settings, side by side in interleaved rounds (every contender once per round, medians
+// of the rounds): tolvane with --jobs=0 and --jobs=1, a bare loop of FreeImage calls on
+// every core, and the peers on every core where they are installed: a Pillow process
+// pool, `xargs -P` over icotool (png only) and GraphicsMagick's `gm batch` split per
+// core, each doing the same work (png stored without compression, jpeg at quality 95
+// without chroma subsampling). It prints images per second, the ratios and whether the
+// goal lines are met. Then the latency of one file: the engine converting one icon,
+// against the bare loop converting it, in this process.
 //
 //   batch_benchmark PROGRAM [corpus folder] [icon count] [rounds] [formats, e.g. png,jpg]
+//                   [an earlier build of the program, for the png --jobs=1 goal]
 //   batch_benchmark --bare THREADS EXTENSION OUTPUT-FOLDER ICON...   (one bare run)
 #include <FreeImage.h>
 #include <fcntl.h>
@@ -142,27 +142,41 @@ size_t CountFiles(const std::string& folder) {
   return count;
 }
 
-// The best (least wall time) of `rounds` runs, each into an empty folder, with the
-// spread of the wall times.
-struct Result {
-  Measure best;
-  double slowestWall = 0;
+// One contender of a format's table: its processes, and what its rounds measured.
+struct Contender {
+  Contender(std::string name, std::vector<std::vector<std::string>> processes)
+      : label(std::move(name)), commands(std::move(processes)) {}
+
+  std::string label;
+  std::vector<std::vector<std::string>> commands;  // empty: not installed
+  std::vector<double> walls;
+  double peakMegabytes = 0;
   size_t images = 0;
 };
 
-Result Best(int rounds, const std::string& scratch,
-            const std::vector<std::vector<std::string>>& commands) {
-  Result result;
-  result.best.wallSeconds = 1e9;
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+// `rounds` rounds, each running every installed contender once into an empty folder,
+// so that a machine whose speed drifts slows them all alike.
+void RunRounds(int rounds, const std::string& scratch, std::vector<Contender>& contenders) {
   for (int round = 0; round < rounds; ++round) {
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    const Measure measure = RunProcesses(commands);
-    result.slowestWall = std::max(result.slowestWall, measure.wallSeconds);
-    if (measure.wallSeconds < result.best.wallSeconds) result.best = measure;
-    result.images = CountFiles(scratch);
+    for (Contender& contender : contenders) {
+      if (contender.commands.empty()) continue;
+      fs::remove_all(scratch);
+      fs::create_directories(scratch);
+      const Measure measure = RunProcesses(contender.commands);
+      contender.walls.push_back(measure.wallSeconds);
+      contender.peakMegabytes = std::max(contender.peakMegabytes, measure.peakMegabytes);
+      contender.images = CountFiles(scratch);
+    }
   }
-  return result;
+}
+
+double ImagesPerSecond(const Contender& contender) {
+  return contender.walls.empty() ? 0 : static_cast<double>(contender.images) / Median(contender.walls);
 }
 
 // The full path of `program` in $PATH, or nothing.
@@ -203,6 +217,40 @@ std::vector<std::vector<std::string>> PeerCommands(const std::string& gm,
   return commands;
 }
 
+// A Pillow process pool of `processes` converting every image of every icon.
+constexpr const char* kPillowPool = R"(import os, sys
+from multiprocessing import Pool
+from PIL import Image
+extension, out, icons = sys.argv[2], sys.argv[3], sys.argv[4:]
+def convert(i):
+    with Image.open(icons[i]) as icon:
+        for n, size in enumerate(sorted(icon.info.get("sizes", [icon.size]))):
+            image = icon.ico.getimage(size)
+            name = os.path.join(out, "%d-%d.%s" % (i, n, extension))
+            if extension == "png": image.save(name, compress_level=0)
+            elif extension == "jpg": image.convert("RGB").save(name, quality=95, subsampling=0)
+            else: image.save(name)
+with Pool(int(sys.argv[1])) as pool: pool.map(convert, range(len(icons)), chunksize=16)
+)";
+
+bool PillowInstalled(const std::string& python) {
+  if (python.empty()) return false;
+  const std::string check = python + " -c 'import PIL' 2>/dev/null";
+  return std::system(check.c_str()) == 0;
+}
+
+// icotool extracting every image as PNG, `xargs -P` running one per core.
+std::vector<std::string> IcotoolCommand(const std::string& icotool, const std::vector<std::string>& icons,
+                                        const std::string& out, unsigned processes,
+                                        const std::string& folder) {
+  fs::create_directories(folder);
+  const std::string list = folder + "/icons";
+  std::ofstream file(list);
+  for (const std::string& icon : icons) file << icon << "\n";
+  return {OnPath("xargs"), "-a", list, "-d", "\n", "-P", std::to_string(processes), "-n", "32",
+          icotool, "-x", "-o", out};
+}
+
 // Wall and processor time (of every thread of this process) of `work`.
 struct Times {
   double wall = 0;
@@ -234,15 +282,22 @@ void ConvertWithEngine(const std::string& icon, const std::string& out) {
   tolvane::StartRun(run).join();
 }
 
-double Median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values[values.size() / 2];
+// One line of a format's table: images per second and the ratio to `reference`.
+void PrintRow(const std::string& format, const Contender& contender, double reference) {
+  if (contender.commands.empty()) {
+    std::printf("%-5s %-28s %12s\n", format.c_str(), contender.label.c_str(), "not installed");
+    return;
+  }
+  const double rate = ImagesPerSecond(contender);
+  std::printf("%-5s %-28s %12.0f %8zu %9.3f %8.0f %10.2f\n", format.c_str(), contender.label.c_str(),
+              rate, contender.images, Median(contender.walls), contender.peakMegabytes,
+              reference > 0 ? rate / reference : 0.0);
 }
 
-void PrintRow(const char* format, const std::string& label, const Result& result, double bareAll) {
-  std::printf("%-5s %-18s %8.2f %8.2f %8.2f %8.0f %10.2f %8zu\n", format, label.c_str(),
-              result.best.wallSeconds, result.slowestWall, result.best.cpuSeconds,
-              result.best.peakMegabytes, result.best.wallSeconds / bareAll, result.images);
+// A goal line: what was asked, the figure, met or not.
+void PrintGoal(const std::string& format, const std::string& goal, double figure, double wanted) {
+  std::printf("%-5s goal %-40s %6.2f x  %s\n", format.c_str(), goal.c_str(), figure,
+              figure >= wanted ? "met" : "NOT met");
 }
 
 }  // namespace
@@ -252,7 +307,8 @@ int main(int argc, char** argv) {
   if (argc > 4 && std::string(argv[1]) == "--bare")
     return RunBare(std::stoi(argv[2]), argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PROGRAM [corpus] [icons] [rounds] [formats]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PROGRAM [corpus] [icons] [rounds] [formats] [earlier PROGRAM]\n",
+                 argv[0]);
     return 2;
   }
   const std::string program = argv[1];
@@ -260,53 +316,67 @@ int main(int argc, char** argv) {
   const int count = argc > 3 ? std::stoi(argv[3]) : 2000;
   const int rounds = argc > 4 ? std::stoi(argv[4]) : 3;
   std::vector<std::string> formats;
-  std::stringstream list(argc > 5 ? argv[5] : "png,jpg,bmp");
+  std::stringstream list(argc > 5 ? argv[5] : "png,jpg,bmp,tiff,gif");
   for (std::string format; std::getline(list, format, ',');) formats.push_back(format);
+  const std::string earlier = argc > 6 ? argv[6] : "";
   const std::vector<std::string> icons = tolvane::bench::MakeBenchCorpus(corpus, count);
   const std::string scratch = (fs::temp_directory_path() / "tolvane-bench-out").string() + "/";
   const unsigned cores = std::thread::hardware_concurrency();
   const std::string gm = OnPath("gm");
+  const std::string icotool = OnPath("icotool");
+  const std::string python = OnPath("python3");
+  const bool pillow = PillowInstalled(python);
   const std::string peerFolder = (fs::temp_directory_path() / "tolvane-bench-peer").string();
-  // The peer runs one process per core, so its own threads stay at one each.
+  // The peers run one process per core, so their own threads stay at one each.
   setenv("OMP_NUM_THREADS", "1", 1);
+  const std::string threads = std::to_string(cores);
 
-  std::printf("%d icons of 7 images below %s, %u cores, best of %d rounds\n", count,
-              corpus.c_str(), cores, rounds);
-  std::printf("%-5s %-18s %8s %8s %8s %8s %10s %8s\n", "fmt", "run", "wall s", "slowest",
-              "cpu s", "peak MB", "/bare all", "images");
+  std::printf("%d icons of 7 images below %s, %u cores, medians of %d interleaved rounds\n",
+              count, corpus.c_str(), cores, rounds);
+  std::printf("%-5s %-28s %12s %8s %9s %8s %10s\n", "fmt", "run", "images/s", "images",
+              "wall s", "peak MB", "/bare all");
   for (const std::string& extension : formats) {
-    const auto bare = [&](unsigned threads) {
-      std::vector<std::string> arguments = {argv[0], "--bare", std::to_string(threads), extension,
-                                            scratch};
+    const auto withIcons = [&](std::vector<std::string> arguments) {
       arguments.insert(arguments.end(), icons.begin(), icons.end());
-      return Best(rounds, scratch, {arguments});
+      return std::vector<std::vector<std::string>>{arguments};
     };
-    const Result bareOne = bare(1);
-    const Result bareAll = bare(cores);
-    const double reference = bareAll.best.wallSeconds;
-    PrintRow(extension.c_str(), "bare 1 thread", bareOne, reference);
-    PrintRow(extension.c_str(), "bare " + std::to_string(cores) + " threads", bareAll, reference);
-    double jobsOne = 0;
-    double jobsAll = 0;
-    for (const std::string jobs : {"1", "2", "4", "0"}) {
-      const Result ours = Best(rounds, scratch, {{program, "-q", "-i", corpus, "-o", scratch,
-                                                  "-c", extension, "--jobs=" + jobs}});
-      PrintRow(extension.c_str(), "tolvane --jobs=" + jobs, ours, reference);
-      if (jobs == "1") jobsOne = ours.best.wallSeconds;
-      if (jobs == "0") {
-        jobsAll = ours.best.wallSeconds;
-        std::printf("%-5s --jobs=0 is %.2f x faster than --jobs=1\n", extension.c_str(),
-                    jobsOne / jobsAll);
-      }
+    const auto ours = [&](const std::string& binary, const std::string& jobs) {
+      return std::vector<std::vector<std::string>>{
+          {binary, "-q", "-i", corpus, "-o", scratch, "-c", extension, "--jobs=" + jobs}};
+    };
+    std::vector<Contender> contenders = {
+        {"tolvane --jobs=0", ours(program, "0")},
+        {"tolvane --jobs=1", ours(program, "1")},
+        {"bare FreeImage, " + threads + " threads",
+         withIcons({argv[0], "--bare", threads, extension, scratch})},
+        {"Pillow pool x" + threads,
+         pillow ? withIcons({python, "-c", kPillowPool, threads, extension, scratch})
+                : std::vector<std::vector<std::string>>{}},
+        {"xargs -P" + threads + " icotool",
+         !icotool.empty() && extension == "png"
+             ? std::vector<std::vector<std::string>>{IcotoolCommand(icotool, icons, scratch, cores, peerFolder)}
+             : std::vector<std::vector<std::string>>{}},
+        {"gm batch x" + threads,
+         gm.empty() ? std::vector<std::vector<std::string>>{}
+                    : PeerCommands(gm, extension, icons, scratch, cores, peerFolder)},
+    };
+    if (!earlier.empty()) contenders.push_back({"earlier tolvane --jobs=1", ours(earlier, "1")});
+    RunRounds(rounds, scratch, contenders);
+    const double bare = ImagesPerSecond(contenders[2]);
+    for (const Contender& contender : contenders) PrintRow(extension, contender, bare);
+    // icotool writes png only; the others are peers of every format.
+    double fastestPeer = 0;
+    for (size_t i = 3; i < 6; ++i) fastestPeer = std::max(fastestPeer, ImagesPerSecond(contenders[i]));
+    const double jobsAll = ImagesPerSecond(contenders[0]);
+    if (extension == "png" || extension == "jpg" || extension == "bmp") {
+      if (fastestPeer > 0) PrintGoal(extension, "--jobs=0 / fastest peer, at least 3", jobsAll / fastestPeer, 3.0);
+      else std::printf("%-5s goal --jobs=0 / fastest peer: no peer installed, not measured\n", extension.c_str());
     }
-    if (gm.empty()) continue;
-    const Result peer = Best(rounds, scratch,
-                             PeerCommands(gm, extension, icons, scratch, cores, peerFolder));
-    PrintRow(extension.c_str(), "gm batch x" + std::to_string(cores), peer, reference);
-    std::printf("%-5s --jobs=0 is %.2f x faster than gm batch\n", extension.c_str(),
-                peer.best.wallSeconds / jobsAll);
+    PrintGoal(extension, "--jobs=0 / bare FreeImage loop, at least 1", jobsAll / bare, 1.0);
+    if (extension == "png" && !earlier.empty())
+      PrintGoal(extension, "--jobs=1 / earlier --jobs=1, at least 1.4",
+                ImagesPerSecond(contenders[1]) / ImagesPerSecond(contenders.back()), 1.4);
   }
-  if (gm.empty()) std::printf("GraphicsMagick (gm) is not installed: the peer runs skipped\n");
   fs::remove_all(peerFolder);
 
   // One file, many times, each into an empty folder, the two taking turns; the medians.

@@ -102,6 +102,24 @@ TEST_F(ConversionWorkerTest, RandomNumbersAreDrawnInInputOrderWhateverTheJobs) {
   EXPECT_EQ(names[0][1], out_ + second);
 }
 
+TEST_F(ConversionWorkerTest, TextWatermarksDrawnOnEveryThreadAtOnceGiveTheBytesOfOneThread) {
+  settings_.doWatermark = 1;  // text
+  settings_.text = "%filename% %width%";
+  settings_.textAntialiasing = 1;
+  for (int i = 0; i < 24; ++i) AddIcon("icon" + std::to_string(i) + ".ico");
+  std::vector<std::vector<std::string>> outputs;
+  for (const int32_t jobs : {1, 8}) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+    settings_.conversionJobs = jobs;
+    EXPECT_EQ(Convert("bmp"), 24);
+    outputs.emplace_back();
+    for (int i = 0; i < 24; ++i)
+      outputs.back().push_back(testing::ReadFile(out_ + "icon" + std::to_string(i) + ".bmp"));
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST_F(ConversionWorkerTest, ProgressReportsEveryFileWithAtLeastASecondPerConvertedFile) {
   AddIcon("a.ico");
   AddIcon("b.ico");

@@ -339,6 +339,31 @@ TEST(ApplyDitherTest, GivesOneBitFromEveryDepth) {
 
 // ---- every step ----
 
+// ---- flattening ----
+
+TEST(FlattenTest, ThirtyTwoBitsFlattenInPlaceAsTheLibrarysCompositeDoesUnlessALaterStepReadsAlpha) {
+  ImageHandle image = MakeImage(3, 1, 32);
+  SetPixel(image.get(), 0, 0, {200, 100, 50, 0});
+  SetPixel(image.get(), 1, 0, {200, 100, 50, 100});
+  SetPixel(image.get(), 2, 0, {200, 100, 50, 255});
+  RGBQUAD white = {255, 255, 255, 0};
+  const ImageHandle composite(FreeImage_Composite(image.get(), FALSE, &white, nullptr));
+  const StepContext bmp = testing::ContextFor(3, 1, "bmp", 32);
+  Settings settings = Defaults();
+  for (const bool laterStepReadsAlpha : {false, true}) {
+    SCOPED_TRACE(laterStepReadsAlpha);
+    settings.doWatermark = laterStepReadsAlpha ? 1 : 0;
+    ImageHandle copy = testing::CloneImage(image);
+    FIBITMAP* given = copy.get();
+    const ImageHandle flat = FlattenStep::Apply(std::move(copy), FlattenStep::From(settings), bmp);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat.get() == given, !laterStepReadsAlpha);
+    EXPECT_EQ(flat.bpp(), laterStepReadsAlpha ? 24u : 32u);
+    EXPECT_FALSE(FreeImage_IsTransparent(flat.get()));
+    for (unsigned x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(flat.get(), x, 0), GetPixel(composite.get(), x, 0)) << x;
+  }
+}
+
 TEST(ImageStepsTest, EmptyImagesPassThroughAndSwitchedOffStepsKeepTheImage) {
   Settings on = Defaults();
   on.doImageRotation = 1;

@@ -17,25 +17,25 @@ TEST(FitRunLimits, TightLimitsLowerTheThreadsAndShareWhatIsLeft) {
     ProcessLimits limits;
     RunLimits expected;
   } rows[] = {
-      {"no address-space limit: half the machine's memory", 8,
+      {"no address-space limit: half the machine's memory, the widest window", 8,
        {.physicalMemory = 16384 * kMiB, .openFiles = 1024, .openFilesInUse = 8},
-       {8, int64_t{8192} * kMiB, 1024 - 8 - 16 - 8 * 3}},
+       {8, int64_t{8192} * kMiB, 1024 - 8 - 16 - 8 * 3, 8 * 16}},
       {"256 MiB: what the process, a reserve and the stacks leave", 8,
        {.addressSpace = 256 * kMiB, .addressSpaceInUse = 40 * kMiB, .physicalMemory = 16384 * kMiB,
         .openFiles = 1024, .openFilesInUse = 8},
-       {8, int64_t{256 - 40 - 64 - 8 * 4} * kMiB, 1024 - 8 - 16 - 8 * 3}},
+       {8, int64_t{256 - 40 - 64 - 8 * 4} * kMiB, 1024 - 8 - 16 - 8 * 3, 256 - 40 - 64 - 8 * 4}},
       {"96 MiB: room for fewer threads", 8,
        {.addressSpace = 96 * kMiB, .addressSpaceInUse = 8 * kMiB, .openFiles = 1024, .openFilesInUse = 8},
-       {2, int64_t{96 - 8 - 64 - 2 * 4} * kMiB, 1024 - 8 - 16 - 2 * 3}},
+       {2, int64_t{96 - 8 - 64 - 2 * 4} * kMiB, 1024 - 8 - 16 - 2 * 3, 96 - 8 - 64 - 2 * 4}},
       {"no room at all: one thread, files one by one", 8,
        {.addressSpace = 64 * kMiB, .addressSpaceInUse = 40 * kMiB, .openFiles = 1024, .openFilesInUse = 8},
-       {1, 0, 1024 - 8 - 16 - 3}},
+       {1, 0, 1024 - 8 - 16 - 3, 2}},
       {"64 open files: fewer threads, the rest for waiting files", 8,
        {.physicalMemory = 2 * kMiB, .openFiles = 64, .openFilesInUse = 10},
-       {6, int64_t{1} * kMiB, 64 - 10 - 16 - 6 * 3}},
+       {6, int64_t{1} * kMiB, 64 - 10 - 16 - 6 * 3, 6 * 2}},
       {"20 open files: one thread, every image waits in memory", 0,
        {.physicalMemory = 2 * kMiB, .openFiles = 20, .openFilesInUse = 10},
-       {1, int64_t{1} * kMiB, 0}},
+       {1, int64_t{1} * kMiB, 0, 2}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -43,6 +43,7 @@ TEST(FitRunLimits, TightLimitsLowerTheThreadsAndShareWhatIsLeft) {
     EXPECT_EQ(fitted.threads, row.expected.threads);
     EXPECT_EQ(fitted.memoryBytes, row.expected.memoryBytes);
     EXPECT_EQ(fitted.descriptors, row.expected.descriptors);
+    EXPECT_EQ(fitted.window, row.expected.window);
   }
 }
 

@@ -26,13 +26,10 @@ bool Moved(const Checked<bool>& moved) {
   return moved && *moved;
 }
 
-// Writes `text` through the stream the file hands out, as the image writers do.
-void WriteThroughStream(TempFile& file, const std::string& text) {
-  const Checked<std::FILE*> opened = file.OpenStream();
-  ASSERT_TRUE(opened) << opened.reason();
-  std::FILE* stream = *opened;
-  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), stream), text.size());
-  EXPECT_EQ(std::fclose(stream), 0);
+// Writes `text` as the image writers write their encoded bytes.
+void WriteText(TempFile& file, const std::string& text) {
+  const Outcome written = file.Write({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+  ASSERT_TRUE(written) << written.reason();
 }
 
 // A folder held open as the run holds its folders.
@@ -57,7 +54,7 @@ TEST(TempFile, AnUnnamedFileIsNotSeenBeforeItHasItsNameAndLeavesNothingWhenDropp
   Checked<TempFile> file = Make("unnamed", folder);
   ASSERT_TRUE(file) << file.reason();
   if (!file->Unnamed()) GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
-  WriteThroughStream(*file, "pixels");
+  WriteText(*file, "pixels");
   EXPECT_EQ(testing::ReadFile(file->path()), "pixels");
   EXPECT_TRUE(testing::NamesIn(dir.path()).empty());
   const std::optional<FileIdentity> identity = file->Identity();
@@ -67,7 +64,7 @@ TEST(TempFile, AnUnnamedFileIsNotSeenBeforeItHasItsNameAndLeavesNothingWhenDropp
 
   Checked<TempFile> dropped = Make("unnamed", folder);
   ASSERT_TRUE(dropped) << dropped.reason();
-  WriteThroughStream(*dropped, "never kept");
+  WriteText(*dropped, "never kept");
   *dropped = TempFile();  // given up
   EXPECT_EQ(testing::NamesIn(dir.path()), std::vector<std::string>{"tray.png"});
 }
@@ -80,7 +77,7 @@ TEST(TempFile, EveryKindTakesOnlyAFreeNameUnlessItIsToReplace) {
     testing::WriteFile(dir / "tray.png", "from before");
       Checked<TempFile> file = Make(kind, folder);
     ASSERT_TRUE(file) << file.reason();
-    WriteThroughStream(*file, "new");
+    WriteText(*file, "new");
 
     EXPECT_FALSE(Moved(file->MoveToFreeName(folder.fd.get(), "tray.png", "tray.png")));
     EXPECT_EQ(testing::ReadFile(dir / "tray.png"), "from before");
@@ -106,7 +103,7 @@ TEST(TempFile, AnImageInMemoryHoldsNoDescriptorUntilItHasItsName) {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
   };
   const auto before = openDescriptors();
-  WriteThroughStream(file, "pixels");
+  WriteText(file, "pixels");
   EXPECT_EQ(openDescriptors(), before);
   EXPECT_FALSE(file.Identity());
   EXPECT_TRUE(Moved(file.MoveToFreeName(folder.fd.get(), "tray.png", "tray.png")));

@@ -153,7 +153,8 @@ Reader ReaderOf(const OutputFormat& format, unsigned width, unsigned height, int
     case SaveRoute::Jpeg2000: return Reader::OpenJpeg;
     case SaveRoute::FreeImage:
     case SaveRoute::Icon:
-    case SaveRoute::Bitmap: break;
+    case SaveRoute::Bitmap:
+    case SaveRoute::Png: break;
   }
   // DevIL 1.7.8 reads no 16-bit icon entries (it gives a 1 x 1 picture), no
   // floating-point TIFF, 16-bit PNM samples as black, and gives up on a GIF of one

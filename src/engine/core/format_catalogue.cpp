@@ -100,7 +100,7 @@ constexpr std::array<OutputFormat, 23> kOutputFormats = {{
      false, k565, false, false, 0, 0, NoFlags},
     {FIF_PGM, R::FreeImage, "pgm", "Portable Greymap", "8",
      false, k565, false, false, 0, 0, NoFlags},
-    {FIF_PNG, R::FreeImage, "png", "Portable Network Graphics", "1,4,8,24,32,48",
+    {FIF_PNG, R::Png, "png", "Portable Network Graphics", "1,4,8,24,32,48",
      true, k565, false, false, 0, 0, PngFlags},
     {FIF_PPM, R::FreeImage, "ppm", "Portable Pixelmap", "24,48",
      false, k565, false, false, 0, 0, NoFlags},

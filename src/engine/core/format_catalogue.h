@@ -21,6 +21,7 @@ enum class SaveRoute : uint8_t {
   Jpeg2000,   // FreeImage, and OpenJPEG for the images FreeImage refuses (j2k, jp2)
   Icon,       // FreeImage's icon, or an icon container of our own around its bitmap (ico)
   Bitmap,     // FreeImage's bitmap with its RLE headers repaired (bmp)
+  Png,        // libpng directly, unfiltered when stored (png)
 };
 
 // How 16 bits per pixel are laid out.

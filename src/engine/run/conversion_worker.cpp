@@ -10,14 +10,6 @@
 #include "platform/process_limits.h"
 
 namespace tolvane {
-namespace {
-
-// Files in flight per render thread: enough to keep every thread busy while the oldest
-// file is slow to render, few enough to keep memory and temporary files small.
-constexpr size_t kFilesInFlightPerThread = 2;
-
-}  // namespace
-
 void ResetRunState(ConversionRun& run, std::string programFolder) {
   run.programFolder = std::move(programFolder);
   run.consoleFlag = false;
@@ -59,8 +51,7 @@ Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserv
   FlightBudget budget(limits, run.control);
   const auto render = [&](const RenderJob& job) { return RenderFile(plan, job); };
   RenderInOrder(
-      entries.size(), limits.threads, kFilesInFlightPerThread * static_cast<size_t>(limits.threads),
-      run.control,
+      entries.size(), limits.threads, static_cast<size_t>(limits.window), run.control,
       [&](size_t index, int64_t convertedBefore) {
         return render({.index = index, .entry = entries[index],
                        .counters = CountersAhead(start, convertedBefore),

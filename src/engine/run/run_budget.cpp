@@ -17,6 +17,13 @@ constexpr uint64_t kLeastMemoryPerThread = 8 * kMiB;
 // writer, one to spare), and those kept for the committer, the libraries and the rest.
 constexpr uint64_t kDescriptorsPerThread = 3;
 constexpr uint64_t kDescriptorReserve = 16;
+// Files in flight per render thread: at most enough that a thread rarely waits for the
+// committer behind one slow file, at least enough to keep it busy while the oldest file
+// is committed. A file waiting for its commit is taken to hold a descriptor and this much
+// memory.
+constexpr uint64_t kWidestWindowPerThread = 16;
+constexpr uint64_t kNarrowestWindowPerThread = 2;
+constexpr uint64_t kMemoryPerWaitingFile = kMiB;
 // How often a waiting file looks whether the run was cancelled.
 constexpr std::chrono::milliseconds kCancelCheck{100};
 
@@ -42,6 +49,10 @@ RunLimits FitRunLimits(int32_t jobs, const ProcessLimits& limits) {
   fitted.threads = static_cast<int32_t>(threads);
   fitted.memoryBytes = static_cast<int64_t>(std::min<uint64_t>(memory, uint64_t{1} << 62));
   fitted.descriptors = static_cast<int64_t>(spareFiles > passing ? spareFiles - passing : 0);
+  const uint64_t roomToWait =
+      std::min(static_cast<uint64_t>(fitted.descriptors), memory / kMemoryPerWaitingFile);
+  fitted.window = static_cast<int64_t>(std::clamp(roomToWait, threads * kNarrowestWindowPerThread,
+                                                  threads * kWidestWindowPerThread));
   return fitted;
 }
 

@@ -23,6 +23,7 @@ struct RunLimits {
   int32_t threads = 1;       // render threads
   int64_t memoryBytes = 0;   // for the files being rendered at once
   int64_t descriptors = 0;   // for temporary files waiting for their names
+  int64_t window = 1;        // files in flight: being rendered, or waiting to be committed
 };
 
 // The limits of a run of `jobs` render threads in a process under `limits`. Without an
@@ -30,7 +31,9 @@ struct RunLimits {
 // it once the process's present use, a reserve and the render threads' stacks are
 // counted, and the threads are fewer when the rest would leave each too little. The
 // descriptors are what the open-file limit leaves once each thread's passing needs and a
-// reserve are counted, the threads fewer when there are too few for them.
+// reserve are counted, the threads fewer when there are too few for them. The window of
+// files in flight is wide where the descriptors and the memory leave room for the files
+// that wait for their commit, and narrows to two files a thread where they do not.
 RunLimits FitRunLimits(int32_t jobs, const ProcessLimits& limits);
 
 // The memory and descriptors of a run, handed out to its files. A file waits for its

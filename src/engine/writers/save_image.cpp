@@ -17,6 +17,8 @@
 #include "engine/core/image_libraries.h"
 #include "engine/writers/jpeg2000_writer.h"
 #include "engine/writers/jpeg_xr_writer.h"
+#include "engine/writers/memory_stream.h"
+#include "engine/writers/png_writer.h"
 #include "engine/core/library_messages.h"
 #include "platform/byte_order.h"
 
@@ -29,9 +31,8 @@ std::string WriteFailure(int error) {
          (error != 0 ? std::strerror(error) : "write error");
 }
 
-// A C stream over the temporary file that remembers the first failed write. Writers such
-// as FreeImage's do not all check their writes, so a full disk is caught here, not
-// trusted to them.
+// A C stream that remembers the first failed write. Writers such as FreeImage's do not
+// all check their writes, so a failure is caught here, not trusted to them.
 struct Stream {
   std::FILE* file = nullptr;
   int error = 0;
@@ -41,24 +42,20 @@ struct Stream {
   }
 };
 
-// Flushes and closes; done only when the writer was and every write and the close
-// succeeded.
-Outcome CloseStream(Stream& stream, Outcome written) {
-  if (std::fflush(stream.file) != 0 || std::ferror(stream.file)) stream.Note(errno);
-  if (std::fclose(stream.file) != 0) stream.Note(errno);
-  if (stream.error != 0) return Refusal{WriteFailure(stream.error)};
-  return written;
-}
-
-// Has `write` fill the temporary file through a stream.
+// Has `write` encode the image through a stream into memory, then gives the file all of
+// it in one write; done only when the writer and every write succeeded.
 template <typename Write>
 Outcome WriteThroughStream(TempFile& file, Write write) {
-  const Checked<std::FILE*> opened = file.OpenStream();
-  if (!opened) return opened.refusal();
+  MemoryStream memory;
+  if (!memory.file()) return Refusal{"not enough memory"};
   Stream stream;
-  stream.file = *opened;
+  stream.file = memory.file();
   Outcome written = write(stream);
-  return CloseStream(stream, std::move(written));
+  stream.file = nullptr;
+  if (const int closed = memory.Close(); closed != 0) stream.Note(closed);
+  if (stream.error != 0) return Refusal{WriteFailure(stream.error)};
+  if (!written) return written;
+  return file.Write(memory.bytes());
 }
 
 // FreeImage's stream callbacks over a Stream.
@@ -205,6 +202,11 @@ Outcome SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& 
       });
     case SaveRoute::Icon:
       return writeWith([&](std::FILE* out) { return WriteIcon(image, flags, out); });
+    case SaveRoute::Png: {
+      const Checked<EncodedBytes> png = EncodePng(image.get(), flags);
+      if (!png) return png.refusal();
+      return file.Write(*png);
+    }
   }
   return Refusal{"no writer for " + std::string(output.format->extension)};
 }
@@ -268,7 +270,7 @@ Outcome SaveBmpExactPalette(const ImageHandle& image, const Encoding& output, Te
   if (!bytes) return Refusal{refused};
   // FreeImage's RLE8 stream ends in a way its own reader refuses; the repair mends it.
   if (Outcome repaired = RepairBmpRle(*bytes); !repaired) return repaired;
-  return WriteThroughStream(file, [&](Stream& stream) { return WriteEncodedBytes(stream.file, *bytes); });
+  return file.Write(*bytes);
 }
 
 }  // namespace tolvane

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -46,6 +45,18 @@ bool CanLinkUnnamed() {
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Writes every byte to `fd`; 0, or the error of the write that failed.
+int WriteAll(int fd, std::span<const unsigned char> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
+    bytes = bytes.subspan(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
 std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
   struct stat info {};
   if (fstat(fd, &info) != 0) return std::nullopt;
@@ -76,8 +87,6 @@ int LinkInPlace(int fd, int folder, const std::string& name) {
 }
 
 }  // namespace
-
-TempFile::Bytes::~Bytes() { std::free(data); }
 
 TempFile::TempFile(Kind kind, UniqueFd fd, UniqueFd folder, std::string name)
     : kind_(kind), fd_(std::move(fd)), folder_(std::move(folder)), name_(std::move(name)) {
@@ -110,9 +119,7 @@ Checked<TempFile> TempFile::CreateNamed(int folder, const std::string& folderNam
 }
 
 TempFile TempFile::InMemory(std::string_view inputPath) {
-  TempFile file(Kind::Memory, UniqueFd(), UniqueFd(), std::string(inputPath));
-  file.bytes_ = std::make_unique<Bytes>();
-  return file;
+  return TempFile(Kind::Memory, UniqueFd(), UniqueFd(), std::string(inputPath));
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
@@ -143,7 +150,7 @@ void TempFile::Discard() {
   if (kind_ == Kind::Named) unlinkat(folder_.get(), name_.c_str(), 0);
   fd_.reset();
   folder_.reset();
-  bytes_.reset();
+  bytes_ = {};
   kind_ = Kind::None;
 }
 
@@ -153,30 +160,27 @@ std::string TempFile::path() const {
   return {};
 }
 
-Checked<std::FILE*> TempFile::OpenStream() {
-  std::FILE* stream = nullptr;
+Outcome TempFile::Write(std::span<const unsigned char> bytes) {
+  const int error = WriteBytes(bytes);
+  if (error != 0) return Refusal{std::string("cannot write the file: ") + std::strerror(error)};
+  return Done{};
+}
+
+int TempFile::WriteBytes(std::span<const unsigned char> bytes) {
   if (kind_ == Kind::Memory) {
-    stream = open_memstream(&bytes_->data, &bytes_->size);
-  } else {
-    // An unnamed file lives as long as its own descriptor is open: the stream gets a
-    // copy. A named one hands over its own, and holds none once written.
-    UniqueFd fd(kind_ == Kind::Unnamed ? fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0) : fd_.release());
-    if (fd) stream = fdopen(fd.get(), "w+b");
-    if (stream) fd.release();
+    bytes_.assign(bytes.begin(), bytes.end());
+    return 0;
   }
-  if (!stream) return Refusal{std::string("cannot write the file: ") + std::strerror(errno)};
-  return stream;
+  if (!fd_) return EBADF;
+  int error = WriteAll(fd_.get(), bytes);
+  if (kind_ == Kind::Named && close(fd_.release()) != 0 && error == 0) error = errno;
+  return error;
 }
 
 int TempFile::WriteOut(int folder) {
   Checked<TempFile> file = Create(folder, "", name_);
   if (!file) return errno != 0 ? errno : EIO;
-  const Checked<std::FILE*> opened = file->OpenStream();
-  if (!opened) return errno != 0 ? errno : EIO;
-  std::FILE* stream = *opened;
-  const bool written = std::fwrite(bytes_->data, 1, bytes_->size, stream) == bytes_->size;
-  int error = written ? 0 : (errno != 0 ? errno : EIO);
-  if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  const int error = file->WriteBytes(bytes_);
   if (error == 0) *this = std::move(*file);
   return error;
 }

@@ -18,12 +18,12 @@
 
 #include <sys/types.h>
 
-#include <cstdio>
 #include <ctime>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/checked.h"
 #include "engine/core/file_identity.h"
@@ -62,11 +62,12 @@ class TempFile {
   std::optional<FileIdentity> Identity() const { return identity_; }
 
   // The bytes an image in memory holds; 0 for the other kinds.
-  size_t HeldBytes() const { return kind_ == Kind::Memory ? bytes_->size : 0; }
+  size_t HeldBytes() const { return kind_ == Kind::Memory ? bytes_.size() : 0; }
 
-  // A stream to write the image into, once; the caller closes it. Writes go to the file
-  // or, for an image in memory, to its bytes. The reason when none can be had.
-  Checked<std::FILE*> OpenStream();
+  // Writes the encoded image, all of it at once and once only: into the file with one
+  // write, or for an image in memory into its bytes. A named file holds no descriptor
+  // once written. The reason when the write fails.
+  Outcome Write(std::span<const unsigned char> bytes);
 
   // Gives the file the name `name` in `folder` only when nothing has that name yet, in
   // one step that no other file can slip into. True when the file has its name (this
@@ -80,14 +81,10 @@ class TempFile {
 
  private:
   enum class Kind : uint8_t { None, Unnamed, Named, Memory };
-  // The encoded bytes of an image in memory, filled by a memory stream.
-  struct Bytes {
-    char* data = nullptr;
-    size_t size = 0;
-    ~Bytes();
-  };
 
   TempFile(Kind kind, UniqueFd fd, UniqueFd folder, std::string name);
+  // Write's work: 0, or the error.
+  int WriteBytes(std::span<const unsigned char> bytes);
   // An image in memory written into a new temporary file in `folder`; 0 or the error.
   int WriteOut(int folder);
   void Discard();
@@ -96,7 +93,7 @@ class TempFile {
   UniqueFd fd_;      // the file, open for writing until written (named) or named (unnamed)
   UniqueFd folder_;  // a named file's folder
   std::string name_;  // a named file's name; the input's path for an image in memory
-  std::unique_ptr<Bytes> bytes_;
+  std::vector<unsigned char> bytes_;  // the encoded image of an image in memory
   std::optional<FileIdentity> identity_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <optional>
 
 #include "engine/steps/surface_bitmap.h"
@@ -105,11 +104,9 @@ std::vector<std::string> SplitWatermarkLines(std::string_view text) {
 ImageHandle BuildWatermarkTextBox(const WatermarkFont& font, std::string_view text,
                                   const TextBoxOptions& options, int64_t maxWidth,
                                   int64_t maxHeight) {
-  // Files render on several threads. The text layout libraries share font caches whose
-  // thread safety differs between their versions, so one text box is laid out and drawn
-  // at a time; boxes are small next to the rest of an image's work.
-  static std::mutex textMutex;
-  const std::lock_guard<std::mutex> guard(textMutex);
+  // Files render on several threads, each laying out its text with a font map of its
+  // own (Pango's default font map is one per thread) and drawing on a surface of its
+  // own, so text boxes are drawn on every render thread at once.
   const FontFace& face = font.Face();
   const std::vector<std::string> texts = SplitWatermarkLines(Capped(text));
   std::vector<TextLine> rasterLines;
