@@ -120,14 +120,13 @@ TEST_F(ConversionWorkerTest, TextWatermarksDrawnOnEveryThreadAtOnceGiveTheBytesO
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
-TEST_F(ConversionWorkerTest, ProgressReportsEveryFileWithAtLeastASecondPerConvertedFile) {
+TEST_F(ConversionWorkerTest, ProgressReportsEveryFile) {
   AddIcon("a.ico");
   AddIcon("b.ico");
   Convert();
   const Progress progress = ReadProgress(run_);
   EXPECT_EQ(progress.index, 2);
   EXPECT_EQ(progress.file, dir_ / "in/b.ico");
-  EXPECT_EQ(progress.lastDurationMs, 1000);
   EXPECT_EQ(progress.doneCount, 2);
 }
 

@@ -369,8 +369,8 @@ TEST_F(ExistingFilesTest, AnOutputFolderThatCannotBeWrittenIntoIsRefusedBeforeTh
 // lets it go, so that the stop question is asked while it surely runs.
 class HeldWorker {
  public:
-  HeldWorker(int total, std::string secondFile, int64_t durationMs)
-      : total_(total), secondFile_(std::move(secondFile)), durationMs_(durationMs) {}
+  HeldWorker(int total, std::string secondFile)
+      : total_(total), secondFile_(std::move(secondFile)) {}
 
   std::thread Start(ConversionRun& run) {
     run.control.Begin();
@@ -383,7 +383,6 @@ class HeldWorker {
       control.Update([this](Progress& progress) {
         progress.index = 2;
         progress.file = secondFile_;
-        progress.lastDurationMs = durationMs_;
       });
       release_.get_future().wait();
       int converted = 1;
@@ -404,7 +403,6 @@ class HeldWorker {
  private:
   int total_;
   std::string secondFile_;
-  int64_t durationMs_;
   std::promise<void> release_;
 };
 
@@ -416,7 +414,7 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
     for (int i = 0; i < 6; ++i) paths.push_back(fixture.WriteIcon("in/f" + std::to_string(i) + ".ico"));
     fixture.AddFiles(paths);
     SetOutputFolder(fixture.dir / "out");
-    HeldWorker worker(6, "/in/second.ico", 2000);
+    HeldWorker worker(6, "/in/second.ico");
     fixture.services.startConversion = [&worker](ConversionRun& run, const Settings&) {
       return worker.Start(run);
     };
@@ -471,7 +469,7 @@ TEST_F(ConversionStartTest, LongFileNamesAreShortenedInTheMiddleToTheLinesWidth)
   SetOutputFolder(fixture.dir / "out");
   // Wide letters: a length estimated from an average letter would overflow the line.
   const std::string longName = "/" + std::string(150, 'W') + "/" + std::string(150, 'm') + ".ico";
-  HeldWorker worker(2, longName, 0);
+  HeldWorker worker(2, longName);
   fixture.services.startConversion = [&worker](ConversionRun& run, const Settings&) {
     return worker.Start(run);
   };

@@ -17,7 +17,6 @@ namespace tolvane {
 struct Progress {
   int32_t index = 0;         // files started so far; the current file has this number
   std::string file;          // full path of the current file
-  int64_t lastDurationMs = 0;
   int32_t doneCount = 0;     // files converted (or added, for imports), set at the end
   // Images of a conversion that a file from before the run kept from being written
   // (`Existing Files` "keep"), set at the end.

@@ -17,8 +17,6 @@
 namespace tolvane {
 namespace {
 
-constexpr int64_t kShortestReportedDurationMs = 1000;
-
 std::function<void(const std::string&)>& CommitHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
@@ -226,7 +224,6 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
   run_.control.Update([&](Progress& progress) {
     progress.index = committed_;
     progress.file = inputPath;
-    progress.lastDurationMs = lastDurationMs_;
   });
   FileOutcome outcome{
       .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
@@ -254,23 +251,18 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
     reason = "not enough memory";
   }
   if (!outcome.converted) TakeBack(file, names);
-  const auto now = std::chrono::steady_clock::now();
   if (outcome.converted) {
     if (!plan_.dryRun) SetTimestamps(inputPath, names);
     ++converted_;
     kept_ += static_cast<int32_t>(std::ranges::count_if(names, &ChosenName::kept));
     AdvanceCounters(run_.counters);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCommit_);
-    lastDurationMs_ = std::max<int64_t>(elapsed.count(), kShortestReportedDurationMs);
   } else {
-    lastDurationMs_ = 0;
     try {
       outcome.reason = reason;
       run_.failures.push_back({inputPath, reason});
     } catch (const std::bad_alloc&) {
     }
   }
-  lastCommit_ = now;
   if (observer_) observer_->FileDone(outcome);
   return outcome.converted;
 }

@@ -9,7 +9,6 @@
 // leads an output out of it.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -132,8 +131,6 @@ class RunCommitter {
   int32_t committed_ = 0;
   int32_t converted_ = 0;
   int32_t kept_ = 0;
-  int64_t lastDurationMs_ = 0;
-  std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace tolvane
