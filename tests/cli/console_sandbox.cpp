@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -41,6 +42,9 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
       "HOME=" + root_ / "home", "XDG_CONFIG_HOME=" + root_ / "config",
       "XDG_CACHE_HOME=" + root_ / "cache", "XDG_RUNTIME_DIR=" + runtime_,
       "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+  // A sanitizer build's program reads the suppressions the test run was given.
+  for (const char* name : {"TSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
   for (const std::string& variable : extraEnvironment) {
     const std::string name = variable.substr(0, variable.find('=') + 1);
     std::erase_if(environment, [&](const std::string& set) { return set.starts_with(name); });
