@@ -42,7 +42,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // The least FreeImage needs to do the same work: open, lock, clone, save, with the one
-// conversion a format cannot do without (JPEG takes no alpha channel). The images of
+// conversion a format cannot do without (JPEG takes no alpha channel; GIF takes at most
+// 8 bits, and FreeImage leaves a 7-byte stub for a deeper image). The images of
 // `icon` go into `folder` (ending in "/") under the names the program gives them with
 // its default settings: the icon's name with the image number, "icon[1].png".
 size_t ConvertBare(const std::string& icon, const std::string& folder,
@@ -64,6 +65,13 @@ size_t ConvertBare(const std::string& icon, const std::string& folder,
       FIBITMAP* rgb = FreeImage_ConvertTo24Bits(copy);
       FreeImage_Unload(copy);
       copy = rgb;
+    }
+    if (extension == "gif" && FreeImage_GetBPP(copy) > 8) {
+      FIBITMAP* rgb = FreeImage_ConvertTo24Bits(copy);
+      FreeImage_Unload(copy);
+      copy = FreeImage_ColorQuantize(rgb, FIQ_WUQUANT);
+      FreeImage_Unload(rgb);
+      if (!copy) continue;
     }
     const std::string path = folder + stem + "[" + std::to_string(page + 1) + "]." + extension;
     images += FreeImage_Save(format, copy, path.c_str(), flags) ? 1 : 0;

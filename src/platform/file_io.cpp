@@ -34,7 +34,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, long long* size) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat info {};
@@ -42,17 +42,17 @@ int OpenRegularFile(const std::string& path) {
     close(fd);
     return -1;
   }
+  if (size) *size = info.st_size;
   return fd;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
   // Non-blocking, so that a pipe or device named like a file cannot hold the reader.
-  const int fd = OpenRegularFile(path);
+  long long size = 0;
+  const int fd = OpenRegularFile(path, &size);
   if (fd < 0) return std::nullopt;
-  struct stat info {};
-  fstat(fd, &info);
   std::string bytes;
-  bytes.resize(std::min<size_t>(maxBytes, static_cast<size_t>(info.st_size)));
+  bytes.resize(std::min<size_t>(maxBytes, static_cast<size_t>(size)));
   size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -61,7 +61,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxByte
     filled += static_cast<size_t>(got);
   }
   close(fd);
-  if (filled == 0 && info.st_size > 0 && !bytes.empty()) return std::nullopt;
+  if (filled == 0 && size > 0 && !bytes.empty()) return std::nullopt;
   bytes.resize(filled);
   return bytes;
 }

@@ -9,8 +9,9 @@
 namespace tolvane {
 
 // Opens a regular file for reading without ever blocking on a pipe or device of that
-// name; -1 when it cannot be opened or is not a regular file.
-int OpenRegularFile(const std::string& path);
+// name; -1 when it cannot be opened or is not a regular file. `size`, when given,
+// receives the file's size from the same look that checked its kind.
+int OpenRegularFile(const std::string& path, long long* size = nullptr);
 
 // The first `maxBytes` bytes of a regular file; nullopt when it cannot be opened or
 // is not a regular file.

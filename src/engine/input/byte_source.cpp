@@ -30,15 +30,10 @@ Checked<std::string> BytesInMemory::Read(uint64_t offset, size_t count) const {
 
 Checked<std::unique_ptr<FileBytes>> FileBytes::Open(const std::string& path) {
   errno = 0;
-  const int fd = OpenRegularFile(path);
+  long long size = 0;
+  const int fd = OpenRegularFile(path, &size);
   if (fd < 0) return Refusal{errno == 0 ? "not a regular file" : std::strerror(errno)};
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    const int error = errno;
-    close(fd);
-    return Refusal{std::strerror(error)};
-  }
-  return std::unique_ptr<FileBytes>(new FileBytes(fd, static_cast<uint64_t>(info.st_size)));
+  return std::unique_ptr<FileBytes>(new FileBytes(fd, static_cast<uint64_t>(size)));
 }
 
 FileBytes::~FileBytes() { close(fd_); }

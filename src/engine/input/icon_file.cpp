@@ -28,21 +28,20 @@ constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
 // The whole file, up to kMaxFileBytes; the reason when it cannot be read.
 Checked<std::string> ReadInputFile(const std::string& path) {
   errno = 0;
-  const int fd = OpenRegularFile(path);
+  long long size = 0;
+  const int fd = OpenRegularFile(path, &size);
   if (fd < 0) {
     const int error = errno;
     std::string reason = DanglingLinkProblem(path);
     if (reason.empty()) reason = error == 0 ? "not a regular file" : std::strerror(error);
     return Refusal{reason};
   }
-  struct stat info {};
-  fstat(fd, &info);
-  if (static_cast<unsigned long long>(info.st_size) > IconFile::kMaxFileBytes) {
+  if (static_cast<unsigned long long>(size) > IconFile::kMaxFileBytes) {
     close(fd);
-    return Refusal{"the file holds " + std::to_string(info.st_size) + " bytes; icons larger than " +
+    return Refusal{"the file holds " + std::to_string(size) + " bytes; icons larger than " +
                    std::to_string(IconFile::kMaxFileBytes >> 20) + " MiB are not read"};
   }
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  std::string bytes(static_cast<size_t>(size), '\0');
   size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);

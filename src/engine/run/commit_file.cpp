@@ -217,9 +217,9 @@ void RunCommitter::SetTimestamps(const std::string& inputPath, const std::vector
 
 bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain) {
   ++committed_;
-  // Folders are looked up afresh for each file: one swapped for a link meanwhile is
-  // seen as such.
-  openFolderName_.reset();
+  // Subfolders are looked up afresh for each file: one swapped for a link meanwhile is
+  // seen as such. The output folder itself is held open for the run and stays.
+  if (openFolderName_ && (!openFolderName_->empty() || !openFolder_.fd)) openFolderName_.reset();
   const std::string inputPath = file.job.entry.path;
   run_.control.Update([&](Progress& progress) {
     progress.index = committed_;

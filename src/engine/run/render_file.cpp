@@ -89,17 +89,21 @@ class ImageRender {
     if (target_ != RenderTarget::Files) return rendered;
     // The temporary file goes beside the output, in the folders that the kept
     // subfolders and the mask make below the output folder.
+    // The output folder itself is held open for the run; a subfolder is opened here.
     const OutputFolder::Place place = outputFolder_->PlaceOf(rendered->wanted);
-    if (!folderName_ || *folderName_ != place.folder) {
-      folder_ = outputFolder_->OpenFolder(place.folder, true);
-      folderName_ = place.folder;
+    int folder = outputFolder_->descriptor();
+    if (!place.folder.empty()) {
+      if (!folderName_ || *folderName_ != place.folder) {
+        folder_ = outputFolder_->OpenFolder(place.folder, true);
+        folderName_ = place.folder;
+      }
+      if (!folder_.fd) return Refusal{folder_.reason};
+      folder = folder_.fd.get();
     }
-    const OpenedFolder& folder = folder_;
-    if (!folder.fd) return Refusal{folder.reason};
     Checked<TempFile> temp = TempFile::InMemory(job_.entry.path);
     if (descriptors_ > 0) {
       --descriptors_;
-      temp = TempFile::Create(folder.fd.get(), outputFolder_->path() + place.folder, job_.entry.path);
+      temp = TempFile::Create(folder, outputFolder_->path() + place.folder, job_.entry.path);
     }
     if (!temp) return temp.refusal();
     const Encoding encoding{plan_.output.format, plan_.output.saveFlags, plan_.exactPalette};
