@@ -6,12 +6,14 @@
 
 namespace tolvane {
 
-// One heap for every thread: glibc otherwise gives each thread an arena of its own, each
-// reserving 64 MiB of address space, which a run on many threads multiplies past an
-// address-space limit while using little of it. Without such a limit freed image buffers
-// stay in the heap instead of going back to the system after every image, which
-// otherwise costs fresh page faults for every large image; under one, large buffers are
+// Under an address-space limit, one heap for every thread: glibc otherwise gives threads
+// arenas of their own, each reserving 64 MiB of address space, which a run on many
+// threads multiplies past the limit while using little of it; and large buffers are
 // mapped and unmapped on their own, so that what the process holds is what it uses.
+// Without a limit, a heap per core (threads sharing one heap wait for its lock on every
+// allocation, which halves a parallel run), and freed image buffers stay in the heap
+// instead of going back to the system after every image, which otherwise costs fresh
+// page faults for every large image.
 void TuneAllocatorForImages();
 
 // Whether `bytes` can be allocated now (they are given back at once).
