@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/library_messages.h"
+#include "engine/input/png_entry.h"
 #include "platform/byte_order.h"
 #include "platform/file_io.h"
 
@@ -334,6 +335,12 @@ class MemoryContainer {
   FIMULTIBITMAP* container_;
 };
 
+// The data of one page of the clean copy, as its directory gives it.
+std::string_view PageBytes(std::string_view copy, int page) {
+  const size_t at = kHeaderBytes + static_cast<size_t>(page) * kDirectoryEntryBytes;
+  return copy.substr(ReadU32(copy, at + 12), ReadU32(copy, at + 8));
+}
+
 // An icon directory of one entry that holds `png`, as a favicon would be if it were an
 // icon. The entry's size bytes stay 0: the checks read the size from the PNG itself.
 std::string IconAroundPng(std::string_view png) {
@@ -499,7 +506,8 @@ Checked<ImageHandle> IconFile::DecodeImage(int index) const {
 
   ImageHandle image;
   if (entry.png) {
-    image = AsStandardBitmap(state_->plain->ClonePage(page));
+    image = DecodeCommonPng(PageBytes(state_->cleanCopy, page));
+    if (!image) image = AsStandardBitmap(state_->plain->ClonePage(page));
   } else if (entry.bitsPerPixel < 32 && entry.maskMarksTransparency) {
     image = state_->maskAlpha->ClonePage(page);
   } else {
