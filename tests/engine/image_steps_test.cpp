@@ -342,13 +342,18 @@ TEST(ApplyDitherTest, GivesOneBitFromEveryDepth) {
 // ---- flattening ----
 
 TEST(FlattenTest, ThirtyTwoBitsFlattenInPlaceAsTheLibrarysCompositeDoesUnlessALaterStepReadsAlpha) {
-  ImageHandle image = MakeImage(3, 1, 32);
-  SetPixel(image.get(), 0, 0, {200, 100, 50, 0});
-  SetPixel(image.get(), 1, 0, {200, 100, 50, 100});
-  SetPixel(image.get(), 2, 0, {200, 100, 50, 255});
+  // Every alpha value with changing colours, four pixels at a time and a row's last
+  // three one by one.
+  constexpr unsigned kWidth = 259;
+  ImageHandle image = MakeImage(kWidth, 2, 32);
+  for (unsigned y = 0; y < 2; ++y)
+    for (unsigned x = 0; x < kWidth; ++x)
+      SetPixel(image.get(), x, y,
+               {static_cast<BYTE>(x * 7 + y), static_cast<BYTE>(255 - x), static_cast<BYTE>(x * 3),
+                static_cast<BYTE>(y == 0 ? x : 255 - x)});
   RGBQUAD white = {255, 255, 255, 0};
   const ImageHandle composite(FreeImage_Composite(image.get(), FALSE, &white, nullptr));
-  const StepContext bmp = testing::ContextFor(3, 1, "bmp", 32);
+  const StepContext bmp = testing::ContextFor(kWidth, 2, "bmp", 32);
   Settings settings = Defaults();
   for (const bool laterStepReadsAlpha : {false, true}) {
     SCOPED_TRACE(laterStepReadsAlpha);
@@ -360,7 +365,9 @@ TEST(FlattenTest, ThirtyTwoBitsFlattenInPlaceAsTheLibrarysCompositeDoesUnlessALa
     EXPECT_EQ(flat.get() == given, !laterStepReadsAlpha);
     EXPECT_EQ(flat.bpp(), laterStepReadsAlpha ? 24u : 32u);
     EXPECT_FALSE(FreeImage_IsTransparent(flat.get()));
-    for (unsigned x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(flat.get(), x, 0), GetPixel(composite.get(), x, 0)) << x;
+    for (unsigned y = 0; y < 2; ++y)
+      for (unsigned x = 0; x < kWidth; ++x)
+        ASSERT_EQ(GetPixel(flat.get(), x, y), GetPixel(composite.get(), x, y)) << x << "," << y;
   }
 }
 

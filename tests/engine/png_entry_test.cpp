@@ -36,12 +36,13 @@ std::string EncodePng(const Encoding& encoding) {
   png_set_write_fn(
       png, &bytes,
       [](png_structp writer, png_bytep data, size_t length) {
-        static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<char*>(data), length);
+        static_cast<std::string*>(png_get_io_ptr(writer))
+            ->append(reinterpret_cast<char*>(data), length);
       },
       nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(encoding.width), static_cast<png_uint_32>(encoding.height),
-               encoding.bitDepth, encoding.colourType, encoding.interlace, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(encoding.width),
+               static_cast<png_uint_32>(encoding.height), encoding.bitDepth, encoding.colourType,
+               encoding.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
   if (encoding.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 2);
   if (encoding.resolution) png_set_pHYs(png, info, 3780, 2835, PNG_RESOLUTION_METER);

@@ -31,7 +31,7 @@ struct Layout {
   unsigned channels = 0;  // 4 for RGBA, 3 for RGB
   bool resolutionSeen = false;
   std::optional<std::pair<uint32_t, uint32_t>> dotsPerMeter;  // given in pixels per metre
-  std::vector<std::string_view> compressed;  // the IDAT chunks' data, in order
+  std::vector<std::string_view> compressed;                   // the IDAT chunks' data, in order
 };
 
 // Walks the chunks: IHDR first, an optional pHYs before the image data, the IDAT chunks
@@ -73,10 +73,10 @@ std::optional<Layout> ReadLayout(std::string_view png) {
       if (length != 0 || !idatSeen || layout.width == 0 || layout.height == 0) return std::nullopt;
       return layout;
     } else {
-      // Image data comes in one run of IDAT chunks, and nothing else is taken.
+      // Any other chunk may change the pixels or what comes with them. After the image
+      // data only more of it or the end is taken, so that the data is one run of chunks.
       return std::nullopt;
     }
-    if (idatSeen && type != "IDAT") return std::nullopt;
   }
   return std::nullopt;
 }
@@ -96,7 +96,9 @@ void StorePixel(uint8_t* samples, __m128i lanes) {
   std::memcpy(samples, &packed, kChannels);
 }
 
-[[gnu::always_inline]] inline __m128i Absolute(__m128i lanes) { return _mm_max_epi16(lanes, _mm_sub_epi16(_mm_setzero_si128(), lanes)); }
+[[gnu::always_inline]] inline __m128i Absolute(__m128i lanes) {
+  return _mm_max_epi16(lanes, _mm_sub_epi16(_mm_setzero_si128(), lanes));
+}
 
 [[gnu::always_inline]] inline __m128i Choose(__m128i where, __m128i yes, __m128i no) {
   return _mm_or_si128(_mm_and_si128(where, yes), _mm_andnot_si128(where, no));
@@ -147,7 +149,8 @@ void UndoPaethPair(uint8_t* first, uint8_t* second, const uint8_t* above, BYTE* 
                    BYTE* secondTarget, size_t rowBytes) {
   const __m128i lowBytes = _mm_set1_epi16(0xFF);
   const auto undo = [&](uint8_t* row, BYTE* target, size_t i, __m128i predicted) {
-    const __m128i pixel = _mm_and_si128(_mm_add_epi16(LoadPixel<kChannels>(row + i), predicted), lowBytes);
+    const __m128i pixel =
+        _mm_and_si128(_mm_add_epi16(LoadPixel<kChannels>(row + i), predicted), lowBytes);
     StorePixel<kChannels>(row + i, pixel);
     StorePixel<kChannels>(target + i, _mm_shufflelo_epi16(pixel, _MM_SHUFFLE(3, 0, 1, 2)));
     return pixel;
@@ -226,7 +229,8 @@ ImageHandle DecodeCommonPng(std::string_view png) {
     for (const std::string_view part : layout->compressed) joined += part;
     compressed = joined;
   }
-  const size_t filteredBytes = size_t{layout->height} * (size_t{layout->width} * layout->channels + 1);
+  const size_t filteredBytes =
+      size_t{layout->height} * (size_t{layout->width} * layout->channels + 1);
   if (filteredBytes / kMostInflation > compressed.size()) return {};
   const auto filtered = std::make_unique_for_overwrite<uint8_t[]>(filteredBytes);
   size_t inflatedBytes = 0;
@@ -239,9 +243,9 @@ ImageHandle DecodeCommonPng(std::string_view png) {
       inflatedBytes != filteredBytes || readBytes != compressed.size())
     return {};
   const unsigned depth = layout->channels * 8;
-  ImageHandle image(FreeImage_Allocate(static_cast<int>(layout->width), static_cast<int>(layout->height),
-                                       static_cast<int>(depth), FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                       FI_RGBA_BLUE_MASK));
+  ImageHandle image(FreeImage_Allocate(static_cast<int>(layout->width),
+                                       static_cast<int>(layout->height), static_cast<int>(depth),
+                                       FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK));
   if (!image) return {};
   const bool expanded = layout->channels == 4 ? Expand<4>(filtered.get(), *layout, image.get())
                                               : Expand<3>(filtered.get(), *layout, image.get());

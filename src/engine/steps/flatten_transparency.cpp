@@ -21,12 +21,12 @@ void FlattenPixel(BYTE* pixel) {
   static_assert(FI_RGBA_ALPHA == 3);
   const __m128i opaque = _mm_set1_epi16(255);
   const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
-  const __m128i blended = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(alpha, pixels), _mm_mullo_epi16(opaque, _mm_sub_epi16(opaque, alpha))), 8);
+  const __m128i white = _mm_mullo_epi16(opaque, _mm_sub_epi16(opaque, alpha));
+  const __m128i blended = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(alpha, pixels), white), 8);
   const __m128i keep = _mm_cmpeq_epi16(alpha, opaque);
-  const __m128i white = _mm_and_si128(_mm_cmpeq_epi16(alpha, _mm_setzero_si128()), opaque);
+  const __m128i clear = _mm_and_si128(_mm_cmpeq_epi16(alpha, _mm_setzero_si128()), opaque);
   const __m128i result = _mm_or_si128(_mm_and_si128(keep, pixels),
-                                      _mm_andnot_si128(keep, _mm_max_epi16(white, blended)));
+                                      _mm_andnot_si128(keep, _mm_max_epi16(clear, blended)));
   return _mm_or_si128(_mm_and_si128(result, _mm_set1_epi64x(0x0000FFFFFFFFFFFF)),
                       _mm_set1_epi64x(0x00FF000000000000));
 }
