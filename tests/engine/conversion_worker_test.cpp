@@ -120,6 +120,34 @@ TEST_F(ConversionWorkerTest, TextWatermarksDrawnOnEveryThreadAtOnceGiveTheBytesO
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+TEST_F(ConversionWorkerTest, XpmFilesWrittenOnEveryThreadAtOnceAreTheFilesOfOneThread) {
+  // 256 colours: every key takes two characters, which the xpm writer builds in a
+  // buffer of its own.
+  BitmapEntrySpec colourful{.pixel = [](int x, int y) {
+    return testing::Rgba{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16),
+                         static_cast<uint8_t>(x * y), 255};
+  }};
+  constexpr int kIcons = 48;
+  for (int i = 0; i < kIcons; ++i)
+    testing::WriteFile(dir_ / ("in/icon" + std::to_string(i) + ".ico"),
+                       IconOf({colourful, colourful, colourful}));
+  for (int i = 0; i < kIcons; ++i)
+    ASSERT_TRUE(AddInputFile(run_, dir_ / ("in/icon" + std::to_string(i) + ".ico")));
+  std::vector<std::vector<std::string>> outputs;
+  for (const int32_t jobs : {1, 8}) {
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+    settings_.conversionJobs = jobs;
+    EXPECT_EQ(Convert("xpm"), kIcons);
+    outputs.emplace_back();
+    for (int i = 0; i < kIcons; ++i)
+      for (int image = 1; image <= 3; ++image)
+        outputs.back().push_back(testing::ReadFile(
+            out_ + "icon" + std::to_string(i) + "[" + std::to_string(image) + "].xpm"));
+  }
+  EXPECT_TRUE(outputs[0] == outputs[1]);
+}
+
 TEST_F(ConversionWorkerTest, ProgressReportsEveryFile) {
   AddIcon("a.ico");
   AddIcon("b.ico");

@@ -76,7 +76,8 @@ TEST(FormatCatalogue, ListsTheOutputFormatsInOrderWithAscendingDepths) {
   const std::map<std::string_view, SaveRoute> ownRoutes = {
       {"bmp", SaveRoute::Bitmap},   {"dds", SaveRoute::DevIL},    {"ico", SaveRoute::Icon},
       {"j2k", SaveRoute::Jpeg2000}, {"jp2", SaveRoute::Jpeg2000}, {"jxr", SaveRoute::JpegXr},
-      {"pcx", SaveRoute::DevIL},    {"png", SaveRoute::Png},      {"psd", SaveRoute::DevIL}};
+      {"pcx", SaveRoute::DevIL},    {"png", SaveRoute::Png},      {"psd", SaveRoute::DevIL},
+      {"xpm", SaveRoute::Xpm}};
   for (const OutputFormat& format : OutputFormats()) {
     const auto own = ownRoutes.find(format.extension);
     EXPECT_EQ(format.route, own == ownRoutes.end() ? SaveRoute::FreeImage : own->second)

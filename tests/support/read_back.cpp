@@ -154,7 +154,8 @@ Reader ReaderOf(const OutputFormat& format, unsigned width, unsigned height, int
     case SaveRoute::FreeImage:
     case SaveRoute::Icon:
     case SaveRoute::Bitmap:
-    case SaveRoute::Png: break;
+    case SaveRoute::Png:
+    case SaveRoute::Xpm: break;
   }
   // DevIL 1.7.8 reads no 16-bit icon entries (it gives a 1 x 1 picture), no
   // floating-point TIFF, 16-bit PNM samples as black, and gives up on a GIF of one

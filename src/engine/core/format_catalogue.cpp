@@ -114,7 +114,7 @@ constexpr std::array<OutputFormat, 23> kOutputFormats = {{
      false, k565, false, false, 0, 0, NoFlags},
     {FIF_WEBP, R::FreeImage, "webp", "Google WebP Image Format", "24,32",
      true, k565, false, false, 16383, 0, WebpFlags, "WEBP Quality"},
-    {FIF_XPM, R::FreeImage, "xpm", "X11 Pixmap Format", "24",
+    {FIF_XPM, R::Xpm, "xpm", "X11 Pixmap Format", "24",
      false, k565, false, false, 0, 0, NoFlags},
 }};
 

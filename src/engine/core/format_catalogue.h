@@ -22,6 +22,7 @@ enum class SaveRoute : uint8_t {
   Icon,       // FreeImage's icon, or an icon container of our own around its bitmap (ico)
   Bitmap,     // FreeImage's bitmap with its RLE headers repaired (bmp)
   Png,        // libpng directly, unfiltered when stored (png)
+  Xpm,        // our own writer, FreeImage's bytes (xpm)
 };
 
 // How 16 bits per pixel are laid out.

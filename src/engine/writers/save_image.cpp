@@ -19,6 +19,7 @@
 #include "engine/writers/jpeg_xr_writer.h"
 #include "engine/writers/memory_stream.h"
 #include "engine/writers/png_writer.h"
+#include "engine/writers/xpm_writer.h"
 #include "engine/core/library_messages.h"
 #include "platform/byte_order.h"
 
@@ -206,6 +207,11 @@ Outcome SaveImage(const ImageHandle& image, const Encoding& encoding, TempFile& 
       const Checked<EncodedBytes> png = EncodePng(image.get(), flags);
       if (!png) return png.refusal();
       return file.Write(*png);
+    }
+    case SaveRoute::Xpm: {
+      const Checked<EncodedBytes> xpm = EncodeXpm(image.get());
+      if (!xpm) return xpm.refusal();
+      return file.Write(*xpm);
     }
   }
   return Refusal{"no writer for " + std::string(output.format->extension)};
