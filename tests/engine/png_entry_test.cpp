@@ -21,6 +21,7 @@ struct Encoding {
   int interlace = PNG_INTERLACE_NONE;
   bool resolution = false;  // a pHYs chunk of 3 780 x 2 835 pixels per metre
   bool gamma = false;
+  bool significantBits = false;  // an sBIT chunk of 5 bits a sample
   size_t idatBytes = 8192;  // the size of each IDAT chunk
 };
 
@@ -47,6 +48,8 @@ std::string EncodePng(const Encoding& encoding) {
   if (encoding.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 2);
   if (encoding.resolution) png_set_pHYs(png, info, 3780, 2835, PNG_RESOLUTION_METER);
   if (encoding.gamma) png_set_gAMA(png, info, 0.5);
+  png_color_8 bits{.red = 5, .green = 5, .blue = 5, .gray = 0, .alpha = 5};
+  if (encoding.significantBits) png_set_sBIT(png, info, &bits);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, encoding.filters);
   png_set_compression_buffer_size(png, encoding.idatBytes);
   png_write_info(png, info);
@@ -110,6 +113,7 @@ TEST(PngEntryTest, DecodesAsFreeImageDoesForEveryFilterAndLayout) {
       {"one pixel", {.width = 1, .height = 1}},
       {"one pixel wide, paeth", {.width = 1, .height = 6, .filters = PNG_FILTER_PAETH}},
       {"256 pixels, with a resolution", {.width = 256, .height = 256, .resolution = true}},
+      {"with its significant bits", {.significantBits = true}},
       {"data in IDAT chunks of 64 bytes", {.idatBytes = 64}},
   };
   for (const Case& c : cases) {

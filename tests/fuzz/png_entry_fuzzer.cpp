@@ -1,9 +1,9 @@
 // libFuzzer target for the fast path of icons' PNG images, against FreeImage: the input
 // gives the size, layout and filtered rows of an image, the target makes a PNG of them
-// (compressed, its data split over IDAT chunks, sometimes with a resolution, a broken
-// checksum or bytes after the compressed stream) and decodes it both ways. Whatever the
-// fast path decodes must be exactly what FreeImage reads; a well-formed image must not
-// be left to FreeImage.
+// (compressed, its data split over IDAT chunks, sometimes with a resolution, significant
+// bits, a broken checksum or bytes after the compressed stream) and decodes it both
+// ways. Whatever the fast path decodes must be exactly what FreeImage reads; a
+// well-formed image must not be left to FreeImage.
 #include <libdeflate.h>
 
 #include <cstddef>
@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t idatBytes = size_t{1} << (2 + ((flags >> 2) & 7));  // 4 to 512 bytes per chunk
   const bool brokenChecksum = flags & 32;
   const bool trailingBytes = flags & 64;
+  const bool significantBits = flags & 128;
   const unsigned channels = alpha ? 4 : 3;
 
   // The rows as given, filter types taken modulo 6 so that an undefined one turns up.
@@ -94,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     physical.push_back(1);
     AppendChunk(png, "pHYs", physical, false);
   }
+  if (significantBits) AppendChunk(png, "sBIT", std::string(channels, '\x05'), false);
   for (size_t at = 0; at < compressed.size(); at += idatBytes)
     AppendChunk(png, "IDAT", std::string_view(compressed).substr(at, idatBytes),
                 brokenChecksum && at == 0);

@@ -30,12 +30,13 @@ struct Layout {
   uint32_t height = 0;
   unsigned channels = 0;  // 4 for RGBA, 3 for RGB
   bool resolutionSeen = false;
+  bool significantBitsSeen = false;
   std::optional<std::pair<uint32_t, uint32_t>> dotsPerMeter;  // given in pixels per metre
   std::vector<std::string_view> compressed;                   // the IDAT chunks' data, in order
 };
 
-// Walks the chunks: IHDR first, an optional pHYs before the image data, the IDAT chunks
-// one after the other, then IEND; every checksum right.
+// Walks the chunks: IHDR first, an optional pHYs and sBIT before the image data, the
+// IDAT chunks one after the other, then IEND; every checksum right.
 std::optional<Layout> ReadLayout(std::string_view png) {
   if (!png.starts_with(kSignature)) return std::nullopt;
   const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
@@ -69,6 +70,11 @@ std::optional<Layout> ReadLayout(std::string_view png) {
       // Only a resolution in pixels per metre says anything; FreeImage keeps its own
       // default otherwise.
       if (data[8] == 1) layout.dotsPerMeter = std::pair{BigEndian32(data), BigEndian32(data + 4)};
+    } else if (type == "sBIT") {
+      // The samples' significant bits, which FreeImage does not read: the samples are
+      // taken as they are stored.
+      if (length != layout.channels || idatSeen || layout.significantBitsSeen) return std::nullopt;
+      layout.significantBitsSeen = true;
     } else if (type == "IEND") {
       if (length != 0 || !idatSeen || layout.width == 0 || layout.height == 0) return std::nullopt;
       return layout;

@@ -1,9 +1,10 @@
 // A fast path for the PNG images inside icons. Nearly all of them are 8-bit RGBA (or
-// RGB), not interlaced, with nothing but their pixels and perhaps a resolution; those
-// are decoded here with libdeflate, which inflates and checks them several times faster
-// than the zlib calls of libpng, into the very bitmap FreeImage's PNG reader makes of
-// them. Anything else, and anything that does not check out, is left to FreeImage, so
-// that what it reads and the reasons it gives stay as they are.
+// RGB), not interlaced, with nothing but their pixels and perhaps a resolution or their
+// samples' significant bits; those are decoded here with libdeflate, which inflates and
+// checks them several times faster than the zlib calls of libpng, into the very bitmap
+// FreeImage's PNG reader makes of them. Anything else, and anything that does not check
+// out, is left to FreeImage, so that what it reads and the reasons it gives stay as they
+// are.
 #pragma once
 
 #include <string_view>
