@@ -123,12 +123,24 @@ void StorePixel(uint8_t* samples, __m128i lanes) {
                 Choose(_mm_cmpeq_epi16(nearest, toAbove), above, upperLeft));
 }
 
+// Adds the prediction to the pixel at `i` of `row`, in place, and writes the pixel to
+// `target` as well, in FreeImage's channel order: blue, green, red, alpha.
+template <unsigned kChannels>
+[[gnu::always_inline]] inline __m128i UndoPixel(uint8_t* row, BYTE* target, size_t i,
+                                                __m128i predicted) {
+  static_assert(FI_RGBA_RED == 2 && FI_RGBA_BLUE == 0);
+  const __m128i pixel =
+      _mm_and_si128(_mm_add_epi16(LoadPixel<kChannels>(row + i), predicted), _mm_set1_epi16(0xFF));
+  StorePixel<kChannels>(row + i, pixel);
+  StorePixel<kChannels>(target + i, _mm_shufflelo_epi16(pixel, _MM_SHUFFLE(3, 0, 1, 2)));
+  return pixel;
+}
+
 // Undoes the filter of one row in place, pixel by pixel (`above` is the row above,
 // already undone; zeros for the first), and writes each pixel to `target` in
 // FreeImage's channel order as well.
 template <unsigned kChannels, uint8_t kFilter>
 void UndoRow(uint8_t* row, const uint8_t* above, BYTE* target, size_t rowBytes) {
-  const __m128i lowBytes = _mm_set1_epi16(0xFF);
   __m128i left = _mm_setzero_si128();
   __m128i upperLeft = _mm_setzero_si128();
   for (size_t i = 0; i < rowBytes; i += kChannels) {
@@ -138,12 +150,8 @@ void UndoRow(uint8_t* row, const uint8_t* above, BYTE* target, size_t rowBytes) 
     if constexpr (kFilter == 2) predicted = up;
     if constexpr (kFilter == 3) predicted = _mm_srli_epi16(_mm_add_epi16(left, up), 1);
     if constexpr (kFilter == 4) predicted = Paeth(left, up, upperLeft);
-    left = _mm_and_si128(_mm_add_epi16(LoadPixel<kChannels>(row + i), predicted), lowBytes);
+    left = UndoPixel<kChannels>(row, target, i, predicted);
     upperLeft = up;
-    StorePixel<kChannels>(row + i, left);
-    // Red and blue change places: FreeImage keeps pixels as blue, green, red, alpha.
-    static_assert(FI_RGBA_RED == 2 && FI_RGBA_BLUE == 0);
-    StorePixel<kChannels>(target + i, _mm_shufflelo_epi16(left, _MM_SHUFFLE(3, 0, 1, 2)));
   }
 }
 
@@ -153,27 +161,21 @@ void UndoRow(uint8_t* row, const uint8_t* above, BYTE* target, size_t rowBytes) 
 template <unsigned kChannels>
 void UndoPaethPair(uint8_t* first, uint8_t* second, const uint8_t* above, BYTE* firstTarget,
                    BYTE* secondTarget, size_t rowBytes) {
-  const __m128i lowBytes = _mm_set1_epi16(0xFF);
-  const auto undo = [&](uint8_t* row, BYTE* target, size_t i, __m128i predicted) {
-    const __m128i pixel =
-        _mm_and_si128(_mm_add_epi16(LoadPixel<kChannels>(row + i), predicted), lowBytes);
-    StorePixel<kChannels>(row + i, pixel);
-    StorePixel<kChannels>(target + i, _mm_shufflelo_epi16(pixel, _MM_SHUFFLE(3, 0, 1, 2)));
-    return pixel;
-  };
   const __m128i zero = _mm_setzero_si128();
   __m128i upperLeft = LoadPixel<kChannels>(above);
-  __m128i left = undo(first, firstTarget, 0, Paeth(zero, upperLeft, zero));
+  __m128i left = UndoPixel<kChannels>(first, firstTarget, 0, Paeth(zero, upperLeft, zero));
   __m128i leftOfLeft = zero;  // the first row's pixel before `left`
   __m128i secondLeft = zero;
   for (size_t i = kChannels; i < rowBytes; i += kChannels) {
-    secondLeft = undo(second, secondTarget, i - kChannels, Paeth(secondLeft, left, leftOfLeft));
+    secondLeft = UndoPixel<kChannels>(second, secondTarget, i - kChannels,
+                                      Paeth(secondLeft, left, leftOfLeft));
     const __m128i up = LoadPixel<kChannels>(above + i);
     leftOfLeft = left;
-    left = undo(first, firstTarget, i, Paeth(left, up, upperLeft));
+    left = UndoPixel<kChannels>(first, firstTarget, i, Paeth(left, up, upperLeft));
     upperLeft = up;
   }
-  undo(second, secondTarget, rowBytes - kChannels, Paeth(secondLeft, left, leftOfLeft));
+  UndoPixel<kChannels>(second, secondTarget, rowBytes - kChannels,
+                       Paeth(secondLeft, left, leftOfLeft));
 }
 
 // Undoes every row's filter and copies the rows into `image`, bottom-up. False for a
