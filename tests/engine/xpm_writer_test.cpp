@@ -33,8 +33,8 @@ TEST(XpmWriterTest, WritesTheBytesOfFreeImagesWriterAtEveryKeyWidth) {
   };
   // One colour; the most one character holds; 92, which FreeImage's count gives two
   // characters; two characters; three.
-  for (const Case c : {Case{5, 3, 1}, Case{13, 7, 91}, Case{23, 4, 92}, Case{37, 19, 500},
-                       Case{128, 80, 9000}}) {
+  for (const Case c :
+       {Case{5, 3, 1}, Case{13, 7, 91}, Case{23, 4, 92}, Case{37, 19, 500}, Case{128, 80, 9000}}) {
     SCOPED_TRACE(c.colours);
     const ImageHandle image = ImageOfColours(c.width, c.height, c.colours);
     const Checked<EncodedBytes> ours = EncodeXpm(image.get());

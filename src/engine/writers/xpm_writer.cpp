@@ -51,8 +51,8 @@ Checked<EncodedBytes> EncodeXpm(FIBITMAP* image) {
   for (unsigned y = 0; y < height; ++y) {
     const BYTE* pixel = FreeImage_GetScanLine(image, static_cast<int>(height - 1 - y));
     for (unsigned x = 0; x < width; ++x, pixel += 3) {
-      const uint32_t rgb = uint32_t{pixel[FI_RGBA_RED]} << 16 | uint32_t{pixel[FI_RGBA_GREEN]} << 8 |
-                           pixel[FI_RGBA_BLUE];
+      const uint32_t rgb = uint32_t{pixel[FI_RGBA_RED]} << 16 |
+                           uint32_t{pixel[FI_RGBA_GREEN]} << 8 | pixel[FI_RGBA_BLUE];
       const auto [found, added] = numberOf.try_emplace(rgb, static_cast<uint32_t>(colours.size()));
       if (added) colours.push_back(rgb);
       numbers.push_back(found->second);
@@ -60,7 +60,8 @@ Checked<EncodedBytes> EncodeXpm(FIBITMAP* image) {
   }
   // Characters per key as FreeImage counts them (a count that is a power of 92 gets
   // one character more than it needs).
-  const int keyWidth = static_cast<int>(std::log(static_cast<double>(std::max<size_t>(colours.size(), 1))) / std::log(92.0)) + 1;
+  const double count = static_cast<double>(std::max<size_t>(colours.size(), 1));
+  const int keyWidth = static_cast<int>(std::log(count) / std::log(92.0)) + 1;
 
   std::string xpm =
       "/* XPM */\nstatic char *freeimage[] = {\n/* width height num_colors chars_per_pixel */\n\"";
