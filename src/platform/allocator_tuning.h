@@ -3,18 +3,36 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tolvane {
 
-// Under an address-space limit, one heap for every thread: glibc otherwise gives threads
-// arenas of their own, each reserving 64 MiB of address space, which a run on many
-// threads multiplies past the limit while using little of it; and large buffers are
-// mapped and unmapped on their own, so that what the process holds is what it uses.
-// Without a limit, a heap per core (threads sharing one heap wait for its lock on every
-// allocation, which halves a parallel run), and freed image buffers stay in the heap
-// instead of going back to the system after every image, which otherwise costs fresh
-// page faults for every large image.
+// The heaps the allocator may give threads (glibc's arenas): how many, and the address
+// space each one beyond the first reserves as soon as a thread takes it.
+struct AllocatorHeaps {
+  int count = 1;
+  uint64_t reservedBytes = 0;
+};
+
+// Without an address-space limit, a heap per core (threads sharing one heap wait for
+// its lock on every allocation, which halves a parallel run), and freed image buffers
+// stay in the heap instead of going back to the system after every image, which
+// otherwise costs fresh page faults for every large image.
+//
+// Under a limit, each heap beyond the first reserves address space (64 MiB with glibc)
+// that the images then cannot have: the reservation of one is measured, and the
+// process gets as many heaps, up to one per core, as a quarter of the address space the
+// limit leaves spare holds; and large buffers are mapped and unmapped on their own, so
+// that what the process holds is what it uses. Called at the start, before any thread.
 void TuneAllocatorForImages();
+
+// What TuneAllocatorForImages chose: one heap with nothing reserved until it was called.
+AllocatorHeaps HeapsForImages();
+
+// The heaps a process under an address-space limit of `limit` bytes, `inUse` of them
+// mapped, gets on `cores` cores when each heap beyond the first reserves
+// `heapBytes`. Pure, for tests.
+int HeapsWithin(uint64_t limit, uint64_t inUse, uint64_t heapBytes, int cores);
 
 // Whether `bytes` can be allocated now (they are given back at once).
 bool CanAllocate(size_t bytes);

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/allocator_tuning.h"
+
 namespace tolvane {
 namespace {
 
@@ -39,6 +41,8 @@ ProcessLimits ReadProcessLimits() {
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
     limits.addressSpace = limit.rlim_cur;
   limits.addressSpaceInUse = AddressSpaceInUse();
+  const AllocatorHeaps heaps = HeapsForImages();
+  limits.heapReserve = static_cast<uint64_t>(heaps.count - 1) * heaps.reservedBytes;
   limits.physicalMemory =
       static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0)

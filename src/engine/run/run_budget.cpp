@@ -24,8 +24,9 @@ constexpr uint64_t kDescriptorReserve = 16;
 constexpr uint64_t kWidestWindowPerThread = 16;
 constexpr uint64_t kNarrowestWindowPerThread = 2;
 constexpr uint64_t kMemoryPerWaitingFile = kMiB;
-// How often a waiting file looks whether the run was cancelled.
-constexpr std::chrono::milliseconds kCancelCheck{100};
+// How often a waiting file looks whether the run was cancelled: well within the time a
+// stop request may take.
+constexpr std::chrono::milliseconds kCancelCheck{20};
 
 }  // namespace
 
@@ -39,7 +40,7 @@ RunLimits FitRunLimits(int32_t jobs, const ProcessLimits& limits) {
   threads = std::clamp<uint64_t>(spareFiles / (2 * kDescriptorsPerThread), 1, threads);
   uint64_t memory = limits.physicalMemory / 2;
   if (limits.addressSpace) {
-    const uint64_t used = limits.addressSpaceInUse + kAddressSpaceReserve;
+    const uint64_t used = limits.addressSpaceInUse + limits.heapReserve + kAddressSpaceReserve;
     const uint64_t free = *limits.addressSpace > used ? *limits.addressSpace - used : 0;
     threads = std::clamp<uint64_t>(free / (kRenderThreadStackBytes + kLeastMemoryPerThread), 1, threads);
     const uint64_t stacks = threads * kRenderThreadStackBytes;

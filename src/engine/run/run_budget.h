@@ -28,8 +28,8 @@ struct RunLimits {
 
 // The limits of a run of `jobs` render threads in a process under `limits`. Without an
 // address-space limit the memory is half the machine's; under one it is what is left of
-// it once the process's present use, a reserve and the render threads' stacks are
-// counted, and the threads are fewer when the rest would leave each too little. The
+// it once the process's present use, the allocator's heaps, a reserve and the render
+// threads' stacks are counted, and the threads are fewer when the rest would leave each too little. The
 // descriptors are what the open-file limit leaves once each thread's passing needs and a
 // reserve are counted, the threads fewer when there are too few for them. The window of
 // files in flight is wide where the descriptors and the memory leave room for the files
