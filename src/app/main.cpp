@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -75,12 +76,14 @@ std::string ScreenshotFolder(const std::string& typed, const std::string& progra
 
 // SIGINT, SIGTERM and SIGHUP wait from the program's first instruction, so that one
 // that comes before a console run is ready still stops it at its first safe point
-// (StopSignals takes the pending signal). Every other path gives them back their
+// (StopSignals takes the pending signal). The window keeps SIGTERM and SIGHUP waiting
+// until it takes them as an event (TerminationSignals), so that one that comes while it
+// starts still closes it the way Exit does. Every other path gives them back their
 // default action before it goes on; one that came meanwhile then takes effect.
-void HoldStopSignals(int how) {
+void HoldStopSignals(int how, std::initializer_list<int> numbers = {SIGINT, SIGTERM, SIGHUP}) {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, number);
+  for (const int number : numbers) sigaddset(&signals, number);
   pthread_sigmask(how, &signals, nullptr);
 }
 
@@ -125,12 +128,16 @@ int main(int argc, char** argv) {
     return true;
   };
   const CommandLineResult result = RunCommandLine(console, parameters, takeGuard);
-  HoldStopSignals(SIG_UNBLOCK);
+  if (result.next == NextStep::StartWindow && !handedOver) HoldStopSignals(SIG_UNBLOCK, {SIGINT});
+  else HoldStopSignals(SIG_UNBLOCK);
   if (handedOver) return kExitSuccess;
   if (result.next == NextStep::Exit) return result.exitCode;
 
   const WindowEntries* window = LoadWindowModule(console.programFolder);
-  if (!window) return kExitInvalid;
+  if (!window) {
+    HoldStopSignals(SIG_UNBLOCK);
+    return kExitInvalid;
+  }
   switch (result.next) {
     case NextStep::Exit:
       break;

@@ -12,8 +12,9 @@ class QSocketNotifier;
 namespace tolvane {
 
 // While it exists, SIGTERM and SIGHUP call `onSignal` from the event loop of the
-// thread that made it. One at a time; the destructor gives both signals back their
-// default action.
+// thread that made it, also one that was held back (blocked) until it was made: it
+// unblocks both in that thread. One at a time; the destructor gives both signals back
+// their default action.
 class TerminationSignals : public QObject {
  public:
   explicit TerminationSignals(std::function<void()> onSignal);
@@ -25,6 +26,9 @@ class TerminationSignals : public QObject {
   bool Active() const { return notifier_ != nullptr; }
 
  private:
+  // Catches both signals through a pipe the event loop watches.
+  void Listen();
+
   std::function<void()> onSignal_;
   QSocketNotifier* notifier_ = nullptr;
 };
