@@ -1,7 +1,11 @@
 #include "engine/input/input_import.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -84,6 +88,29 @@ TEST_F(InputImportTest, AStoppedFolderImportEndsBeforeTheNextTopLevelEntry) {
   run_.control.RequestCancel();
   FolderImportWorker(run_);
   EXPECT_EQ(run_.inputList.Size(), 0u);
+}
+
+TEST_F(InputImportTest, AFolderThatCannotBeReadIsLeftOutWithItsName) {
+  Icon("in/x.ico");
+  const pid_t child = fork();
+  if (child == 0) {
+    // Every descriptor taken: the folder cannot be opened.
+    const rlimit limit{64, 64};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    while (open("/dev/null", O_RDONLY) >= 0) {
+    }
+    StartImport(run_, [this](ImportState& run) {
+      ImportNamedInputs(run, {{.path = dir_ / "in/", .kind = NamedInput::Kind::Folder}});
+    }).join();
+    const ImportReport& report = run_.importReport;
+    _exit(report.skippedCount == 1 && report.skipped[0].path == dir_ / "in/" &&
+                  report.skipped[0].reason == "the folder cannot be read: Too many open files"
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(InputImportTest, ScanningSurvivesLinksThatLoopBackUp) {

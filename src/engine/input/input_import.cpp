@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/checked.h"
 #include "engine/input/identify_file.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -27,11 +28,12 @@ constexpr size_t kReadBlockBytes = 65536;
 // How often a wait for standard input looks whether the import was stopped.
 constexpr int kInputPollMs = 200;
 
-// The entry names of a folder, "." and ".." left out; empty when it cannot be read.
-std::vector<std::string> FolderEntries(const std::string& folder) {
+// The entry names of a folder, "." and ".." left out; why not when it cannot be opened
+// (out of descriptors, no permission).
+Checked<std::vector<std::string>> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   DIR* directory = opendir(folder.c_str());
-  if (!directory) return names;
+  if (!directory) return Refusal{std::string("the folder cannot be read: ") + std::strerror(errno)};
   while (const dirent* entry = readdir(directory)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
@@ -91,7 +93,7 @@ class Importer {
     if (stat(folder.c_str(), &info) != 0 || !visited_.insert({info.st_dev, info.st_ino}).second)
       return 0;
     int32_t added = 0;
-    for (const std::string& name : FolderEntries(folder)) added += ScanEntry(folder + name);
+    for (const std::string& name : EntriesOf(folder)) added += ScanEntry(folder + name);
     return added;
   }
 
@@ -100,7 +102,7 @@ class Importer {
     struct stat info {};
     if (stat(base.c_str(), &info) == 0) visited_.insert({info.st_dev, info.st_ino});
     int32_t added = 0;
-    for (const std::string& name : FolderEntries(base)) {
+    for (const std::string& name : EntriesOf(base)) {
       if (!run_.control.Running()) break;
       run_.control.Update([](Progress& progress) { ++progress.index; });
       added += ScanEntry(base + name);
@@ -162,6 +164,15 @@ class Importer {
   }
 
  private:
+  // The entries of `folder`; none, and the folder noted as left out with the reason,
+  // when it cannot be read.
+  std::vector<std::string> EntriesOf(const std::string& folder) {
+    Checked<std::vector<std::string>> entries = FolderEntries(folder);
+    if (entries) return *std::move(entries);
+    Skip({.path = folder, .reason = entries.reason()});
+    return {};
+  }
+
   bool Skip(SkippedInput where, std::string reason) {
     where.reason = std::move(reason);
     Skip(std::move(where));
