@@ -200,7 +200,8 @@ class ConsoleRun {
     bool allRead = run_.importReport.skippedCount == 0;
     for (const InputEntry& entry : run_.inputList.EntriesFrom()) {
       if (signals_.Caught()) return ExitCodeForSignal(signals_.Caught());
-      const Checked<InputImages> icon = InputImages::Open(entry.path);
+      const Checked<InputImages> icon = InputImages::Open(entry.path, {.control = &run_.control});
+      if (signals_.Caught()) return ExitCodeForSignal(signals_.Caught());
       if (!icon) {
         PrintLine(console_.out, ImageListingFailure(entry.path, icon.reason()));
         allRead = false;

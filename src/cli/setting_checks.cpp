@@ -85,6 +85,7 @@ std::string ConsoleErrorLine(PlanProblem problem, std::string_view extension) {
     case PlanProblem::Jobs: return "Error: Invalid jobs value";
     case PlanProblem::FilenameMask: return "Error: Invalid filename-mask value";
     case PlanProblem::ImageNumbers: return "Error: Invalid image value";
+    case PlanProblem::MaxImages: return "Error: Invalid max-images value";
   }
   return {};
 }
@@ -128,6 +129,9 @@ std::string ConsoleErrorReason(PlanProblem problem, const Settings& settings,
     case PlanProblem::ImageNumbers:
       return "--image=" + EscapeForTerminal(settings.imageNumbers) +
              ": image numbers are whole numbers from 1 to 256, apart by commas: --image=1,3";
+    case PlanProblem::MaxImages:
+      return RangeReason("--max-images", std::to_string(settings.maxImages), "Advanced",
+                         "Max Images");
   }
   return {};
 }

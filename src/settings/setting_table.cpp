@@ -74,6 +74,7 @@ constexpr auto kColorModeItems = List("RGB", "CMYK");
 constexpr auto kRotationTypeItems = List("Simple Rotation", "Advanced Rotation");
 constexpr auto kUnitItems = List("Pixels", "Percent");
 constexpr auto kPixelsItems = List("Pixels");
+constexpr auto kPerFileItems = List("Per File");
 constexpr auto kPointsItems = List("Points");
 constexpr auto kResizeTypeItems = List("All Images", "Large Images");
 constexpr auto kResizeAlgorithmItems = List("Box", "Bilinear", "Bspline", "Bicubic", "Catmullrom",
@@ -469,6 +470,9 @@ const std::array kTable = {
     // The window asks by default; the console, which cannot, replaces (ResetSettings).
     Shown(Coded("Advanced", "Existing Files", &S::existingFiles, 0, kExistingFiles, "--EXISTING"),
           {.control = C::Choice, .label = "Existing Files", .items = kExistingFilesItems}),
+    // A file of thousands of groups or frames would otherwise write thousands of files.
+    Shown(Ranged(Number("Advanced", "Max Images", &S::maxImages, 4096, "--MAX-IMAGES"), 1, 65535),
+          {.control = C::Number, .label = "Max Images", .items = kPerFileItems}),
     // File
     Text("File", "Recent Out Folders", &S::recentOutFolders, ""),
 };

@@ -167,6 +167,7 @@ struct Settings {
   int8_t keepSubfolders{};
   int32_t conversionJobs{};  // files converted at once; 0 is one per processor core
   int32_t existingFiles{};   // ExistingFiles: ask, replace, keep or rename
+  int32_t maxImages{};       // the most images one input file may write
 
   // File
   std::string recentOutFolders;

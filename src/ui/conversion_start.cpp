@@ -68,6 +68,7 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
     case PlanProblem::Jobs: return invalidSetting("Conversion Jobs");
     case PlanProblem::FilenameMask: return invalidSetting("Filename Mask");
     case PlanProblem::ImageNumbers: return invalidSetting("Image Numbers");
+    case PlanProblem::MaxImages: return invalidSetting("Max Images");
     case PlanProblem::None: break;
   }
   return {};

@@ -7,7 +7,10 @@
 
 #include "engine/input/input_images.h"
 #include "engine/run/commit_file.h"
+#include "engine/run/run_budget.h"
+#include "platform/allocator_tuning.h"
 #include "platform/file_io.h"
+#include "platform/process_limits.h"
 
 namespace tolvane {
 namespace {
@@ -22,12 +25,17 @@ QImage Kept(QImage picture) {
                         Qt::SmoothTransformation);
 }
 
+// What showing a decoded image of `pixels` holds at once: the image, its 32-bit copy
+// and the picture made of it.
+constexpr int64_t kShownCopies = 3;
+constexpr int64_t kBytesPerPixel = 4;
+
 // The images of the icon as it stores them; nullopt with the reason when it does not
 // open.
 std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
                                                       const RunControl* control,
                                                       std::string& reason) {
-  const Checked<InputImages> icon = InputImages::Open(path);
+  const Checked<InputImages> icon = InputImages::Open(path, {.control = control});
   if (!icon) {
     reason = icon.reason();
     return std::nullopt;
@@ -38,6 +46,10 @@ std::optional<std::vector<PreviewImage>> SourceImages(const std::string& path,
     PreviewImage& image = images[static_cast<size_t>(index)];
     image.number = index + 1;
     image.origin = icon->Origin(index);
+    if (!CanAllocate(static_cast<size_t>(kShownCopies * kBytesPerPixel * icon->PixelCount(index)))) {
+      image.problem = "not enough memory";
+      continue;
+    }
     const Checked<ImageHandle> checked = icon->DecodeImage(index);
     if (!checked) {
       image.problem = checked.reason();
@@ -107,24 +119,32 @@ FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
   std::optional<std::vector<PreviewImage>> images =
       SourceImages(job.entry.path, control, preview.failure);
   if (!images || (control && !control->Running())) return preview;
-  RenderedFile rendered = RenderFileInMemory(plan, job);
-  if (!rendered.failure.empty()) {
-    preview.failure = rendered.failure;
-    return preview;
-  }
   const auto shownImage = [&](int number) -> PreviewImage* {  // number from 0
     if (number < 0 || static_cast<size_t>(number) >= images->size()) return nullptr;
     return &(*images)[static_cast<size_t>(number)];
   };
-  for (RenderedImage& image : rendered.images) {
+  // The file is admitted as a run's file is, by what it takes, alone in a budget of the
+  // limits the process runs under; each image is kept only as the picture shown.
+  RunControl unstoppable;
+  unstoppable.Begin();
+  const RunControl& watched = control ? *control : unstoppable;
+  FlightBudget budget(FitRunLimits(1, ReadProcessLimits()), watched);
+  RenderJob admitted = job;
+  admitted.budget = &budget;
+  admitted.control = &watched;
+  RenderedFile rendered = RenderFileInMemory(plan, admitted, [&](RenderedImage& image) {
     PreviewImage* shown = shownImage(image.number);
-    if (!shown) continue;
+    if (!shown) return;
     shown->result = Kept(ToQImage(image.image));
     image.image.reset();
     shown->outputWidth = image.width;
     shown->outputHeight = image.height;
     shown->outputDepth = image.depth;
     shown->outputPath = image.wanted;
+  });
+  if (!rendered.failure.empty()) {
+    preview.failure = rendered.failure;
+    return preview;
   }
   if (IsDirectory(plan.output.outputFolder)) {
     const FileOutcome named = NameOnItsOwn(plan, std::move(rendered));

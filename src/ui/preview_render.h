@@ -48,9 +48,10 @@ struct FilePreview {
 };
 
 // Renders the preview of `job` with `plan`. A file the run would not convert
-// (unreadable, malformed, an image the chain cannot process) gives its failure and no
-// images. When `control` is cancelled it gives up between the icon's images and before
-// the file's conversion, and what it gives is incomplete.
+// (unreadable, malformed, an image the chain cannot process, more than the memory the
+// process may have) gives its failure and no images. When `control` is cancelled it
+// gives up while the file is read, between the icon's images and before and during the
+// file's conversion, and what it gives is incomplete.
 FilePreview RenderPreview(const ConversionPlan& plan, const RenderJob& job,
                           const RunControl* control = nullptr);
 

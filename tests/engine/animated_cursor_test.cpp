@@ -158,7 +158,10 @@ std::vector<testing::RefusedFile> BrokenCursors() {
       {"raw frame compressed", raw([](BitmapEntrySpec& b) { b.compression = 1; }),
        "compressed bitmap (compression 1)"},
       {"raw frame of 4096 pixels a side", raw([](BitmapEntrySpec& b) { b.headerWidth = 4096; }),
-       "bitmap of 4096x64 pixels"},
+       "frame 1 is a raw frame of 4096x64 pixels (an icon image has 1 to 1024 a side)"},
+      // Its size as the frame states it, not as the icon that wraps it would double it.
+      {"raw frame of 2^30 rows", raw([](BitmapEntrySpec& b) { b.headerHeight = 1 << 30; }),
+       "frame 1 is a raw frame of 32x1073741824 pixels"},
       {"raw frame cut short", raw([](BitmapEntrySpec& b) { b.headerHeight = 1000; }),
        "bitmap cut short: its pixels need 128040 bytes"},
   };

@@ -188,7 +188,7 @@ TEST(InputImages, RefusesWhatWouldTakeTooLongOrTooMuch) {
   const std::string wide = many.resources.back().data;
   for (uint16_t id = 2; id <= 400; ++id)
     many.resources.push_back({testing::kPeIconGroup, {id}, 0x409, wide});
-  EXPECT_EQ(Read(WritePe(many).bytes).reason(), "it holds more than 65535 images");
+  EXPECT_EQ(Read(WritePe(many).bytes).reason(), "its groups list more than 65535 images");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "platform/byte_order.h"
+#include "engine/input/icon_file.h"
 #include "support/icon_images.h"
+#include "support/image_fixtures.h"
 #include "support/icon_writer.h"
 #include "support/pe_writer.h"
 #include "support/temp_dir.h"
@@ -113,6 +115,32 @@ TEST(ProgramIcons, ThousandsOfGroupsAreListedAndRebuiltOneAtATime) {
   ASSERT_EQ((*program)->Count(), 3000u);
   EXPECT_EQ((*program)->Describe(2999).label, "3000");
   EXPECT_TRUE((*program)->Load(2999));
+}
+
+TEST(ProgramIcons, AGroupNamingOneIconManyTimesHoldsItOnce) {
+  constexpr int kTimes = 15;
+  const std::string icon = testing::IconOf({Pattern(256, 32, 9)});
+  PeContents contents;
+  AddIconGroup(contents, {1}, icon, 1);
+  std::string& group = contents.resources.back().data;
+  const std::string entry = group.substr(6, 14);
+  group.resize(6);
+  group[4] = kTimes;
+  for (int i = 0; i < kTimes; ++i) group += entry;
+  const Checked<std::unique_ptr<EmbeddedIcons>> program = ReadProgram(WritePe(contents).bytes);
+  ASSERT_TRUE(program) << program.reason();
+  const EmbeddedSize size = (*program)->Measure(0);
+  EXPECT_EQ(size.entries, size_t{kTimes});
+  EXPECT_LT(size.bytes, 2 * icon.size());
+  const Checked<EmbeddedIcon> loaded = (*program)->Load(0);
+  ASSERT_TRUE(loaded) << loaded.reason();
+  EXPECT_EQ(loaded->iconFile.size(), size.bytes);
+  const Checked<IconFile> read = IconFile::FromBytes(loaded->iconFile);
+  ASSERT_TRUE(read) << read.reason();
+  ASSERT_EQ(read->ImageCount(), kTimes);
+  const ImageHandle expected = testing::Decoded(*IconFile::FromBytes(icon), 0);
+  for (int i = 0; i < kTimes; ++i)
+    EXPECT_TRUE(testing::SamePixels(testing::Decoded(*read, i).get(), expected.get())) << i;
 }
 
 TEST(ProgramIcons, LooksLikePeByItsFirstBytes) {
@@ -232,7 +260,27 @@ std::vector<testing::RefusedFile> BrokenPrograms() {
   };
   cases.push_back({"one icon named 65 535 times", naming(16, 65535),
                    "icon group 1 lists 65535 images (1 to 256 are read)"});
-  cases.push_back({"a large icon named 256 times", naming(256, 256),
+  // 256 icons whose bytes overlap, each 4 bytes on from the one before: a small file,
+  // and more than an icon file may take when each is held apart.
+  PeContents overlapping;
+  std::string group = std::string("\0\0\1\0", 4);
+  AppendU16(group, 256);
+  constexpr uint32_t kOverlapBytes = 300'000;
+  for (uint16_t id = 1; id <= 256; ++id) {
+    overlapping.resources.push_back(
+        {testing::kPeIcon, {id}, 0x409, id == 1 ? std::string(kOverlapBytes + 1024, 'x') : "x"});
+    group += std::string(8, '\0');
+    AppendU32(group, kOverlapBytes);
+    AppendU16(group, id);
+  }
+  overlapping.resources.push_back({testing::kPeIconGroup, {1}, 0x409, group});
+  PeFile shifted = WritePe(overlapping);
+  const uint32_t first = ReadU32(shifted.bytes, shifted.dataEntryAt[0]);
+  for (uint32_t i = 0; i < 256; ++i) {
+    PutU32(shifted.bytes, shifted.dataEntryAt[i], first + 4 * i);
+    PutU32(shifted.bytes, shifted.dataEntryAt[i] + 4, kOverlapBytes);
+  }
+  cases.push_back({"256 overlapping icons in one group", shifted.bytes,
                    "icon group 1 would take more than 64 MiB as an icon file"});
   return cases;
 }

@@ -21,6 +21,7 @@ enum class PlanProblem : uint8_t {
   FilenameMask,         // the mask names no file inside the output folder
   Jobs,                 // a negative number of jobs
   ImageNumbers,         // `Image Numbers` is not a list of numbers from 1
+  MaxImages,            // `Max Images` outside its range
 };
 
 }  // namespace tolvane

@@ -10,8 +10,12 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace tolvane {
+
+// Why a file that a stop request interrupted was not converted.
+inline constexpr std::string_view kStopped = "the run was stopped";
 
 // The progress block, read and written under the control's lock.
 struct Progress {

@@ -19,8 +19,10 @@ constexpr uint16_t kCursorFileType = 2;
 
 constexpr uint32_t kMaxFrames = 65535;
 constexpr uint32_t kMaxSteps = 1u << 20;
-// Chunks walked in the whole file.
+// Chunks walked in the whole file, and between two looks at whether the run was
+// stopped.
 constexpr size_t kMaxChunks = size_t{1} << 17;
+constexpr size_t kChunksBetweenStopChecks = 4096;
 // A frame is an icon file, and no larger than IconFile reads.
 constexpr size_t kMaxFrameBytes = IconFile::kMaxFileBytes;
 
@@ -44,7 +46,8 @@ struct Chunk {
 // Lists chunks, each bounded by the one that holds it, within a budget for the file.
 class ChunkWalk {
  public:
-  explicit ChunkWalk(const ByteSource& source) : source_(source) {}
+  ChunkWalk(const ByteSource& source, const RunControl* control)
+      : source_(source), control_(control) {}
 
   // The chunks from `at` to `end`, inside `container` (for reasons).
   Checked<std::vector<Chunk>> List(uint64_t at, uint64_t end, std::string_view container) {
@@ -52,6 +55,8 @@ class ChunkWalk {
     while (end - at >= kChunkHeaderBytes) {
       if (++chunksSeen_ > kMaxChunks)
         return Refusal{"the file holds more than " + std::to_string(kMaxChunks) + " chunks"};
+      if (chunksSeen_ % kChunksBetweenStopChecks == 0 && control_ && !control_->Running())
+        return Refusal{std::string(kStopped)};
       Checked<std::string> header = source_.Read(at, kChunkHeaderBytes);
       if (!header) return Refusal{header.reason()};
       Chunk chunk{header->substr(0, 4), at + kChunkHeaderBytes, ReadU32(*header, 4)};
@@ -68,6 +73,7 @@ class ChunkWalk {
 
  private:
   const ByteSource& source_;
+  const RunControl* control_;
   size_t chunksSeen_ = 0;
 };
 
@@ -110,6 +116,12 @@ Checked<std::string> IconOfRawFrame(std::string_view bitmap, uint32_t frameHeigh
   const int64_t storedHeight = static_cast<int32_t>(ReadU32(bitmap, 8));
   const bool holdsMask = frameHeight > 0 && storedHeight == 2 * int64_t{frameHeight};
   const int64_t height = holdsMask ? storedHeight / 2 : storedHeight;
+  // Checked here, where the size is the one the frame states: doubled for the icon it
+  // would not be.
+  constexpr int64_t kMaxSide = IconFile::kMaxSide;
+  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide)
+    return Refusal{"a raw frame of " + std::to_string(width) + "x" + std::to_string(height) +
+                   " pixels (an icon image has 1 to " + std::to_string(kMaxSide) + " a side)"};
   std::string icon;
   AppendU16(icon, 0);
   AppendU16(icon, 1);
@@ -148,13 +160,17 @@ class AnimatedCursor final : public EmbeddedIcons {
     return {std::to_string(index + 1), frame.delay, frame.cursor, {}};
   }
 
+  EmbeddedSize Measure(size_t index) const override {
+    const Chunk& chunk = frames_.at(index).chunk;
+    return {.entries = 1,
+            .bytes = chunk.bytes + (rawFrames_ ? kIconFileHeaderBytes : 0),
+            .problem = TooLarge(index)};
+  }
+
   Checked<EmbeddedIcon> Load(size_t index) const override {
     EmbeddedIcon icon = Describe(index);
     const Chunk& chunk = frames_[index].chunk;
-    if (chunk.bytes > kMaxFrameBytes)
-      return Refusal{"frame " + icon.label + " takes " + std::to_string(chunk.bytes) +
-                     " bytes; frames larger than " + std::to_string(kMaxFrameBytes >> 20) +
-                     " MiB are not read"};
+    if (std::string problem = TooLarge(index); !problem.empty()) return Refusal{problem};
     Checked<std::string> bytes = source_->Read(chunk.dataAt, chunk.bytes);
     if (!bytes) return Refusal{bytes.reason()};
     if (!rawFrames_) {
@@ -168,6 +184,15 @@ class AnimatedCursor final : public EmbeddedIcons {
   }
 
  private:
+  // Why frame `index` is not read for its size; empty when it is.
+  std::string TooLarge(size_t index) const {
+    const uint32_t bytes = frames_[index].chunk.bytes;
+    if (bytes <= kMaxFrameBytes) return {};
+    return "frame " + std::to_string(index + 1) + " takes " + std::to_string(bytes) +
+           " bytes; frames larger than " + std::to_string(kMaxFrameBytes >> 20) +
+           " MiB are not read";
+  }
+
   std::shared_ptr<const ByteSource> source_;
   std::vector<Frame> frames_;
   bool rawFrames_;
@@ -181,7 +206,7 @@ bool LooksLikeAni(std::string_view head) {
 }
 
 Checked<std::unique_ptr<EmbeddedIcons>> ReadAnimatedCursor(
-    std::shared_ptr<const ByteSource> source) {
+    std::shared_ptr<const ByteSource> source, const RunControl* control) {
   const uint64_t size = source->Size();
   Checked<std::string> form = source->Read(0, std::min<uint64_t>(size, kFormHeaderBytes));
   if (!form) return Refusal{form.reason()};
@@ -190,7 +215,7 @@ Checked<std::unique_ptr<EmbeddedIcons>> ReadAnimatedCursor(
   // A form declared longer than the file (a size its writer got wrong) is read as far
   // as the file goes; its chunks are bounded by the file all the same.
   const uint64_t formEnd = std::min<uint64_t>(size, uint64_t{ReadU32(*form, 4)} + 8);
-  ChunkWalk walk(*source);
+  ChunkWalk walk(*source, control);
   Checked<std::vector<Chunk>> top =
       walk.List(kFormHeaderBytes, std::max<uint64_t>(formEnd, kFormHeaderBytes), "the file");
   if (!top) return Refusal{top.reason()};

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/run_control.h"
 #include "engine/input/byte_source.h"
 #include "engine/input/embedded_icon.h"
 
@@ -26,9 +27,10 @@ bool LooksLikeAni(std::string_view head);
 // the delay of the first step that shows it (the header's delay when no 'rate' chunk
 // gives one). Refused with the reason when the file is not an animated cursor, a chunk
 // runs past the chunk that holds it, or the header's counts do not fit what the file
-// holds (at most 65 535 frames and 2^20 steps are read). Loading a frame is refused
-// when it takes more than IconFile reads or, raw, has no bitmap header.
+// holds (at most 65 535 frames and 2^20 steps are read), or `control` stops the run
+// (kStopped). Loading a frame is refused when it takes more than IconFile reads or,
+// raw, has no bitmap header or states a size no icon image has.
 Checked<std::unique_ptr<EmbeddedIcons>> ReadAnimatedCursor(
-    std::shared_ptr<const ByteSource> source);
+    std::shared_ptr<const ByteSource> source, const RunControl* control = nullptr);
 
 }  // namespace tolvane

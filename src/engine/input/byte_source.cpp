@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -52,6 +53,38 @@ Checked<std::string> FileBytes::Read(uint64_t offset, size_t count) const {
     filled += static_cast<size_t>(got);
   }
   return bytes;
+}
+
+Checked<std::string> CachedBytes::Read(uint64_t offset, size_t count) const {
+  // Large reads, and those the source refuses, go to the source as they are.
+  if (count > kBlockBytes / 2 || !Holds(Size(), offset, count)) return source_->Read(offset, count);
+  const std::lock_guard<std::mutex> guard(lock_);
+  std::string bytes;
+  bytes.reserve(count);
+  for (uint64_t at = offset; at < offset + count;) {
+    const Block* block = BlockAt(at - at % kBlockBytes);
+    if (!block || block->bytes.size() <= at - block->at) return source_->Read(offset, count);
+    const size_t from = static_cast<size_t>(at - block->at);
+    const size_t taken = std::min<uint64_t>(block->bytes.size() - from, offset + count - at);
+    bytes.append(block->bytes, from, taken);
+    at += taken;
+  }
+  return bytes;
+}
+
+const CachedBytes::Block* CachedBytes::BlockAt(uint64_t at) const {
+  Block* oldest = &blocks_[0];
+  for (Block& block : blocks_) {
+    if (block.at == at) {
+      block.lastUse = ++uses_;
+      return &block;
+    }
+    if (block.lastUse < oldest->lastUse) oldest = &block;
+  }
+  Checked<std::string> read = source_->Read(at, std::min<uint64_t>(kBlockBytes, Size() - at));
+  if (!read) return nullptr;
+  *oldest = {at, *std::move(read), ++uses_};
+  return oldest;
 }
 
 }  // namespace tolvane

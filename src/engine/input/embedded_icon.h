@@ -23,9 +23,19 @@ struct EmbeddedIcon {
   std::string iconFile;
 };
 
-// The icons of one file, in the file's order. Describing them is cheap; each icon file
-// is read or rebuilt only when it is loaded, so a file holding thousands of them costs
-// the memory of one.
+// What loading an icon takes, found from its directory before any of its images is
+// read: the directory entries looked up (every one, or up to and with the one that
+// fails) and the bytes of its icon file; why it cannot be loaded, when that shows by
+// then.
+struct EmbeddedSize {
+  size_t entries = 0;
+  uint64_t bytes = 0;
+  std::string problem{};
+};
+
+// The icons of one file, in the file's order. Describing and measuring them is cheap;
+// each icon file is read or rebuilt only when it is loaded, so a file holding thousands
+// of them costs the memory of one.
 class EmbeddedIcons {
  public:
   virtual ~EmbeddedIcons() = default;
@@ -34,6 +44,9 @@ class EmbeddedIcons {
 
   // Label, delay and kind of one icon, without its file.
   virtual EmbeddedIcon Describe(size_t index) const = 0;
+
+  // What loading one icon takes (see EmbeddedSize).
+  virtual EmbeddedSize Measure(size_t index) const = 0;
 
   // The icon with its file; refused with the reason when its part of the file is
   // malformed, which leaves the others readable.

@@ -31,6 +31,8 @@ class IconFile {
   static constexpr size_t kMaxFileBytes = 64u << 20;
   // Directories of more entries are not read.
   static constexpr size_t kMaxEntries = 256;
+  // Images larger than this a side are not read.
+  static constexpr uint32_t kMaxSide = 1024;
 
   // Reads and checks a file; the reason when it cannot be read or its header or
   // directory is not that of an icon or a cursor.

@@ -1,5 +1,6 @@
 #include "engine/input/input_images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -50,22 +51,37 @@ struct InputImages::Embedded {
     return IconFile::FromBytes(loaded->iconFile);
   }
 
-  // Lists the images of every part, reading each once; the reason when they hold too
-  // many images or take too many bytes.
-  std::optional<std::string> List(uint64_t sourceBytes) {
+  // Measures every part from its directories, then lists the images of every part,
+  // reading each once; the reason when they list too many images, take too many bytes,
+  // or `reading` gives the file up.
+  std::optional<std::string> List(uint64_t sourceBytes, const ReadingControl& reading) {
+    const auto stopped = [&reading] { return reading.control && !reading.control->Running(); };
     const uint64_t budget = kRebuiltBytesPerFileByte * sourceBytes + kRebuiltBytesBesides;
+    std::vector<std::string> problems(parts->Count());
     uint64_t rebuilt = 0;
+    uint64_t entries = 0;
+    uint64_t largest = 0;
     for (size_t part = 0; part < parts->Count(); ++part) {
-      Checked<EmbeddedIcon> loaded = parts->Load(part);
-      if (!loaded) {
-        images.push_back({.part = part, .inPart = -1, .problem = loaded.reason()});
-        continue;
-      }
-      rebuilt += loaded->iconFile.size();
+      if (stopped()) return std::string(kStopped);
+      EmbeddedSize size = parts->Measure(part);
+      entries += size.entries;
+      rebuilt += size.bytes;
+      if (entries > kMaxImages)
+        return "its groups list more than " + std::to_string(kMaxImages) + " images";
       if (rebuilt > budget)
         return "its icons take more than " + std::to_string(budget >> 20) +
                " MiB when read one by one";
-      const Checked<IconFile> icon = IconFile::FromBytes(loaded->iconFile);
+      if (size.problem.empty()) largest = std::max(largest, size.bytes);
+      problems[part] = std::move(size.problem);
+    }
+    if (reading.holdPart && !reading.holdPart(largest)) return std::string(kStopped);
+    for (size_t part = 0; part < parts->Count(); ++part) {
+      if (stopped()) return std::string(kStopped);
+      if (!problems[part].empty()) {
+        images.push_back({.part = part, .inPart = -1, .problem = std::move(problems[part])});
+        continue;
+      }
+      const Checked<IconFile> icon = Read(part);
       if (!icon) {
         images.push_back({.part = part, .inPart = -1, .problem = icon.reason()});
         continue;
@@ -104,7 +120,7 @@ InputImages::InputImages(InputImages&&) noexcept = default;
 InputImages& InputImages::operator=(InputImages&&) noexcept = default;
 InputImages::~InputImages() = default;
 
-Checked<InputImages> InputImages::Open(const std::string& path) {
+Checked<InputImages> InputImages::Open(const std::string& path, const ReadingControl& reading) {
   const std::optional<std::string> head = ReadFileBytes(path, kContainerHeadBytes);
   // A file that cannot be read is left to the icon reader, which says why.
   if (!head || ContainerOf(*head) == InputContainer::Icon) {
@@ -114,10 +130,13 @@ Checked<InputImages> InputImages::Open(const std::string& path) {
   }
   Checked<std::unique_ptr<FileBytes>> source = FileBytes::Open(path);
   if (!source) return source.refusal();
-  return FromSource(std::shared_ptr<const ByteSource>(*std::move(source)));
+  return FromSource(
+      std::make_shared<CachedBytes>(std::shared_ptr<const ByteSource>(*std::move(source))),
+      reading);
 }
 
-Checked<InputImages> InputImages::FromSource(std::shared_ptr<const ByteSource> source) {
+Checked<InputImages> InputImages::FromSource(std::shared_ptr<const ByteSource> source,
+                                             const ReadingControl& reading) {
   const uint64_t size = source->Size();
   Checked<std::string> head = source->Read(0, std::min<uint64_t>(size, kContainerHeadBytes));
   if (!head) return head.refusal();
@@ -134,11 +153,12 @@ Checked<InputImages> InputImages::FromSource(std::shared_ptr<const ByteSource> s
     return InputImages(*std::move(icon));
   }
   Checked<std::unique_ptr<EmbeddedIcons>> parts =
-      embedded->container == InputContainer::Program ? ReadProgramIcons(source)
-                                                     : ReadAnimatedCursor(source);
+      embedded->container == InputContainer::Program
+          ? ReadProgramIcons(source, reading.control)
+          : ReadAnimatedCursor(source, reading.control);
   if (!parts) return parts.refusal();
   embedded->parts = *std::move(parts);
-  if (std::optional<std::string> problem = embedded->List(size)) return Refusal{*problem};
+  if (std::optional<std::string> problem = embedded->List(size, reading)) return Refusal{*problem};
   return InputImages(std::move(embedded));
 }
 

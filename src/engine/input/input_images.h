@@ -4,36 +4,54 @@
 //
 // A program's groups and an animated cursor's frames are handed to IconFile one at a
 // time, each contributing all its images in the file's order, so that choosing,
-// counting, naming and decoding work on them as on the images of one icon. Their
-// facts are gathered once when the file opens; an image's pixels are decoded from its
-// group or frame, read again when it is not the last one read, so that a file holding
-// thousands of groups holds one of them at a time.
+// counting, naming and decoding work on them as on the images of one icon. When the
+// file opens, its directories are measured first (no image read), and what they list
+// and would take counts against the file's limits, groups that fail included; then
+// each group or frame is read and checked in turn for the facts of its images, and let
+// go. An image's pixels are decoded from its group or frame, read again when it is not
+// the last one read, so that a file holding thousands of groups holds one of them at
+// a time. A stop request is looked at between groups and frames.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "engine/core/checked.h"
 #include "engine/core/image_handle.h"
+#include "engine/core/run_control.h"
 #include "engine/input/byte_source.h"
 #include "engine/input/icon_file.h"
 #include "engine/input/identify_file.h"
 
 namespace tolvane {
 
+// What may stop the reading of a file, and what grants the memory it holds.
+struct ReadingControl {
+  // Stops the reading, with kStopped, between groups and frames and within a program's
+  // resource tree.
+  const RunControl* control = nullptr;
+  // Asked once a program's or animated cursor's directories are measured, before any of
+  // its groups or frames is read, with the most bytes one of them takes rebuilt; false
+  // gives the reading up (with kStopped).
+  std::function<bool(uint64_t partBytes)> holdPart{};
+};
+
 class InputImages {
  public:
   // A program or animated cursor whose groups or frames hold more images than this is
-  // refused, as an icon of more entries is.
+  // refused, as an icon of more entries is; so is a program whose groups list more,
+  // counting those that fail.
   static constexpr size_t kMaxImages = 65535;
 
   // Reads the file at `path` with the reader its first bytes call for; the reason when
-  // it cannot be read or that reader refuses it.
-  static Checked<InputImages> Open(const std::string& path);
+  // it cannot be read, that reader refuses it, or `reading` gives it up.
+  static Checked<InputImages> Open(const std::string& path, const ReadingControl& reading = {});
   // The same for bytes from any source (tests, fuzzing).
-  static Checked<InputImages> FromSource(std::shared_ptr<const ByteSource> source);
+  static Checked<InputImages> FromSource(std::shared_ptr<const ByteSource> source,
+                                         const ReadingControl& reading = {});
 
   InputImages(InputImages&&) noexcept;
   InputImages& operator=(InputImages&&) noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -35,6 +36,8 @@ constexpr int kTreeLevels = 3;  // type, name, language
 // Directory entries walked in the whole tree; real programs hold a few thousand.
 constexpr size_t kMaxTreeEntries = size_t{1} << 20;
 constexpr size_t kMaxGroups = 65535;
+// Language entries walked between two looks at whether the run was stopped.
+constexpr size_t kEntriesBetweenStopChecks = 4096;
 // Longer resource names are cut in labels.
 constexpr size_t kMaxLabelUnits = 64;
 // A rebuilt group is an icon file, and no larger than IconFile reads.
@@ -86,6 +89,36 @@ struct ImageResource {
   uint16_t id = 0;
   uint16_t language = 0;
   Span span;
+};
+
+// The icons or cursors of a program by number and language, sorted once so that each
+// of a group's entries is found in logarithmic time however many languages a number
+// has: a group takes its images in its own language, else the first the tree lists.
+class ImageIndex {
+ public:
+  // `images` in the tree's order.
+  explicit ImageIndex(std::vector<ImageResource> images) {
+    std::ranges::stable_sort(images, {}, &ImageResource::id);
+    for (const ImageResource& image : images)
+      if (firstOfId_.empty() || firstOfId_.back().id != image.id) firstOfId_.push_back(image);
+    std::ranges::stable_sort(images, {}, Key);
+    byLanguage_ = std::move(images);
+  }
+
+  const ImageResource* Find(uint16_t id, uint16_t language) const {
+    const auto same = std::ranges::lower_bound(byLanguage_, std::pair(id, language), {}, Key);
+    if (same != byLanguage_.end() && same->id == id && same->language == language) return &*same;
+    const auto first = std::ranges::lower_bound(firstOfId_, id, {}, &ImageResource::id);
+    return first != firstOfId_.end() && first->id == id ? &*first : nullptr;
+  }
+
+ private:
+  static std::pair<uint16_t, uint16_t> Key(const ImageResource& image) {
+    return {image.id, image.language};
+  }
+
+  std::vector<ImageResource> byLanguage_;  // by number, then language, then tree order
+  std::vector<ImageResource> firstOfId_;   // the first of each number in the tree's order
 };
 
 struct GroupResource {
@@ -260,18 +293,34 @@ std::string CutShort(std::string_view what, size_t bytes) {
   return std::string(what) + " is cut short (" + std::to_string(bytes) + " bytes)";
 }
 
+// A group's directory with each of its entries found: the icons or cursors it names,
+// each distinct span of the file once (a group may name one image many times).
+struct ResolvedGroup {
+  struct Member {
+    uint64_t at = 0;  // file offset
+    uint32_t bytes = 0;
+  };
+  std::string directory;
+  std::vector<Member> members;  // distinct spans, in the order first named
+  std::vector<size_t> memberOf;  // by entry
+  uint64_t fileBytes = 0;        // of the rebuilt icon file
+};
+
 class ProgramIcons final : public EmbeddedIcons {
  public:
   ProgramIcons(std::shared_ptr<const ByteSource> source, Headers headers)
       : source_(std::move(source)), headers_(std::move(headers)) {}
 
   // Walks the tree's three levels for the four resource types read here; the reason
-  // when the tree is malformed or holds no group.
-  std::optional<std::string> Walk() {
+  // when the tree is malformed or holds no group, or `control` stops the run.
+  std::optional<std::string> Walk(const RunControl* control) {
     TreeWalk walk(*source_, headers_);
     Checked<std::vector<TreeEntry>> types = walk.Enter(0, {});
     if (!types) return types.reason();
     std::vector<GroupResource> cursorGroups;
+    std::vector<ImageResource> icons;
+    std::vector<ImageResource> cursors;
+    size_t walked = 0;
     for (const TreeEntry& type : *types) {
       if (!IsWanted(type)) continue;
       if (!type.directory)
@@ -293,13 +342,15 @@ class ProgramIcons final : public EmbeddedIcons {
           label = *text;
         }
         for (const TreeEntry& language : *languages) {
+          if (++walked % kEntriesBetweenStopChecks == 0 && control && !control->Running())
+            return std::string(kStopped);
           if (language.directory)
             return "resource tree goes deeper than " + std::to_string(kTreeLevels) +
                    " levels at offset " + HexNumber(walk.FileOffset(language.target));
           Checked<Span> span = walk.Data(language.target);
           if (!span) return span.reason();
           if (!group) {
-            (type.id == kIconType ? icons_ : cursors_).push_back({name.id, language.id, *span});
+            (type.id == kIconType ? icons : cursors).push_back({name.id, language.id, *span});
             continue;
           }
           if (groups_.size() + cursorGroups.size() >= kMaxGroups)
@@ -315,9 +366,8 @@ class ProgramIcons final : public EmbeddedIcons {
     // Icon groups come first: the first of them is the program's own icon.
     std::move(cursorGroups.begin(), cursorGroups.end(), std::back_inserter(groups_));
     if (groups_.empty()) return "the program holds no icons or cursors";
-    for (std::vector<ImageResource>* images : {&icons_, &cursors_})
-      std::stable_sort(images->begin(), images->end(),
-                       [](const ImageResource& a, const ImageResource& b) { return a.id < b.id; });
+    icons_ = ImageIndex(std::move(icons));
+    cursors_ = ImageIndex(std::move(cursors));
     return std::nullopt;
   }
 
@@ -328,32 +378,29 @@ class ProgramIcons final : public EmbeddedIcons {
     return {group.label, std::nullopt, group.cursor, {}};
   }
 
+  EmbeddedSize Measure(size_t index) const override {
+    EmbeddedSize size;
+    Checked<ResolvedGroup> resolved = Resolve(index, size);
+    if (!resolved) size.problem = resolved.reason();
+    return size;
+  }
+
   Checked<EmbeddedIcon> Load(size_t index) const override;
 
  private:
-  // The icon or cursor numbered `id`, in the group's language when it has several.
-  const ImageResource* Find(bool cursor, uint16_t id, uint16_t language) const {
-    const std::vector<ImageResource>& images = cursor ? cursors_ : icons_;
-    const auto [first, last] = std::equal_range(
-        images.begin(), images.end(), ImageResource{id, 0, {}},
-        [](const ImageResource& a, const ImageResource& b) { return a.id < b.id; });
-    if (first == last) return nullptr;
-    const auto same = std::find_if(
-        first, last, [language](const ImageResource& image) { return image.language == language; });
-    return &*(same != last ? same : first);
-  }
+  // Finds the directory of group `index` and each image it names, reading none of
+  // them; `size` tells what that took, even when the group is refused.
+  Checked<ResolvedGroup> Resolve(size_t index, EmbeddedSize& size) const;
 
   std::shared_ptr<const ByteSource> source_;
   Headers headers_;
   std::vector<GroupResource> groups_;
-  // Sorted by number, each number's languages in the tree's order.
-  std::vector<ImageResource> icons_;
-  std::vector<ImageResource> cursors_;
+  ImageIndex icons_{{}};
+  ImageIndex cursors_{{}};
 };
 
-Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
+Checked<ResolvedGroup> ProgramIcons::Resolve(size_t index, EmbeddedSize& size) const {
   const GroupResource& group = groups_.at(index);
-  const ByteSource& source = *source_;
   const std::string kind = group.cursor ? "cursor" : "icon";
   const std::string groupName = kind + " group " + group.label;
 
@@ -363,7 +410,7 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
                    " is not in the file: " + directoryAt.reason()};
   if (group.span.bytes < kGroupHeaderBytes)
     return Refusal{CutShort("the directory of " + groupName, group.span.bytes)};
-  Checked<std::string> head = source.Read(directoryAt->at, kGroupHeaderBytes);
+  Checked<std::string> head = source_->Read(directoryAt->at, kGroupHeaderBytes);
   if (!head) return Refusal{head.reason()};
   const size_t count = ReadU16(*head, 4);
   if (count == 0) return Refusal{groupName + " holds no images"};
@@ -376,21 +423,21 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
   if (count > IconFile::kMaxEntries)
     return Refusal{groupName + " lists " + std::to_string(count) + " images (1 to " +
                    std::to_string(IconFile::kMaxEntries) + " are read)"};
-  Checked<std::string> directory = source.Read(directoryAt->at, directoryBytes);
+  ResolvedGroup resolved;
+  Checked<std::string> directory = source_->Read(directoryAt->at, directoryBytes);
   if (!directory) return Refusal{directory.reason()};
+  resolved.directory = *std::move(directory);
 
-  // Every image is found and bounded before any is read.
-  struct Member {
-    uint64_t at;
-    uint32_t bytes;
-  };
-  std::vector<Member> members;
-  size_t fileBytes = kIconHeaderBytes + count * kIconEntryBytes;
+  // Every image is found and bounded before any is read. Entries that name the same
+  // bytes share them in the rebuilt file, as they share them in the program.
+  std::map<std::pair<uint64_t, uint32_t>, size_t> memberAt;
+  size.bytes = kIconHeaderBytes + count * kIconEntryBytes;
   for (size_t i = 0; i < count; ++i) {
+    ++size.entries;
     const size_t entryAt = kGroupHeaderBytes + i * kGroupEntryBytes;
-    const uint16_t id = ReadU16(*directory, entryAt + 12);
+    const uint16_t id = ReadU16(resolved.directory, entryAt + 12);
     const std::string image = kind + " " + std::to_string(id);
-    const ImageResource* resource = Find(group.cursor, id, group.language);
+    const ImageResource* resource = (group.cursor ? cursors_ : icons_).Find(id, group.language);
     if (!resource)
       return Refusal{"image " + std::to_string(i + 1) + " of " + groupName + " names " + image +
                      ", which the program does not hold"};
@@ -398,44 +445,74 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
     if (!at) return Refusal{image + " is not in the file: " + at.reason()};
     if (resource->span.bytes < (group.cursor ? kHotSpotBytes + 1 : 1))
       return Refusal{CutShort(image, resource->span.bytes)};
-    fileBytes += resource->span.bytes;
-    if (fileBytes > kMaxGroupBytes)
+    const auto [member, added] =
+        memberAt.try_emplace({at->at, resource->span.bytes}, resolved.members.size());
+    resolved.memberOf.push_back(member->second);
+    if (!added) continue;
+    resolved.members.push_back({at->at, resource->span.bytes});
+    size.bytes += resource->span.bytes - (group.cursor ? kHotSpotBytes : 0);
+    if (size.bytes > kMaxGroupBytes)
       return Refusal{groupName + " would take more than " + std::to_string(kMaxGroupBytes >> 20) +
                      " MiB as an icon file"};
-    members.push_back({at->at, resource->span.bytes});
   }
+  resolved.fileBytes = size.bytes;
+  return resolved;
+}
+
+Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
+  const GroupResource& group = groups_.at(index);
+  EmbeddedSize size;
+  Checked<ResolvedGroup> resolved = Resolve(index, size);
+  if (!resolved) return resolved.refusal();
+  const size_t count = resolved->memberOf.size();
 
   // The group's directory becomes the file's: an icon's entries keep their fields; a
   // cursor's give their size (height counting the mask, as in the group) and take
   // their hot spot from the first bytes of each cursor's data.
   EmbeddedIcon icon{group.label, std::nullopt, group.cursor, {}};
   std::string& file = icon.iconFile;
-  file.reserve(fileBytes);
+  file.reserve(resolved->fileBytes);
   AppendU16(file, 0);
   AppendU16(file, group.cursor ? 2 : 1);
   AppendU16(file, static_cast<uint32_t>(count));
   file.resize(kIconHeaderBytes + count * kIconEntryBytes, '\0');
-  for (size_t i = 0; i < count; ++i) {
-    Checked<std::string> data = source.Read(members[i].at, members[i].bytes);
+  struct Placed {
+    uint32_t at = 0;
+    uint32_t bytes = 0;
+    std::string hotSpot;
+  };
+  std::vector<Placed> placed;
+  for (const ResolvedGroup::Member& member : resolved->members) {
+    Checked<std::string> data = source_->Read(member.at, member.bytes);
     if (!data) return Refusal{data.reason()};
+    std::string_view image = *data;
+    Placed where;
+    if (group.cursor) {
+      where.hotSpot = std::string(image.substr(0, kHotSpotBytes));
+      image.remove_prefix(kHotSpotBytes);
+    }
+    where.at = static_cast<uint32_t>(file.size());
+    where.bytes = static_cast<uint32_t>(image.size());
+    file.append(image);
+    placed.push_back(std::move(where));
+  }
+  for (size_t i = 0; i < count; ++i) {
     const std::string_view entry =
-        std::string_view(*directory)
+        std::string_view(resolved->directory)
             .substr(kGroupHeaderBytes + i * kGroupEntryBytes, kGroupEntryBytes);
     const size_t at = kIconHeaderBytes + i * kIconEntryBytes;
-    std::string_view image = *data;
+    const Placed& member = placed[resolved->memberOf[i]];
     if (group.cursor) {
       const uint16_t width = ReadU16(entry, 0);
       const uint16_t height = ReadU16(entry, 2) / 2;
       file[at] = static_cast<char>(width >= 256 ? 0 : width);
       file[at + 1] = static_cast<char>(height >= 256 ? 0 : height);
-      file.replace(at + 4, kHotSpotBytes, image.substr(0, kHotSpotBytes));
-      image.remove_prefix(kHotSpotBytes);
+      file.replace(at + 4, kHotSpotBytes, member.hotSpot);
     } else {
       file.replace(at, 8, entry.substr(0, 8));
     }
-    PutU32(file, at + 8, static_cast<uint32_t>(image.size()));
-    PutU32(file, at + 12, static_cast<uint32_t>(file.size()));
-    file.append(image);
+    PutU32(file, at + 8, member.bytes);
+    PutU32(file, at + 12, member.at);
   }
   return icon;
 }
@@ -444,11 +521,12 @@ Checked<EmbeddedIcon> ProgramIcons::Load(size_t index) const {
 
 bool LooksLikePe(std::string_view head) { return head.starts_with("MZ"); }
 
-Checked<std::unique_ptr<EmbeddedIcons>> ReadProgramIcons(std::shared_ptr<const ByteSource> source) {
+Checked<std::unique_ptr<EmbeddedIcons>> ReadProgramIcons(std::shared_ptr<const ByteSource> source,
+                                                         const RunControl* control) {
   Checked<Headers> headers = ReadHeaders(*source);
   if (!headers) return Refusal{headers.reason()};
   auto program = std::make_unique<ProgramIcons>(std::move(source), std::move(*headers));
-  if (std::optional<std::string> problem = program->Walk()) return Refusal{*problem};
+  if (std::optional<std::string> problem = program->Walk(control)) return Refusal{*problem};
   return std::unique_ptr<EmbeddedIcons>(std::move(program));
 }
 

@@ -43,8 +43,13 @@ void SetCommitHookForTesting(std::function<void(const std::string& path)> hook) 
 }
 
 RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
-                           const std::vector<InputEntry>& inputs, RunObserver* observer)
-    : run_(run), plan_(plan), observer_(observer), total_(static_cast<int32_t>(inputs.size())) {
+                           const std::vector<InputEntry>& inputs, RunObserver* observer,
+                           const RunControl* control)
+    : run_(run),
+      plan_(plan),
+      observer_(observer),
+      control_(control),
+      total_(static_cast<int32_t>(inputs.size())) {
   std::map<std::string, std::optional<FileIdentity>> folders;
   const auto note = [&](const std::string& path) {
     if (auto identity = IdentityOf(path)) inputs_.insert(*identity);
@@ -85,9 +90,8 @@ bool RunCommitter::IsInput(int folder, const std::string& path) const {
 }
 
 bool RunCommitter::TakenByRun(const std::string& path,
-                              const std::vector<ChosenName>& chosen) const {
-  return std::ranges::find(chosen, path, &ChosenName::path) != chosen.end() ||
-         writtenNames_.contains(path);
+                              const std::unordered_set<std::string>& chosen) const {
+  return chosen.contains(path) || writtenNames_.contains(path);
 }
 
 Checked<RunCommitter::Claim> RunCommitter::ClaimName(RenderedImage& image, const std::string& path,
@@ -114,7 +118,9 @@ Outcome RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& na
   FileContext context = ContextOf(plan_, run_.counters, file.job.entry);
   // The render named the images under the counters it assumed.
   const bool namesHold = file.job.convertedBefore == converted_;
+  std::unordered_set<std::string> chosen;  // the names of `names`, found at once
   for (RenderedImage& image : file.images) {
+    if (control_ && !control_->Running()) return Refusal{std::string(kStopped)};
     context.image.outputDepth = image.depth;
     context.image.outputWidth = image.width;
     context.image.outputHeight = image.height;
@@ -126,7 +132,7 @@ Outcome RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& na
     std::string name = wanted;
     Claim claim = Claim::Taken;
     for (int number = 2;; name = NumberedPath(wanted, number++)) {
-      if (TakenByRun(name, names)) continue;
+      if (TakenByRun(name, chosen)) continue;
       Holder holder;
       const Checked<Claim> claimed = ClaimName(image, name, holder);
       if (!claimed) return claimed.refusal();
@@ -151,6 +157,7 @@ Outcome RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& na
     const bool placed = claim == Claim::Free && !plan_.dryRun;
     if (placed) Record(name, image.file.Identity());
     names.push_back({name, claim == Claim::Free, placed, output.kept});
+    chosen.insert(name);
     outcome.outputPath = file.tagged ? named.outputPath : name;
   }
   return Done{};
@@ -251,6 +258,9 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
     reason = "not enough memory";
   }
   if (!outcome.converted) TakeBack(file, names);
+  // A file that a stop request interrupted is given up, as a render it interrupts is:
+  // neither converted nor failed.
+  if (!outcome.converted && reason == kStopped && control_ && !control_->Running()) return false;
   if (outcome.converted) {
     if (!plan_.dryRun) SetTimestamps(inputPath, names);
     ++converted_;

@@ -44,9 +44,13 @@ class RunCommitter {
 
   // `inputs` are the files of the run in input order; none of them (nor the
   // watermark picture) is ever replaced by an output. Opens the output folder and, in a
-  // real run, removes the temporary files that killed runs left in it.
+  // real run, removes the temporary files that killed runs left in it. When `control`
+  // stops the run while a file's images take their names, the file is given up (kStopped)
+  // and the names it took so far are taken back; once its names are all taken, the
+  // files it replaces are replaced without a pause.
   RunCommitter(ConversionRun& run, const ConversionPlan& plan,
-               const std::vector<InputEntry>& inputs, RunObserver* observer);
+               const std::vector<InputEntry>& inputs, RunObserver* observer,
+               const RunControl* control = nullptr);
 
   // The run's output folder, for the renders; null when it cannot be opened (every
   // file then fails with the reason).
@@ -58,7 +62,8 @@ class RunCommitter {
   // is replaced, kept or numbered as `Existing Files` says. An output that would replace
   // a file the run reads fails the file. A render drawn with counters that have since
   // changed (an earlier file failed) is made again first. True when the file was
-  // converted (in a dry run: would be).
+  // converted (in a dry run: would be); false without a report when a stop request gave
+  // it up.
   bool CommitFile(RenderedFile file, const RenderAgain& renderAgain);
 
   int32_t Converted() const { return converted_; }
@@ -95,7 +100,8 @@ class RunCommitter {
   // Gives `image` the name `path` when nothing has it (a dry run only looks); what has
   // it when something does; the reason when the name cannot be had.
   Checked<Claim> ClaimName(RenderedImage& image, const std::string& path, Holder& holder);
-  bool TakenByRun(const std::string& path, const std::vector<ChosenName>& chosen) const;
+  // Whether an earlier output of the run or of the file (`chosen`) has the name.
+  bool TakenByRun(const std::string& path, const std::unordered_set<std::string>& chosen) const;
   // Moves the images whose names hold files from before the run over them (a dry run
   // moves nothing), and records every name as taken by the run.
   Outcome MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names);
@@ -116,6 +122,7 @@ class RunCommitter {
   ConversionRun& run_;
   const ConversionPlan& plan_;
   RunObserver* observer_;
+  const RunControl* control_;
   const int32_t total_;
   const std::time_t start_ = std::time(nullptr);
   std::optional<OutputFolder> folder_;

@@ -25,6 +25,8 @@ class Planner {
       return {{}, problem};
     if (!CheckNaming()) return {{}, problem_};
     if (s_.conversionJobs < 0) return {{}, PlanProblem::Jobs};
+    if (!WithinRange(SettingRow("Advanced", "Max Images"), s_.maxImages))
+      return {{}, PlanProblem::MaxImages};
     Fill(*plan);
     return {std::move(plan), PlanProblem::None};
   }
@@ -106,6 +108,7 @@ class Planner {
     // Only the window can ask; a run that was not answered replaces.
     if (plan.existingFiles == ExistingFiles::Ask) plan.existingFiles = ExistingFiles::Replace;
     plan.jobs = RenderThreads(s_.conversionJobs);
+    plan.maxImages = s_.maxImages;
     plan.identifyInputs = request_.identifyInputs;
     plan.dryRun = request_.dryRun;
   }

@@ -67,6 +67,7 @@ struct ConversionPlan {
   bool watermarkUsesCounters = false;
   std::string watermarkPicturePath;  // a file the run reads; empty without a picture
   int32_t jobs = 1;                  // files rendered at once
+  int32_t maxImages = 4096;          // the most images one file may write
   bool identifyInputs = false;       // name each input's real format (the debug lines)
   // Name and check every output as the run would, and write nothing (see RenderFile).
   bool dryRun = false;

@@ -44,7 +44,7 @@ struct Tally {
 // Converts the input list with `plan` on the calling thread and the pool.
 Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserver* observer) {
   const std::vector<InputEntry> entries = run.inputList.EntriesFrom(0);
-  RunCommitter committer(run, plan, entries, observer);
+  RunCommitter committer(run, plan, entries, observer, &run.control);
   const NameCounters start = run.counters;
   // Read once the run holds what it holds besides its files.
   const RunLimits limits = FitRunLimits(plan.jobs, ReadProcessLimits());
@@ -57,7 +57,8 @@ Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserv
                        .counters = CountersAhead(start, convertedBefore),
                        .convertedBefore = convertedBefore,
                        .outputFolder = committer.Folder(),
-                       .budget = &budget});
+                       .budget = &budget,
+                       .control = &run.control});
       },
       [&](RenderedFile file) {
         const size_t next = file.job.index + 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "engine/core/format_catalogue.h"
 #include "engine/input/identify_file.h"
@@ -113,7 +114,7 @@ class ImageRender {
     heldBytes_ += static_cast<int64_t>(temp->HeldBytes());
     if (grant_ && temp->Held() &&
         !job_.budget->Grow(*grant_, job_.index, grantedMemory_ + heldBytes_, grant_->descriptors()))
-      return Refusal{"the run was stopped"};
+      return Refusal{std::string(kStopped)};
     rendered->file = *std::move(temp);
     return rendered;
   }
@@ -170,22 +171,26 @@ int64_t ImageMemory(const StepOptions& steps, uint32_t width, uint32_t height, i
   return kCopies * std::max(decoded, outWidth * outHeight * 4);
 }
 
-// What reading a file of `fileBytes` holds: its bytes, the checked copy and a margin for
-// the libraries.
-int64_t ReadingMemory(int64_t fileBytes) { return 3 * fileBytes + (int64_t{1} << 20); }
-
-// Admits the file to the run's budget, the first time to be read. Nothing happens
-// without a budget.
+// Admits the file to the run's budget. Nothing happens without a budget.
 bool Admit(RenderedFile& out, int64_t memory, int64_t descriptors) {
   if (!out.job.budget) return true;
   out.grant = out.job.budget->Admit(out.job.index, memory, descriptors);
   if (!out.grant.cancelled()) return true;
-  out.failure = "the run was stopped";
+  out.failure = kStopped;
+  out.stopped = true;
   return false;
 }
 
+// Whether the run was asked to stop; the file is then given up.
+bool Stopped(RenderedFile& out) {
+  if (!out.job.control || out.job.control->Running()) return false;
+  out.failure = kStopped;
+  out.stopped = true;
+  return true;
+}
+
 void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
-            const LibraryMessageCapture& capture) {
+            const LibraryMessageCapture& capture, const ImageTaker& takeImage) {
   const InputEntry& entry = out.job.entry;
   if (plan.identifyInputs) out.fileFormat = IdentifyFile(entry.path);
   if (!plan.output.format) {
@@ -193,16 +198,40 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     return;
   }
   // An icon is read whole; a program or an animated cursor one group or frame at a
-  // time, none larger than an icon may be.
-  const int64_t reading = ReadingMemory(std::clamp<long long>(
-      RegularFileSize(entry.path), 0, static_cast<long long>(IconFile::kMaxFileBytes)));
+  // time, none larger than an icon may be. What reading the file takes is first
+  // counted by its size, then, once a program's or an animated cursor's directories are
+  // known, by its largest group or frame rebuilt. When more than the file holds cannot
+  // be had at once, it lets go of everything while it waits for it, and is read again.
+  const int64_t fileBytes = std::clamp<long long>(RegularFileSize(entry.path), 0,
+                                                  static_cast<long long>(IconFile::kMaxFileBytes));
+  int64_t reading = ReadingMemory(fileBytes);
   if (!Admit(out, reading, 0)) return;
+  FlightBudget* budget = out.job.budget;
+  std::optional<int64_t> wanted;  // the memory the file waits for before it is read again
+  ReadingControl control{.control = out.job.control};
+  control.holdPart = [&](uint64_t partBytes) {
+    // The directories and indexes held meanwhile take no more than the file's size.
+    const int64_t needed = fileBytes + ReadingMemory(static_cast<int64_t>(partBytes));
+    if (needed <= reading) return true;
+    if (budget && !budget->TryChange(out.grant, out.job.index, needed, 0)) {
+      wanted = needed;
+      return false;
+    }
+    reading = needed;
+    return true;
+  };
   // Reads the file's images into `icon`; false with the file's failure when it cannot
   // be read.
   const auto openIcon = [&](std::optional<InputImages>& icon) {
-    Checked<InputImages> opened = InputImages::Open(entry.path);
+    Checked<InputImages> opened = InputImages::Open(entry.path, control);
+    if (!opened && wanted && !Stopped(out)) {
+      out.grant.Release();
+      if (!Admit(out, *wanted, 0)) return false;
+      reading = *std::exchange(wanted, std::nullopt);
+      opened = InputImages::Open(entry.path, control);
+    }
     if (!opened) {
-      out.failure = opened.reason();
+      if (!Stopped(out)) out.failure = opened.reason();
       return false;
     }
     icon = *std::move(opened);
@@ -224,6 +253,11 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
       missing != chosen.end()) {
     out.failure = "image " + std::to_string(*missing + 1) + " was asked for; " +
                   HolderName(icon->container()) + " holds " + std::to_string(count);
+    return;
+  }
+  if (chosen.size() > static_cast<size_t>(plan.maxImages)) {
+    out.failure = "it would write " + std::to_string(chosen.size()) + " images, more than the " +
+                  std::to_string(plan.maxImages) + " one file may write";
     return;
   }
   out.tagged = chosen.size() > 1;
@@ -250,7 +284,6 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   }
   const int64_t memory = reading + std::ranges::max(imageMemory);
   const auto descriptors = static_cast<int64_t>(target == RenderTarget::Files ? chosen.size() : 0);
-  FlightBudget* budget = out.job.budget;
   if (budget && !budget->TryChange(out.grant, out.job.index, memory, descriptors)) {
     icon.reset();
     out.grant.Release();
@@ -276,6 +309,7 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   ImageRender render(plan, out.job, outputFolder, out.tagged, target,
                      budget ? out.grant.descriptors() : descriptors, budget ? &out.grant : nullptr);
   for (size_t i = 0; i < chosen.size(); ++i) {
+    if (Stopped(out)) break;
     const int number = chosen[i];
     std::string why;
     std::optional<RenderedImage> image;
@@ -302,6 +336,7 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
         (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i]))))
       why = "not enough memory";
     const std::string origin = icon->Origin(number);
+    if (!image && Stopped(out)) break;
     if (!image) {
       out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
                                     std::to_string(count) +
@@ -310,12 +345,15 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
       break;
     }
     image->origin = origin;
+    if (takeImage) takeImage(*image);
     out.images.push_back(std::move(*image));
   }
   if (!out.failure.empty()) out.images.clear();  // removes what was written of the file
 }
 
 }  // namespace
+
+int64_t ReadingMemory(int64_t bytes) { return 3 * bytes + (int64_t{1} << 20); }
 
 std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRank> images,
                               int pick) {
@@ -351,12 +389,13 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRa
 
 namespace {
 
-RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job, RenderTarget target) {
+RenderedFile RenderTo(const ConversionPlan& plan, const RenderJob& job, RenderTarget target,
+                      const ImageTaker& takeImage = {}) {
   RenderedFile out;
   const LibraryMessageCapture capture;
   try {
     out.job = job;
-    Render(plan, out, target, capture);
+    Render(plan, out, target, capture, takeImage);
   } catch (const std::bad_alloc&) {
     out.images.clear();
     out.failure = "not enough memory";
@@ -380,8 +419,9 @@ RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job) {
   return RenderTo(plan, job, plan.dryRun ? RenderTarget::Names : RenderTarget::Files);
 }
 
-RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job) {
-  return RenderTo(plan, job, RenderTarget::Memory);
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job,
+                                const ImageTaker& takeImage) {
+  return RenderTo(plan, job, RenderTarget::Memory, takeImage);
 }
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ namespace tolvane {
 // refused before any of them is decoded.
 inline constexpr int64_t kMaxDecodedPixelsPerFile = int64_t{64} << 20;
 
+// What reading a file or one of its groups or frames of `bytes` holds at once: its
+// bytes, the checked copy and a margin for the libraries.
+int64_t ReadingMemory(int64_t bytes);
+
 struct RenderJob {
   size_t index = 0;  // place in the input order, from 0
   InputEntry entry{};
@@ -34,6 +39,9 @@ struct RenderJob {
   const OutputFolder* outputFolder = nullptr;
   // The run's memory and descriptors, which admit the file; none for a render on its own.
   FlightBudget* budget = nullptr;
+  // The run's stop request, looked at while the file is read and between its images;
+  // none for a render that cannot be stopped.
+  const RunControl* control = nullptr;
 };
 
 struct RenderedImage {
@@ -60,6 +68,9 @@ struct RenderedFile {
   bool tagged = false;     // every image of a multi-image file is written: names get tags
   std::vector<RenderedImage> images{};
   std::string failure{};     // why the file cannot be converted; empty when every image was written
+  // A stop request interrupted the render: the file is given up, neither converted nor
+  // failed.
+  bool stopped = false;
   // What the image libraries said while the file was rendered, for the debug output.
   std::vector<std::string> libraryMessages{};
   // The watermark text named the counters: the render holds only when they still stand
@@ -86,9 +97,13 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRa
 // Renders `job`. Every chosen image must render and be written for the file to count;
 // at the first that fails the file's failure says which image and why, and what was
 // written of the file is removed. Running out of memory fails the file the same way,
-// with the reason "not enough memory". With a budget the render first waits for the
-// file's share of it (see FlightBudget); images beyond the descriptors it gets wait for
-// their names in memory.
+// with the reason "not enough memory", and so do more chosen images than the plan's
+// `maxImages`, before any is decoded. With a budget the render first waits for the
+// file's share of it (see FlightBudget): what reading the file takes, then what its
+// largest group or frame takes rebuilt, then what decoding its largest chosen image
+// takes; images beyond the descriptors it gets wait for their names in memory. A stop
+// request is honoured while the file is read and between its images: the render is
+// given up (`stopped`) and what it wrote removed.
 //
 // A dry-run plan writes nothing and decodes no more than a real run would: an image
 // whose output name does not depend on the chain's result is only checked by the icon
@@ -98,8 +113,14 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRa
 // process, shows as converted in a dry run unless its names needed the render.
 RenderedFile RenderFile(const ConversionPlan& plan, const RenderJob& job);
 
+// Called with each image of a render into memory as soon as it is made, before the
+// next is begun; it may take the image out (RenderedImage::image).
+using ImageTaker = std::function<void(RenderedImage& image)>;
+
 // Renders `job` like a run, and keeps each chosen image after the chain in memory
-// (RenderedImage::image) instead of writing it. Writes nothing, creates no folder.
-RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job);
+// (RenderedImage::image) instead of writing it, unless `takeImage` takes it. Writes
+// nothing, creates no folder.
+RenderedFile RenderFileInMemory(const ConversionPlan& plan, const RenderJob& job,
+                                const ImageTaker& takeImage = {});
 
 }  // namespace tolvane

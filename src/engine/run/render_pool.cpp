@@ -66,7 +66,7 @@ class Pool {
       RenderedFile file = std::move(*slot);
       slot.reset();
       guard.unlock();
-      const bool going = control_.WaitWhilePaused();
+      const bool going = !file.stopped && control_.WaitWhilePaused();
       const bool converted = going && commit_(std::move(file));
       const bool goOn = going && control_.Running();
       guard.lock();
@@ -106,8 +106,11 @@ void RenderInOrder(size_t count, int threads, size_t window, RunControl& control
                    const std::function<bool(RenderedFile)>& commit) {
   const auto oneByOne = [&] {
     int64_t converted = 0;
-    for (size_t index = 0; index < count && control.WaitWhilePaused(); ++index)
-      converted += commit(render(index, converted)) ? 1 : 0;
+    for (size_t index = 0; index < count && control.WaitWhilePaused(); ++index) {
+      RenderedFile file = render(index, converted);
+      if (file.stopped) break;
+      converted += commit(std::move(file)) ? 1 : 0;
+    }
   };
   if (threads <= 1 || count <= 1) return oneByOne();
   Pool pool(count, std::max<size_t>(window, 1), control, render, commit);

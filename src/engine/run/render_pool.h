@@ -26,8 +26,8 @@ namespace tolvane {
 //
 // Before each file the threads wait while the run is paused, and so does the commit.
 // When the run is cancelled no new file starts, committing stops after the file it is
-// on, and the renders that were given up are destroyed, which removes their temporary
-// files. With one thread everything runs on the calling thread, one file after the
+// on, and the renders that were given up (those that a stop interrupted among them) are
+// destroyed, which removes their temporary files. With one thread everything runs on the calling thread, one file after the
 // other; otherwise the calling thread waits until the pool is done.
 void RenderInOrder(size_t count, int threads, size_t window, RunControl& control,
                    const std::function<RenderedFile(size_t index, int64_t convertedBefore)>& render,
