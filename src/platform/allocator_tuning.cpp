@@ -17,8 +17,11 @@ constexpr uint64_t kMiB = uint64_t{1} << 20;
 // Address space kept out of the sums for what the process maps besides its heaps: the
 // libraries loaded on first use, the render threads' stacks, the run's own reserve.
 constexpr uint64_t kNotForHeaps = 96 * kMiB;
-// The share of the rest that heaps may reserve; the images have the others.
-constexpr uint64_t kHeapShareDivisor = 4;
+// Address space kept for the largest file the program reads, converted alone: an icon of
+// 64 MiB read whole beside its checked copy, and its largest images decoded. Heaps take
+// only what the limit leaves beyond it, so that such a file converts on any number of
+// threads where it converts on one.
+constexpr uint64_t kKeptForOneFile = 256 * kMiB;
 
 AllocatorHeaps chosenHeaps;
 
@@ -67,10 +70,10 @@ uint64_t MeasureHeapReservation() {
 }  // namespace
 
 int HeapsWithin(uint64_t limit, uint64_t inUse, uint64_t heapBytes, int cores) {
-  const uint64_t used = inUse + kNotForHeaps;
+  const uint64_t used = inUse + kNotForHeaps + kKeptForOneFile;
   const uint64_t spare = limit > used ? limit - used : 0;
   // A reservation that could not be measured is not guessed: one heap.
-  const uint64_t extra = heapBytes == 0 ? 0 : spare / kHeapShareDivisor / heapBytes;
+  const uint64_t extra = heapBytes == 0 ? 0 : spare / heapBytes;
   return static_cast<int>(std::clamp<uint64_t>(1 + extra, 1, static_cast<uint64_t>(std::max(cores, 1))));
 }
 
@@ -82,10 +85,21 @@ void TuneAllocatorForImages() {
     const uint64_t heapBytes = MeasureHeapReservation();
     chosenHeaps = {HeapsWithin(addressSpace.rlim_cur, MappedBytes(), heapBytes, cores), heapBytes};
     mallopt(M_ARENA_MAX, chosenHeaps.count);
-    // Buffers from 1 MiB (a 512 x 512 image) on are mapped on their own, and free heap
-    // beyond 8 MiB goes back at once.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    if (chosenHeaps.count >= cores) {
+      // Room for a heap per core: buffers below 16 MiB (a 2048 x 2048 image) come and go
+      // in the heaps without fresh page faults for each (mapping every buffer from 1 MiB
+      // on makes large images several times slower), and free heap beyond 32 MiB goes
+      // back at once; what the heaps keep is small beside what the limit leaves.
+      mallopt(M_MMAP_THRESHOLD, 16 << 20);
+      mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    } else {
+      // A tight limit: buffers from 1 MiB (a 512 x 512 image) on are mapped on their
+      // own and free heap beyond 8 MiB goes back at once, so that what the process holds
+      // is what it uses, and a file that fits alone after others were converted fits as
+      // it would first.
+      mallopt(M_MMAP_THRESHOLD, 1 << 20);
+      mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    }
   } else {
     chosenHeaps = {cores, 0};
     // A heap per core at most, so that threads allocating images side by side do not

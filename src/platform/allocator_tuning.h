@@ -21,9 +21,12 @@ struct AllocatorHeaps {
 //
 // Under a limit, each heap beyond the first reserves address space (64 MiB with glibc)
 // that the images then cannot have: the reservation of one is measured, and the
-// process gets as many heaps, up to one per core, as a quarter of the address space the
-// limit leaves spare holds; and large buffers are mapped and unmapped on their own, so
-// that what the process holds is what it uses. Called at the start, before any thread.
+// process gets as many heaps, up to one per core, as the address space the limit leaves
+// beyond what the process maps and what the largest file takes holds. Where that is one
+// per core, buffers of images up to 16 MiB
+// stay in the heaps as without a limit; under a tighter limit buffers from 1 MiB on are
+// mapped and unmapped on their own, so that what the process holds is what it uses.
+// Called at the start, before any thread.
 void TuneAllocatorForImages();
 
 // What TuneAllocatorForImages chose: one heap with nothing reserved until it was called.

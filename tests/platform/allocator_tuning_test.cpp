@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-TEST(AllocatorTuning, HeapsTakeAQuarterOfWhatTheLimitLeaves) {
+TEST(AllocatorTuning, HeapsTakeWhatTheLimitLeavesBesideTheLargestFile) {
   const struct {
     const char* name;
     uint64_t limit;
@@ -24,8 +24,8 @@ TEST(AllocatorTuning, HeapsTakeAQuarterOfWhatTheLimitLeaves) {
   } rows[] = {
       {"256 MiB: no room for a second heap", 256 * kMiB, 40 * kMiB, 64 * kMiB, 8, 1},
       {"512 MiB: one more", 512 * kMiB, 40 * kMiB, 64 * kMiB, 8, 2},
-      {"1 GiB: three more", 1024 * kMiB, 40 * kMiB, 64 * kMiB, 8, 4},
-      {"4 GiB: one per core", 4096 * kMiB, 40 * kMiB, 64 * kMiB, 8, 8},
+      {"768 MiB: five more", 768 * kMiB, 40 * kMiB, 64 * kMiB, 8, 6},
+      {"1 GiB: one per core", 1024 * kMiB, 40 * kMiB, 64 * kMiB, 8, 8},
       {"4 GiB on two cores", 4096 * kMiB, 40 * kMiB, 64 * kMiB, 2, 2},
       {"a reservation that could not be measured", 4096 * kMiB, 40 * kMiB, 0, 8, 1},
       {"a process that uses more than its limit", 64 * kMiB, 80 * kMiB, 64 * kMiB, 8, 1},
