@@ -14,6 +14,7 @@
 #include "engine/run/conversion_worker.h"
 #include "engine/input/input_import.h"
 #include "platform/allocator_tuning.h"
+#include "support/hostile_inputs.h"
 #include "support/icon_writer.h"
 #include "support/pe_writer.h"
 #include "support/temp_dir.h"
@@ -38,11 +39,12 @@ class Reasons : public RunObserver {
   std::string text;
 };
 
-// Converts every icon below `in` into `out` as png with `jobs` render threads, in a child
-// process whose address space `cap` limits (given what it uses when it starts); the
-// outcome of each file, a line each.
+// Converts every icon below `in` into `out` as `extension` with `jobs` render threads, in
+// a child process whose address space `cap` limits (given what it uses when it starts);
+// the outcome of each file, a line each.
 std::string ConvertUnderCap(const std::string& in, const std::string& out, int32_t jobs,
-                            const std::function<rlim_t(rlim_t inUse)>& cap) {
+                            const std::function<rlim_t(rlim_t inUse)>& cap,
+                            const std::string& extension = "png") {
   const testing::TempDir scratch;
   std::filesystem::create_directories(out);
   const pid_t child = fork();
@@ -57,7 +59,7 @@ std::string ConvertUnderCap(const std::string& in, const std::string& out, int32
     ResetRunState(run, "/");
     run.baseFolder = in;
     StartImport(run, FolderImportWorker).join();
-    run.plan = PlanConversion(settings, {.outputFolder = out, .outputExtension = "png"}).plan;
+    run.plan = PlanConversion(settings, {.outputFolder = out, .outputExtension = extension}).plan;
     Reasons reasons;
     StartRun(run, &reasons).join();
     std::ofstream(scratch / "reasons") << reasons.text;
@@ -127,6 +129,25 @@ TEST_F(MemoryLimits, AProgramOfThousandsOfGroupsFitsIn256MiB) {
   EXPECT_EQ(ConvertUnderCap(dir_ / "in/", dir_ / "out/", 0, [](rlim_t) { return rlim_t{256} << 20; }),
             "converted\n");
   EXPECT_EQ(testing::NamesIn(dir_ / "out/").size(), static_cast<size_t>(kGroups));
+}
+
+// Two libraries whose group names one 1024-pixel icon 15 times, beside ordinary icons:
+// each file is admitted by what its group and its images take, so every job count
+// converts what one job converts.
+TEST_F(MemoryLimits, WhatOneJobConvertsEveryJobCountConvertsIn256MiB) {
+  const std::string library = testing::RepeatedIconLibrary();
+  testing::WriteFile(dir_ / "in/a.dll", library);
+  testing::WriteFile(dir_ / "in/b.dll", library);
+  for (const std::string name : {"c.ico", "d.ico"}) testing::WriteFile(dir_ / ("in/" + name), testing::IconOf({{}}));
+  const auto cap = [](rlim_t) { return rlim_t{256} << 20; };
+  const std::string one = ConvertUnderCap(dir_ / "in/", dir_ / "jobs1/", 1, cap, "bmp");
+  EXPECT_EQ(one, "converted\nconverted\nconverted\nconverted\n");
+  for (const int32_t jobs : {0, 64}) {
+    SCOPED_TRACE(jobs);
+    const std::string out = dir_ / ("jobs" + std::to_string(jobs) + "/");
+    EXPECT_EQ(ConvertUnderCap(dir_ / "in/", out, jobs, cap, "bmp"), one);
+    EXPECT_EQ(testing::NamesIn(out).size(), 2u * 15 + 2);
+  }
 }
 
 TEST_F(MemoryLimits, AFileThatRunsOutOfMemoryFailsAloneAndTheBatchGoesOn) {

@@ -56,7 +56,9 @@ struct TreeLayout {
 // Names with text come before numbers, as in the programs linkers write.
 bool NameOrder(const ResourceName& a, const ResourceName& b) {
   if (a.text.empty() != b.text.empty()) return !a.text.empty();
-  return a.text.empty() ? a.id < b.id : a.text < b.text;
+  if (a.text.empty() ? a.id != b.id : a.text != b.text)
+    return a.text.empty() ? a.id < b.id : a.text < b.text;
+  return a.copy < b.copy;
 }
 
 TreeLayout BuildTree(const std::vector<PeResource>& resources) {
@@ -69,7 +71,8 @@ TreeLayout BuildTree(const std::vector<PeResource>& resources) {
     indices.push_back(i);
   }
   for (auto& [type, list] : names) std::sort(list.begin(), list.end(), NameOrder);
-  const auto languagesOf = [&languages](uint16_t type, const ResourceName& name) {
+  const auto languagesOf = [&languages](uint16_t type,
+                                        const ResourceName& name) -> const std::vector<size_t>& {
     return languages.at({type, name});
   };
 
@@ -87,21 +90,26 @@ TreeLayout BuildTree(const std::vector<PeResource>& resources) {
       layout.languageDirectories[{type, name}] = tree.size();
       AppendDirectory(tree, 0, languagesOf(type, name).size());
     }
-  std::map<ResourceName, size_t> nameTextAt;
+  std::map<std::string, size_t> nameTextAt;
   for (auto& [type, list] : names)
     for (const ResourceName& name : list)
-      if (!name.text.empty() && !nameTextAt.contains(name)) {
-        nameTextAt[name] = tree.size();
+      if (!name.text.empty() && !nameTextAt.contains(name.text)) {
+        nameTextAt[name.text] = tree.size();
         AppendU16(tree, static_cast<uint32_t>(name.text.size()));
         for (char c : name.text) AppendU16(tree, static_cast<uint8_t>(c));
       }
   tree.resize(AlignUp(tree.size(), 4), '\0');
   layout.dataEntries.resize(resources.size());
   for (size_t i = 0; i < resources.size(); ++i) {
+    if (resources[i].sameDataAs) {
+      layout.dataEntries[i] = layout.dataEntries[*resources[i].sameDataAs];
+      continue;
+    }
     layout.dataEntries[i] = tree.size();
     tree.append(16, '\0');
   }
   for (size_t i = 0; i < resources.size(); ++i) {
+    if (resources[i].sameDataAs) continue;
     tree.resize(AlignUp(tree.size(), 8), '\0');
     PutU32(tree, layout.dataEntries[i], static_cast<uint32_t>(kResourceAddress + tree.size()));
     PutU32(tree, layout.dataEntries[i] + 4, static_cast<uint32_t>(resources[i].data.size()));
@@ -121,9 +129,9 @@ TreeLayout BuildTree(const std::vector<PeResource>& resources) {
       const size_t languages = layout.languageDirectories[{type, list[n]}];
       PutU32(tree, nameEntry,
              list[n].text.empty() ? list[n].id
-                                  : static_cast<uint32_t>(nameTextAt[list[n]]) | kDirectoryBit);
+                                  : static_cast<uint32_t>(nameTextAt[list[n].text]) | kDirectoryBit);
       PutU32(tree, nameEntry + 4, static_cast<uint32_t>(languages) | kDirectoryBit);
-      const std::vector<size_t> indices = languagesOf(type, list[n]);
+      const std::vector<size_t>& indices = languagesOf(type, list[n]);
       for (size_t l = 0; l < indices.size(); ++l) {
         PutU32(tree, languages + 16 + 8 * l, resources[indices[l]].language);
         PutU32(tree, languages + 16 + 8 * l + 4,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@ inline constexpr uint16_t kPeIcon = 3;
 inline constexpr uint16_t kPeCursorGroup = 12;
 inline constexpr uint16_t kPeIconGroup = 14;
 
-// A resource's name: a number, or a text when `text` is not empty.
+// A resource's name: a number, or a text when `text` is not empty. A name listed again
+// in its directory, as hostile programs list one, is another `copy` of it: each copy is
+// an entry of the directory with a language directory of its own.
 struct ResourceName {
   uint16_t id = 0;
   std::string text{};  // ASCII
+  uint32_t copy = 0;
   auto operator<=>(const ResourceName&) const = default;
 };
 
@@ -28,6 +32,9 @@ struct PeResource {
   ResourceName name{};
   uint16_t language = 0x409;
   std::string data{};
+  // The index of an earlier resource whose data entry this one's language entry names
+  // too, in place of one of its own (and `data`).
+  std::optional<size_t> sameDataAs{};
 };
 
 struct PeContents {
@@ -44,7 +51,7 @@ struct PeFile {
   size_t treeAt = 0;         // the root directory of the resource tree
   uint32_t treeAddress = 0;  // its address in the loaded program
   // By type: the directory of its names. By type and name: the directory of its
-  // languages. By resource (in the order given): its data entry.
+  // languages. By resource (in the order given): its data entry, which it may share.
   std::map<uint16_t, size_t> nameDirectoryAt;
   std::map<std::pair<uint16_t, ResourceName>, size_t> languageDirectoryAt;
   std::vector<size_t> dataEntryAt;

@@ -19,10 +19,8 @@ constexpr uint16_t kCursorFileType = 2;
 
 constexpr uint32_t kMaxFrames = 65535;
 constexpr uint32_t kMaxSteps = 1u << 20;
-// Chunks walked in the whole file, and between two looks at whether the run was
-// stopped.
+// Chunks walked in the whole file.
 constexpr size_t kMaxChunks = size_t{1} << 17;
-constexpr size_t kChunksBetweenStopChecks = 4096;
 // A frame is an icon file, and no larger than IconFile reads.
 constexpr size_t kMaxFrameBytes = IconFile::kMaxFileBytes;
 
@@ -55,8 +53,7 @@ class ChunkWalk {
     while (end - at >= kChunkHeaderBytes) {
       if (++chunksSeen_ > kMaxChunks)
         return Refusal{"the file holds more than " + std::to_string(kMaxChunks) + " chunks"};
-      if (chunksSeen_ % kChunksBetweenStopChecks == 0 && control_ && !control_->Running())
-        return Refusal{std::string(kStopped)};
+      if (control_ && !control_->Running()) return Refusal{std::string(kStopped)};
       Checked<std::string> header = source_.Read(at, kChunkHeaderBytes);
       if (!header) return Refusal{header.reason()};
       Chunk chunk{header->substr(0, 4), at + kChunkHeaderBytes, ReadU32(*header, 4)};

@@ -36,8 +36,6 @@ constexpr int kTreeLevels = 3;  // type, name, language
 // Directory entries walked in the whole tree; real programs hold a few thousand.
 constexpr size_t kMaxTreeEntries = size_t{1} << 20;
 constexpr size_t kMaxGroups = 65535;
-// Language entries walked between two looks at whether the run was stopped.
-constexpr size_t kEntriesBetweenStopChecks = 4096;
 // Longer resource names are cut in labels.
 constexpr size_t kMaxLabelUnits = 64;
 // A rebuilt group is an icon file, and no larger than IconFile reads.
@@ -320,7 +318,6 @@ class ProgramIcons final : public EmbeddedIcons {
     std::vector<GroupResource> cursorGroups;
     std::vector<ImageResource> icons;
     std::vector<ImageResource> cursors;
-    size_t walked = 0;
     for (const TreeEntry& type : *types) {
       if (!IsWanted(type)) continue;
       if (!type.directory)
@@ -342,8 +339,7 @@ class ProgramIcons final : public EmbeddedIcons {
           label = *text;
         }
         for (const TreeEntry& language : *languages) {
-          if (++walked % kEntriesBetweenStopChecks == 0 && control && !control->Running())
-            return std::string(kStopped);
+          if (control && !control->Running()) return std::string(kStopped);
           if (language.directory)
             return "resource tree goes deeper than " + std::to_string(kTreeLevels) +
                    " levels at offset " + HexNumber(walk.FileOffset(language.target));
