@@ -46,13 +46,18 @@ inline void DecodeEveryInputImage(std::string bytes) {
   DecodeEach(*images);
 }
 
-// Describes and loads every icon that a program or animated cursor holds, and decodes
-// each as above.
+// Describes, measures and loads every icon that a program or animated cursor holds,
+// and decodes each as above. An icon that loads was measured as taking no fault and the
+// bytes it takes, or the budgets that count on its measure would not hold.
 inline void DecodeEveryEmbeddedIcon(const Checked<std::unique_ptr<EmbeddedIcons>>& icons) {
   if (!icons) return;
   for (size_t i = 0; i < (*icons)->Count(); ++i) {
     (*icons)->Describe(i);
-    if (const Checked<EmbeddedIcon> icon = (*icons)->Load(i)) DecodeEveryImage(icon->iconFile);
+    const EmbeddedSize size = (*icons)->Measure(i);
+    if (const Checked<EmbeddedIcon> icon = (*icons)->Load(i)) {
+      if (!size.problem.empty() || size.bytes != icon->iconFile.size()) __builtin_trap();
+      DecodeEveryImage(icon->iconFile);
+    }
   }
 }
 

@@ -1,12 +1,15 @@
 // Writes small seed files for the fuzz targets of programs and animated cursors:
-//   make_fuzz_seeds pe FOLDER    programs of 32 and 64 bits with icon and cursor groups
-//   make_fuzz_seeds ani FOLDER   animated cursors with icon, cursor and raw frames
+//   make_fuzz_seeds pe FOLDER    programs of 32 and 64 bits with icon and cursor groups,
+//                                and smaller kin of the hostile libraries
+//   make_fuzz_seeds ani FOLDER   animated cursors with icon, cursor and raw frames, and
+//                                one of many frames
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include "support/ani_writer.h"
+#include "support/hostile_inputs.h"
 #include "support/icon_writer.h"
 #include "support/pe_writer.h"
 
@@ -43,6 +46,10 @@ std::map<std::string, std::string> ProgramSeeds() {
   for (size_t i = english; i < languages.resources.size(); ++i)
     languages.resources[i].language = 0x407;
   seeds["languages.dll"] = WritePe(languages).bytes;
+  // Kin of the hostile libraries, small enough for the fuzzer to change at speed.
+  seeds["language-flood.dll"] = LanguageFloodLibrary(257, 300);
+  seeds["repeated-icon.dll"] = RepeatedIconLibrary(32, 15);
+  seeds["many-groups.dll"] = ManyGroupLibrary(100);
   return seeds;
 }
 
@@ -59,6 +66,7 @@ std::map<std::string, std::string> CursorSeeds() {
       {"raw.ani", AniBytes({.frames = {BitmapEntryData(Small(8, 24, 6)), BitmapEntryData(raw)},
                             .flags = 0,
                             .frameHeight = 8})},
+      {"many-frames.ani", ManyFrameCursor(100)},
   };
 }
 
