@@ -16,7 +16,7 @@ struct HelpLine {
   Fill fill = Fill::None;
 };
 
-constexpr std::array<HelpLine, 48> kHelpLines = {{
+constexpr std::array<HelpLine, 49> kHelpLines = {{
     {" "},
     {"Usage: %s1% -i <filename> [options]"},
     {" "},
@@ -51,6 +51,7 @@ constexpr std::array<HelpLine, 48> kHelpLines = {{
     {"  --greyscale               Greyscale output image"},
     {"  --profile=FILE            Set configuration file with required settings"},
     {"  --jobs=NUM                Convert NUM files at once, 0 = one per core (default)"},
+    {"  --max-images=NUM          Write at most NUM images of one file (default 4096)"},
     {"  --dry-run                 List the files a run would write, and write nothing"},
     {"  --image=N[,M...]          Convert only these images of each icon, from 1"},
     {"  --follow-links            Follow links to folders below an input folder"},
