@@ -81,7 +81,10 @@ struct InputImages::Embedded {
         images.push_back({.part = part, .inPart = -1, .problem = std::move(problems[part])});
         continue;
       }
-      const Checked<IconFile> icon = Read(part);
+      // The part read last stays for the first image decoded from it; one at a time.
+      readIcon.reset();
+      readPart.reset();
+      Checked<IconFile> icon = Read(part);
       if (!icon) {
         images.push_back({.part = part, .inPart = -1, .problem = icon.reason()});
         continue;
@@ -95,6 +98,8 @@ struct InputImages::Embedded {
                           .pixels = icon->PixelCount(index),
                           .depth = icon->StoredDepth(index),
                           .problem = icon->Problem(index)});
+      readIcon = *std::move(icon);
+      readPart = part;
     }
     return std::nullopt;
   }
