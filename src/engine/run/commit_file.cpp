@@ -36,6 +36,9 @@ bool Exists(int folder, const std::string& name) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// A write that failed for want of room, which every later output would meet too.
+bool FileSystemFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
 }  // namespace
 
 void SetCommitHookForTesting(std::function<void(const std::string& path)> hook) {
@@ -229,6 +232,7 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
       .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
   std::vector<ChosenName> names;
   std::string reason;
+  int systemError = 0;
   try {
     if (file.usedCounters && file.job.convertedBefore != converted_) {
       RenderJob job = file.job;
@@ -241,16 +245,23 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
     outcome.readAs = file.readAs;
     outcome.libraryMessages = std::move(file.libraryMessages);
     reason = folder_ ? file.failure : folderProblem_;
-    Outcome committed = Refusal{reason};
+    Outcome committed = Refusal{reason, folder_ ? file.failureError : 0};
     if (reason.empty()) committed = ClaimNames(file, names, outcome);
     if (committed) committed = MoveIntoPlace(file, names);
     reason = committed.reason();
+    systemError = committed.systemError();
     outcome.converted = static_cast<bool>(committed);
   } catch (const std::bad_alloc&) {
     outcome.converted = false;
     reason = "not enough memory";
   }
   if (!outcome.converted) TakeBack(file, names);
+  // A full file system stops the run at its first file that meets it: the files after
+  // it would each fail the same way, and what they held is freed at once.
+  if (!outcome.converted && FileSystemFull(systemError) && run_.stopReason.empty()) {
+    run_.stopReason = reason;
+    run_.control.RequestCancel();
+  }
   if (outcome.converted) {
     if (!plan_.dryRun) SetTimestamps(inputPath, names);
     ++converted_;

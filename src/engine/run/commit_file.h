@@ -57,8 +57,10 @@ class RunCommitter {
   // already took gets "-2", "-3", ..., and a name that a file from before the run has
   // is replaced, kept or numbered as `Existing Files` says. An output that would replace
   // a file the run reads fails the file. A render drawn with counters that have since
-  // changed (an earlier file failed) is made again first. True when the file was
-  // converted (in a dry run: would be).
+  // changed (an earlier file failed) is made again first. A file that fails because
+  // the file system is full (ENOSPC, EDQUOT) stops the run: its reason becomes the
+  // run's stopReason and the run is cancelled. True when the file was converted (in a
+  // dry run: would be).
   bool CommitFile(RenderedFile file, const RenderAgain& renderAgain);
 
   int32_t Converted() const { return converted_; }

@@ -25,6 +25,7 @@ void ResetRunState(ConversionRun& run, std::string programFolder) {
 std::thread StartRun(ConversionRun& run, RunObserver* observer) {
   run.control.Begin();
   run.failures.clear();
+  run.stopReason.clear();
   return std::thread(ConversionWorker, std::ref(run), observer);
 }
 

@@ -278,11 +278,12 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   for (size_t i = 0; i < chosen.size(); ++i) {
     const int number = chosen[i];
     std::string why;
+    int whyError = 0;
     std::optional<RenderedImage> image;
     // Keeps what a step gave, or why it failed.
     const auto take = [&](Checked<RenderedImage> result) {
       if (result) image = *std::move(result);
-      else why = result.reason();
+      else why = result.reason(), whyError = result.systemError();
     };
     if (onlyChecks) {
       why = icon->Problem(number);
@@ -299,14 +300,17 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     // A library that ran out of memory says so, or fails with no more than an empty
     // result: then the memory the image needs is looked for again.
     if (!image && !onlyChecks &&
-        (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i]))))
+        (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i])))) {
       why = "not enough memory";
+      whyError = 0;
+    }
     const std::string origin = icon->Origin(number);
     if (!image) {
       out.failure = count > 1 ? "image " + std::to_string(number + 1) + " of " +
                                     std::to_string(count) +
                                     (origin.empty() ? "" : " (" + origin + ")") + ": " + why
                               : why;
+      out.failureError = whyError;
       break;
     }
     image->origin = origin;

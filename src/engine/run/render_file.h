@@ -60,6 +60,7 @@ struct RenderedFile {
   bool tagged = false;     // every image of a multi-image file is written: names get tags
   std::vector<RenderedImage> images{};
   std::string failure{};     // why the file cannot be converted; empty when every image was written
+  int failureError = 0;      // the system's error number behind the failure, when it has one
   // What the image libraries said while the file was rendered, for the debug output.
   std::vector<std::string> libraryMessages{};
   // The watermark text named the counters: the render holds only when they still stand

@@ -106,14 +106,15 @@ Checked<TempFile> TempFile::Create(int folder, const std::string& folderName,
 Checked<TempFile> TempFile::CreateNamed(int folder, const std::string& folderName,
                                         std::string_view inputPath) {
   UniqueFd folderCopy(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (!folderCopy) return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno)};
+  if (!folderCopy)
+    return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno), errno};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = TemporaryName(inputPath, UniqueLetters());
     // Created new (never through a link someone placed there), with the umask's mode.
     UniqueFd fd(openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd) return TempFile(Kind::Named, std::move(fd), std::move(folderCopy), std::move(name));
     if (errno != EEXIST)
-      return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno)};
+      return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno), errno};
   }
   return Refusal{"cannot find a free temporary name in " + folderName};
 }
@@ -162,7 +163,7 @@ std::string TempFile::path() const {
 
 Outcome TempFile::Write(std::span<const unsigned char> bytes) {
   const int error = WriteBytes(bytes);
-  if (error != 0) return Refusal{std::string("cannot write the file: ") + std::strerror(error)};
+  if (error != 0) return Refusal{std::string("cannot write the file: ") + std::strerror(error), error};
   return Done{};
 }
 
@@ -179,7 +180,7 @@ int TempFile::WriteBytes(std::span<const unsigned char> bytes) {
 
 int TempFile::WriteOut(int folder) {
   Checked<TempFile> file = Create(folder, "", name_);
-  if (!file) return errno != 0 ? errno : EIO;
+  if (!file) return file.systemError() != 0 ? file.systemError() : EIO;
   const int error = file->WriteBytes(bytes_);
   if (error == 0) *this = std::move(*file);
   return error;
@@ -187,7 +188,7 @@ int TempFile::WriteOut(int folder) {
 
 Checked<bool> TempFile::MoveToFreeName(int folder, const std::string& name, const std::string& path) {
   int error = kind_ == Kind::Memory ? WriteOut(folder) : 0;
-  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error), error};
   if (kind_ == Kind::Unnamed) {
     const std::string source = DescriptorPath(fd_.get());
     if (linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) error = errno;
@@ -203,7 +204,7 @@ Checked<bool> TempFile::MoveToFreeName(int folder, const std::string& name, cons
     }
   }
   if (error == EEXIST) return false;
-  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error), error};
   name_.clear();
   kind_ = Kind::None;  // it has its name: nothing is left to remove
   Discard();
@@ -218,7 +219,7 @@ Outcome TempFile::MoveTo(int folder, const std::string& name, const std::string&
     fd_.reset();
     if (renameat(folder_.get(), name_.c_str(), folder, name.c_str()) != 0) error = errno;
   }
-  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error), error};
   kind_ = Kind::None;
   Discard();
   return Done{};
