@@ -149,7 +149,7 @@ std::string ConsoleErrorReason(PlanProblem problem, const Settings& settings,
     case PlanProblem::FilenameMask: return MaskReason(settings);
     case PlanProblem::ImageNumbers:
       return "--image=" + ShownName(Stream::Err, settings.imageNumbers) +
-             ": image numbers are whole numbers from 1 to 256, apart by commas: --image=1,3";
+             ": image numbers are whole numbers from 1 to 65535, apart by commas: --image=1,3";
   }
   return {};
 }

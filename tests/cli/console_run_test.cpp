@@ -21,6 +21,7 @@
 
 #include "console_sandbox.h"
 #include "support/icon_writer.h"
+#include "support/scoped_limit.h"
 
 namespace tolvane::testing {
 namespace {
@@ -256,6 +257,26 @@ TEST_F(ProfileOrder, ProfileWithoutGroupChangesNothingAndAProfileAloneStartsNoRu
   EXPECT_NE(outcome.errors.find("no input"), std::string::npos);
 }
 
+// A slip of the finger in an option that keeps files safe must not replace them: the run
+// stops before it reads or writes anything.
+TEST(ConsoleTypos, MisspeltOptionsLeaveExistingFilesByteIdentical) {
+  ConsoleSandbox sandbox;
+  sandbox.Write("in/classic.ico", IconOf({{.width = 16, .height = 16}, {.width = 32, .height = 32}}));
+  sandbox.Write("oe/classic[1].png", "first from before");
+  sandbox.Write("oe/classic[2].png", "second from before");
+  const Lines before = TreeOf(sandbox.work());
+  for (const std::string typo : {"--existing=kepp", "--exsiting=keep", "--widht=5", "-qz"}) {
+    const RunOutcome outcome =
+        sandbox.Run({"-q", "-i", "in/classic.ico", "-o", "oe", "-c", "png", typo});
+    EXPECT_EQ(outcome.exitCode, 2) << typo;
+    EXPECT_EQ(outcome.output, "") << typo;
+    EXPECT_TRUE(outcome.errors.starts_with("tolvane: ")) << outcome.errors;
+    EXPECT_EQ(ReadFile(sandbox / "oe/classic[1].png"), "first from before");
+    EXPECT_EQ(ReadFile(sandbox / "oe/classic[2].png"), "second from before");
+    EXPECT_EQ(TreeOf(sandbox.work()), before);
+  }
+}
+
 // The guard is the window's: a console run goes on beside another copy, while the
 // windows (and options that leave the work to the window) end with 3.
 TEST(ConsoleGuard, OnlyTheWindowsWaitForTheGuard) {
@@ -373,12 +394,14 @@ TEST_F(PauseOnTerminal, OneKeyWithoutEnterEndsTheRun) {
 }
 
 TEST_F(PauseOnTerminal, ASignalEndsTheWaitAndGivesTheTerminalBack) {
+  // The program ends by each signal: SIGQUIT would leave a core file.
+  const ScopedLimit noCore(RLIMIT_CORE, 0);
   for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM}) {
     const int pid = Start();
     ASSERT_TRUE(WaitForEditing(false)) << signal;
     ASSERT_EQ(kill(pid, signal), 0);
     const RunOutcome outcome = sandbox_.Finish(pid);
-    EXPECT_EQ(outcome.exitCode, 128 + signal) << signal;
+    EXPECT_EQ(outcome.signal, signal);
     EXPECT_EQ(outcome.output, "Press any key to exit.\n") << signal;
     EXPECT_TRUE(Restored()) << signal;
   }

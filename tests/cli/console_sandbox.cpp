@@ -173,6 +173,8 @@ RunOutcome ConsoleSandbox::Finish(int pid) const {
 
 std::string ConsoleSandbox::OutputSoFar() const { return ReadFile(root_ / "stdout"); }
 
+std::string ConsoleSandbox::ErrorsSoFar() const { return ReadFile(root_ / "stderr"); }
+
 RunOutcome ConsoleSandbox::Run(const std::vector<std::string>& arguments,
                                const std::string& stdoutPath) const {
   return Finish(Start(arguments, -1, stdoutPath));

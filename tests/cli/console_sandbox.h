@@ -47,6 +47,7 @@ class ConsoleSandbox {
             const std::string& stdoutPath = {}) const;
   RunOutcome Finish(int pid) const;
   std::string OutputSoFar() const;
+  std::string ErrorsSoFar() const;
 
   // The program file that runs (the built one unless a test copies it elsewhere), and
   // "NAME=VALUE" texts added to the environment of every run (replacing the sandbox's

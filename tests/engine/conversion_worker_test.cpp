@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/input/input_import.h"
+#include "engine/writers/temp_file.h"
 #include "platform/clock.h"
 #include "support/recording_observer.h"
 #include "support/icon_writer.h"
@@ -294,6 +297,26 @@ TEST_F(ConversionWorkerTest, SelectOutputFormatTakesTheFormatsSettings) {
   EXPECT_EQ(tiff.saveFlags, 0x4001);
   EXPECT_EQ(tiff.outputFolder, out_);
   EXPECT_TRUE(SelectOutputFormat(settings_, "dds", out_).automaticDepth);
+}
+
+// A hidden temporary file that a run left in the output folder is removed by the next
+// run only when no other run writes there: a run beside it may be waiting to give that
+// file its name.
+TEST_F(ConversionWorkerTest, TemporaryFilesOfARunBesideAreNotTakenForStaleOnes) {
+  AddIcon("a.ico");
+  const std::string waiting = out_ + TemporaryName("/in/b.ico", "aBcDeF");
+  testing::WriteFile(waiting, "an image waiting for its name");
+  const timespec old[2] = {{1'500'000'000, 0}, {1'500'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, waiting.c_str(), old, 0), 0);
+
+  const int beside = open(out_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(beside, LOCK_SH), 0);  // another run writes into the folder
+  EXPECT_EQ(Convert(), 1);
+  EXPECT_TRUE(std::filesystem::exists(waiting));
+  close(beside);
+
+  EXPECT_EQ(Convert(), 1);
+  EXPECT_FALSE(std::filesystem::exists(waiting));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/run/commit_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,20 @@ bool Exists(int folder, const std::string& name) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// Takes a shared lock on the output folder `folder` for as long as the run holds the
+// returned descriptor, which every run writing there holds; true when no other run held
+// one at that moment. Only then may the run take the hidden temporary files it finds for
+// a killed run's: a live run's are waiting for their names.
+bool LockOutputFolder(int folder, UniqueFd& lock) {
+  lock.reset(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!lock) return false;
+  const bool alone = flock(lock.get(), LOCK_EX | LOCK_NB) == 0;
+  // From exclusive to shared, or a run that sweeps right now is waited for.
+  while (flock(lock.get(), LOCK_SH) != 0 && errno == EINTR) {
+  }
+  return alone;
+}
+
 // A write that failed for want of room, which every later output would meet too.
 bool FileSystemFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
@@ -62,7 +77,10 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
     folder_ = std::move(*opened);
   else
     folderProblem_ = opened.reason();
-  if (folder_ && !plan.dryRun) FolderOf(plan.output.outputFolder);
+  if (folder_ && !plan.dryRun) {
+    sweepsStaleFiles_ = LockOutputFolder(folder_->descriptor(), folderLock_);
+    FolderOf(plan.output.outputFolder);
+  }
 }
 
 const OpenedFolder& RunCommitter::FolderOf(const std::string& path) {
@@ -72,7 +90,7 @@ const OpenedFolder& RunCommitter::FolderOf(const std::string& path) {
     openFolder_ = {.missing = true, .reason = folderProblem_};
   } else {
     openFolder_ = folder_->OpenFolder(relative, !plan_.dryRun);
-    if (openFolder_.fd && !plan_.dryRun && sweptFolders_.insert(relative).second)
+    if (openFolder_.fd && sweepsStaleFiles_ && sweptFolders_.insert(relative).second)
       RemoveStaleTemporaryFiles(openFolder_.fd.get(), start_);
   }
   openFolderName_ = std::move(relative);

@@ -24,6 +24,7 @@
 #include "engine/run/output_folder.h"
 #include "engine/run/render_file.h"
 #include "engine/run/run_observer.h"
+#include "platform/unique_fd.h"
 
 namespace tolvane {
 
@@ -44,7 +45,10 @@ class RunCommitter {
 
   // `inputs` are the files of the run in input order; none of them (nor the
   // watermark picture) is ever replaced by an output. Opens the output folder and, in a
-  // real run, removes the temporary files that killed runs left in it.
+  // real run, holds a shared lock on it for its life; a run that finds no other run
+  // holding one removes the temporary files that killed runs left in it (and in each
+  // folder below it that it writes into), while one that runs beside others leaves them,
+  // as they may be another run's files waiting for their names.
   RunCommitter(ConversionRun& run, const ConversionPlan& plan,
                const std::vector<InputEntry>& inputs, RunObserver* observer);
 
@@ -128,6 +132,8 @@ class RunCommitter {
   std::set<FileIdentity> written_;  // outputs of this run
   std::unordered_set<std::string> writtenNames_;
   std::unordered_set<std::string> sweptFolders_;  // folders cleared of stale temporary files
+  UniqueFd folderLock_;           // the shared lock on the output folder, in a real run
+  bool sweepsStaleFiles_ = false;  // no other run wrote into the folder when this one began
   std::optional<std::string> openFolderName_;     // the folder FolderOf holds open
   OpenedFolder openFolder_;
   int32_t committed_ = 0;
