@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr double kLowestSetting = std::numeric_limits<int32_t>::min();
 constexpr double kHighestSetting = std::numeric_limits<int32_t>::max();
+constexpr double kFullTurn = 360;
 
 std::string Shown(std::string_view text) { return ShownName(Stream::Err, text); }
 
@@ -165,7 +167,10 @@ std::optional<ValueProblem> IntegerProblem(const SettingDef& def, std::string_vi
   if (checkedByRun)
     return ValueProblem{.refused = true,
                         .text = Typed(def, value) + ": outside " + range + ", the numbers a setting holds"};
-  const double used = std::clamp(*number, lowest, highest);
+  // An angle outside a turn means the same angle within one: -90 turns as 270 does.
+  const bool angle = HasRange(def) && def.minimum == 0 && def.maximum == kFullTurn;
+  const double used = angle ? std::fmod(std::fmod(*number, kFullTurn) + kFullTurn, kFullTurn)
+                            : std::clamp(*number, lowest, highest);
   return ValueProblem{.text = Typed(def, value) + ": outside " + range + ", " + NumberText(used) + " is used",
                       .used = used};
 }

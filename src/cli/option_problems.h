@@ -38,7 +38,8 @@ struct ValueProblem {
   // "--threshold=300: outside 0 to 255, 255 is used".
   std::string text{};
   // For a warning: the number the setting takes instead, the nearest within its range
-  // (or within what it holds, for a setting without a range).
+  // (or within what it holds, for a setting without a range); for an angle (a range of
+  // 0 to 360) the same angle within one turn.
   std::optional<double> used{};
 };
 

@@ -135,7 +135,8 @@ TEST(OptionProblems, NumbersAreReadWholeAndCheckedAgainstTheirRow) {
       {"--PNG-BPP", "-" + std::string(30, '9'),
        "--png-bpp=-" + std::string(30, '9') + ": outside -2147483648 to 2147483647, the numbers a setting holds"},
       {"--THRESHOLD", "300", "warning: --threshold=300: outside 0 to 255, 255 is used"},
-      {"--ROTATION", "-90", "warning: --rotation=-90: outside 0 to 360, 0 is used"},
+      {"--ROTATION", "-90", "warning: --rotation=-90: outside 0 to 360, 270 is used"},
+      {"--WM-IMAGE-ROTATION", "1000", "warning: --wm-image-rotation=1000: outside 0 to 360, 280 is used"},
       {"--WM-TEXT-X-OFFSET", "99999999999",
        "warning: --wm-text-x-offset=99999999999: outside -2147483648 to 2147483647, 2147483647 is used"},
   };

@@ -266,12 +266,12 @@ TEST_F(Walk, WarnsOnlyOfWhatItApplies) {
       Apply({"--invert=0", "--rotation=400", "--dither=bayr8", "loose", "--width", "--bogus"});
   EXPECT_EQ(options.warnings,
             (std::vector<std::string>{"--invert takes no value; \"0\" is ignored and --invert applies",
-                                      "--rotation=400: outside 0 to 360, 360 is used"}));
+                                      "--rotation=400: outside 0 to 360, 40 is used"}));
   EXPECT_EQ(options.errorReason,
             "--dither=bayr8: unknown value (fs, bayer4, bayer8, bayer16, cluster6, cluster8, cluster16); "
             "did you mean bayer8?");
   EXPECT_EQ(settings_.imageInvert, 1);
-  EXPECT_EQ(settings_.imageRotation, 360);
+  EXPECT_EQ(settings_.imageRotation, 40);
 }
 
 TEST_F(Walk, AProfileIsRefusedAsTheCommandLineIsAndWarnedOfAlike) {
