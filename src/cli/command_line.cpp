@@ -26,14 +26,13 @@ enum class Lines : uint8_t {
 
 // Ends the console's work, saying on standard error when standard output could not be
 // written. A reader that has gone ("| head -1") is no news: a command whose lines are
-// its work ends silently as the pipe's signal would end it, a conversion with the exit
-// code of its work.
+// its work and that did it ends silently as the pipe's signal would end it; one that
+// failed, and a conversion, keep the exit code of their work.
 CommandLineResult Exit(const ConsoleContext& console, int exitCode, Lines lines) {
   if (std::fflush(console.out) != 0 || std::ferror(console.out)) {
     const int error = FirstWriteError() != 0 ? FirstWriteError() : errno;
     if (error == EPIPE) {
-      if (lines == Lines::AreTheWork && !IsSignalExitCode(exitCode))
-        exitCode = ExitCodeForSignal(SIGPIPE);
+      if (lines == Lines::AreTheWork && exitCode == kExitSuccess) exitCode = ExitCodeForSignal(SIGPIPE);
     } else {
       PrintError(console.err, std::string("cannot write to standard output: ") +
                                   std::strerror(error != 0 ? error : EIO));

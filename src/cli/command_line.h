@@ -43,7 +43,8 @@ using TakeGuard = std::function<bool()>;
 // warnings and reasons to `console.err`. When `console.out` cannot be written, the exit
 // code is kExitInvalid for what prints its work there (help, version, an error, a
 // listing, a dry run), while a conversion keeps the exit code of its work; a reader
-// that has gone ends the former as SIGPIPE would (ExitCodeForSignal), silently.
+// that has gone ends the former, when it did its work, as SIGPIPE would
+// (ExitCodeForSignal), silently.
 CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
                                  const TakeGuard& takeGuard);
 
