@@ -109,11 +109,11 @@ class ConsoleRun {
     const bool allConverted = converted == imported && run_.importReport.skippedCount == 0;
     if (options_.dryRun) {
       // Printed in quiet mode too when nothing would convert, as "Conversion stopped" is.
-      const bool quietly = !options_.quiet || converted == 0;
+      const bool shown = !options_.quiet || converted == 0;
       for (const std::string& line :
            {std::string(kDryRunDone), WouldBeConverted(converted, imported),
             std::string(kWouldBeRefused) + std::to_string(imported - converted)})
-        if (quietly) report_.Print(line);
+        if (shown) report_.Print(line);
       return Finish(allConverted ? kExitSuccess : kExitIncomplete);
     }
     if (converted > 0) {
