@@ -73,19 +73,24 @@ class ConsoleRun {
     }
 
     report_.Status(Text("General", "Converting"));
-    const int32_t converted = Convert(imported);
+    const Progress done = Convert(imported);
+    const int32_t converted = done.doneCount;
     if (signals_.Caught()) {
       report_.Print(Text("Msg", "Conversion is not complete"));
       report_.Status(FilesConverted(converted, imported));
+      ReportKept(done.keptCount);
       return Finish(ExitCodeForSignal(signals_.Caught()));
     }
-    if (converted > 0) {
+    // Files whose outputs were all there already and kept count as done.
+    if (converted + done.keptCount > 0) {
       report_.Status(Text("Msg", "Conversion complete"));
       report_.Status(FilesConverted(converted, imported));
+      ReportKept(done.keptCount);
     } else {
       report_.Print(Text("Msg", "Conversion is not complete"));
     }
-    const bool allConverted = converted == imported && run_.importReport.skippedCount == 0;
+    const bool allConverted =
+        converted + done.keptCount == imported && run_.importReport.skippedCount == 0;
     return Finish(allConverted ? kExitSuccess : kExitIncomplete);
   }
 
@@ -97,6 +102,11 @@ class ConsoleRun {
   std::string FilesConverted(int32_t converted, int32_t imported) {
     return FillPlaceholders(Text("Msg", "Files converted"), std::to_string(converted),
                             std::to_string(imported));
+  }
+
+  // The files of which nothing was written, as every output was there and kept.
+  void ReportKept(int32_t kept) {
+    if (kept > 0) report_.Status(FillPlaceholders(Text("Msg", "Files kept"), std::to_string(kept)));
   }
 
   // Each input read as a file, a list or a folder (ReadInputName). A single input must
@@ -214,9 +224,9 @@ class ConsoleRun {
   }
 
   // Converts the input list, or in a dry run lists what converting would write; the
-  // number of files converted. The progress line is drawn while the worker runs and
-  // cleared before anything else is printed.
-  int32_t Convert(int32_t imported) {
+  // progress block at the end, with the files converted and kept. The progress line is
+  // drawn while the worker runs and cleared before anything else is printed.
+  Progress Convert(int32_t imported) {
     ProgressLine progress(console_.err,
                           CanRedrawLines(console_.err) && !options_.quiet && !debug_, imported);
     ConsoleRunLines lines(console_.out, console_.err, debug_, progress);
@@ -233,7 +243,7 @@ class ConsoleRun {
     }
     worker.join();
     progress.Clear();
-    return ReadProgress(run_).doneCount;
+    return ReadProgress(run_);
   }
 
   // A worker's start clears any earlier stop request; one from a signal must stand.

@@ -87,7 +87,8 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Progress", "(%s1%/%s2%)"},
     {"Files converted", "Files converted: %s1% of %s2%"},
     {"Files failed", "Files not converted: %s1%"},
-    {"Files kept", "Existing files kept: %s1%"},
+    {"Files kept", "Files kept (their outputs exist): %s1%"},
+    {"Files not reached", "Files not reached before the stop: %s1%"},
     {"Existing files", "Existing Files"},
     {"Ask existing files",
      "%s1% file(s) in the output folder would be replaced:\r\n%s2%\r\n\r\n"
@@ -136,6 +137,7 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Details", "Details"},
     {"File", "File"},
     {"Reason", "Reason"},
+    {"Open Output Folder", "Open Output Folder"},
     {"OK", "OK"},
     {"Cancel", "Cancel"},
     {"Replace", "Replace"},
