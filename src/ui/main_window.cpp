@@ -42,6 +42,7 @@
 #include "platform/path_text.h"
 #include "ui/theme_manager.h"
 #include "ui/web_targets.h"
+#include "ui/wheel_guard.h"
 #include "ui/window_placement.h"
 
 namespace tolvane {
@@ -146,6 +147,9 @@ MainWindow::MainWindow(Settings& settings, ConversionRun& run, LanguageTable& te
   statusBar()->addPermanentWidget(countField_);
   BuildControls();
   BuildFolderAndFormatButtons();
+  // The wheel over the boxes changes where and how files are written only when the user
+  // chose the box first.
+  GuardWheelBelow(*this);
 
   BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), Command::kNew);
   BindShortcut(QKeySequence(Qt::ALT | Qt::Key_X), Command::kExit);

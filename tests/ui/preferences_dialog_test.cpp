@@ -490,6 +490,24 @@ TEST(PreferencesDialogTest, TheWheelChangesOnlyTheControlThatHasTheFocus) {
   EXPECT_NE(fixture.settings.imageContrast, 0);
 }
 
+// The wheel turned over every point of every page, with the focus in the page list,
+// stores nothing that OK would not have stored anyway.
+TEST(PreferencesDialogTest, AWheelOverEveryPageChangesNoSetting) {
+  PreferencesFixture fixture;
+  fixture.Open().okButton()->click();
+  const std::string untouched = testing::ReadFile(fixture.dir / "config/config.ini");
+  PreferencesDialog& dialog = fixture.Open();
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  for (int page = 0; page < dialog.PageCount(); ++page) {
+    dialog.ShowPage(page);
+    dialog.pageList()->setFocus();
+    testing::WheelOverEveryPoint(dialog, 9);
+  }
+  dialog.okButton()->click();
+  EXPECT_EQ(testing::ReadFile(fixture.dir / "config/config.ini"), untouched);
+}
+
 TEST(PreferencesDialogTest, TextFieldsAreCleanedAndNumberFieldsTakeDigitsOnly) {
   PreferencesFixture fixture;
   fixture.settings.doImageResize = 1;

@@ -1,7 +1,5 @@
 #include "ui/preferences/preference_page.h"
 
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -15,7 +13,7 @@
 #include "ui/font_scale.h"
 #include "ui/preferences/choice_bindings.h"
 #include "ui/preferences/text_bindings.h"
-#include "ui/preferences/wheel_guard.h"
+#include "ui/wheel_guard.h"
 
 namespace tolvane {
 namespace {
@@ -114,11 +112,7 @@ PreferencePage::PreferencePage(std::string_view group, BindingContext& context, 
   AddFixedRows();
   ConnectFontPicker();
   Arrange();
-  for (const auto& row : rows_)
-    for (QWidget* control : row->container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (qobject_cast<QAbstractSlider*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
-          qobject_cast<QComboBox*>(control))
-        TakeWheelOnlyWithFocus(*control);
+  GuardWheelBelow(*page_);
 }
 
 PreferencePage::~PreferencePage() = default;
