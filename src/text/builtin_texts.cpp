@@ -147,6 +147,7 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Help", "Help"},
     {"Defaults", "Defaults"},
     {"_GROUP_", "Preferences"},
+    {"Pages", "Pages"},
     {"None", "None"},
     {"Auto", "Auto"},
     {"General", "General"},

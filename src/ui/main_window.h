@@ -36,7 +36,8 @@ class MainWindow : public QMainWindow {
 
  public:
   // Builds the window, hidden, at `X`, `Y` with size `Width` x `Height`: menus,
-  // toolbar, status bar, controls, and the shortcuts Ctrl+N, Alt+X, F5 and F1.
+  // toolbar, status bar, controls, and the shortcuts Ctrl+N, Ctrl+O, Alt+X, Ctrl+Q, F5
+  // and F1, and Ctrl+C, Ctrl+Delete, Delete and Ctrl+A while the list has the focus.
   MainWindow(Settings& settings, ConversionRun& run, LanguageTable& texts, ThemeImages& images,
              WindowServices& services);
   ~MainWindow() override;
@@ -86,9 +87,6 @@ class MainWindow : public QMainWindow {
   // minimised records nothing; otherwise `IsMaximized` 0 and the size and position.
   void RecordWindowState();
 
-  // Whether Ctrl+C, Ctrl+Delete and Ctrl+A are bound (after the list's first event).
-  bool ListShortcutsBound() const { return listShortcutsBound_; }
-
   Settings& settings() { return settings_; }
   ConversionRun& run() { return run_; }
   LanguageTable& texts() { return texts_; }
@@ -121,7 +119,7 @@ class MainWindow : public QMainWindow {
   void BuildFolderAndFormatButtons();
   void BuildControls();
   void BindShortcut(const QKeySequence& keys, Command command);
-  void BindListShortcuts();
+  void SetTabOrder();
   void ShowListPopup(const QPoint& position);
   bool ListHasFocus() const;
   void StartOver();
@@ -164,7 +162,6 @@ class MainWindow : public QMainWindow {
   PreviewWindow* preview_ = nullptr;  // a child window, made on first use
 
   size_t shownEntries_ = 0;  // input-list entries that have a row
-  bool listShortcutsBound_ = false;
 };
 
 }  // namespace tolvane

@@ -65,7 +65,7 @@ TEST(MainWindowTest, MenusShowCaptionsShortcutLabelsIconsAndSeparators) {
   QMenu* help = MenuNamed(window, "Help");
   ASSERT_TRUE(file && edit && converter && help);
   EXPECT_EQ(ActionTexts(*file),
-            (std::vector<std::string>{"New\tCtrl+N", "-", "Add Input Files...",
+            (std::vector<std::string>{"New\tCtrl+N", "-", "Add Input Files...\tCtrl+O",
                                       "Select Output Folder...", "-", "Import Files...",
                                       "Export Files...", "-", "Exit\tAlt+X"}));
   EXPECT_EQ(ActionTexts(*edit), (std::vector<std::string>{"Copy\tCtrl+C", "Delete\tCtrl+Del", "-",
@@ -233,7 +233,7 @@ TEST(MainWindowTest, HelpSaysWhereTheManualBelongsWhenItCannotBeShown) {
   EXPECT_EQ(fixture.opened.size(), 1u);  // only the first try reached the desktop
 }
 
-TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocus) {
+TEST(MainWindowTest, ListShortcutsWorkFromTheStartAndActOnlyWithTheListsFocus) {
   WindowFixture fixture;
   MainWindow& window = fixture.window();
   const std::string first = fixture.WriteIcon("a.ico");
@@ -249,13 +249,12 @@ TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocu
 
   clipboard->setText("untouched");
   QTest::keyClick(window.formatBox(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_FALSE(window.ListShortcutsBound());
   EXPECT_EQ(clipboard->text(), "untouched");
 
+  // Reached by the keyboard, without a click: the keys work at once.
   QTreeWidget* list = window.inputList();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->topLevelItem(0)).center());
-  EXPECT_TRUE(window.ListShortcutsBound());
+  list->setFocus(Qt::TabFocusReason);
+  list->setCurrentItem(list->topLevelItem(0));
   ASSERT_TRUE(list->hasFocus());
   QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboard->text().toStdString(), first);

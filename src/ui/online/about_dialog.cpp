@@ -8,6 +8,7 @@
 #include "program/product_info.h"
 #include "ui/online/dialog_parts.h"
 #include "ui/online/open_target.h"
+#include "ui/caption_link.h"
 #include "ui/font_scale.h"
 #include "ui/web_targets.h"
 
@@ -58,17 +59,19 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   AddLabel(*dialog, NoticeLine(), QRect(20, 70, 320, 20), centred);
   QLabel* webLabel = AddLabel(*dialog, texts.LookupText(kGroup, "Website"), QRect(80, 100, 60, 20),
                              Qt::AlignLeft | Qt::AlignVCenter);
-  AddLabel(*dialog, texts.LookupText(kGroup, "Email"), QRect(80, 120, 50, 20),
-           Qt::AlignLeft | Qt::AlignVCenter);
+  QLabel* mailLabel = AddLabel(*dialog, texts.LookupText(kGroup, "Email"), QRect(80, 120, 50, 20),
+                               Qt::AlignLeft | Qt::AlignVCenter);
   const std::string site = WebSiteAddress();
   QLabel* webLink = AddLink(*dialog, site, site, QRect(140, 100, 215, 20), services, texts);
   webLink->setObjectName(QStringLiteral("webLink"));
   // Without a web site there is no page to lead to.
   webLabel->setVisible(!site.empty());
   webLink->setVisible(!site.empty());
-  AddLink(*dialog, std::string(kSupportAddress), SupportMailLink(), QRect(140, 120, 215, 20),
-          services, texts)
-      ->setObjectName(QStringLiteral("mailLink"));
+  QLabel* mailLink = AddLink(*dialog, std::string(kSupportAddress), SupportMailLink(),
+                             QRect(140, 120, 215, 20), services, texts);
+  mailLink->setObjectName(QStringLiteral("mailLink"));
+  LinkCaption(*webLabel, *webLink);
+  LinkCaption(*mailLabel, *mailLink);
 
   auto* ok = new QPushButton(QString::fromStdString(texts.LookupText("Dialog", "OK")), dialog);
   ok->setGeometry(140, 200, 80, 25);

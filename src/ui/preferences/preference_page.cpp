@@ -1,5 +1,7 @@
 #include "ui/preferences/preference_page.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -10,6 +12,7 @@
 #include <algorithm>
 
 #include "text/string_util.h"
+#include "ui/caption_link.h"
 #include "ui/font_scale.h"
 #include "ui/preferences/choice_bindings.h"
 #include "ui/preferences/text_bindings.h"
@@ -112,6 +115,7 @@ PreferencePage::PreferencePage(std::string_view group, BindingContext& context, 
   AddFixedRows();
   ConnectFontPicker();
   Arrange();
+  LinkCaptions();
   GuardWheelBelow(*page_);
 }
 
@@ -175,6 +179,29 @@ void PreferencePage::ConnectFontPicker() {
       size->ShowNumber(chosen.pointSize);
       style->ShowNumber((chosen.bold ? 1 : 0) | (chosen.italic ? 2 : 0));
     };
+  }
+}
+
+// Each row's label is the caption of its first control: a click on it, Alt and its
+// letter reach the control, and screen readers name the control by it. The row's other
+// controls (a unit, a number box, a "..." button) are named after it too.
+void PreferencePage::LinkCaptions() {
+  for (const auto& row : rows_) {
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : row->container->findChildren<QWidget*>()) {
+      const QWidget* holder = widget->parentWidget();
+      const bool part = qobject_cast<const QComboBox*>(holder) || qobject_cast<const QAbstractSpinBox*>(holder);
+      if (widget != row->label && !part && widget->focusPolicy() != Qt::NoFocus) controls.push_back(widget);
+    }
+    if (controls.empty()) continue;
+    LinkCaption(*row->label, *controls.front());
+    const QString name = CaptionName(row->label->text());
+    for (QWidget* other : controls) {
+      if (!other->accessibleName().isEmpty()) continue;
+      const auto* button = qobject_cast<const QAbstractButton*>(other);
+      other->setAccessibleName(button && !button->text().isEmpty() ? name + QLatin1Char(' ') + button->text()
+                                                                   : name);
+    }
   }
 }
 

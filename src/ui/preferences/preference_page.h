@@ -51,6 +51,7 @@ class PreferencePage {
   void AddFixedRows();
   void ConnectFontPicker();
   void Arrange();
+  void LinkCaptions();
   void ApplyRules();
 
   // Pixels of the grid at the font's scale.

@@ -84,6 +84,7 @@ void PreferencesDialog::BuildFrame() {
   pageList_ = new QTreeWidget(this);
   pageList_->setGeometry(Scaled(kPageList, scale_));
   pageList_->setHeaderHidden(true);
+  pageList_->setAccessibleName(ToQString(context_.texts.LookupText("Preferences", "Pages")));
   pageList_->setRootIsDecorated(false);
   pageList_->setIndentation(0);
   // The chosen page stays marked while the focus is on the page's controls.
