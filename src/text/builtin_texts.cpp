@@ -55,6 +55,8 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Insufficient memory", "Insufficient Memory"},
     {"Unable to open file", "Unable to open the file: %s1%!"},
     {"Unable to save file", "Unable to save the file: %s1%!"},
+    {"Unable to open web page", "Unable to open the web page: %s1%!"},
+    {"Unable to open mail program", "Unable to open the mail program to write to %s1%!"},
     {"Empty input files", "No input file(s) found. Please, add valid file(s) and try again!"},
     {"Empty input folder",
      "The input folder's field is empty. Please, check the existed input folder and try "
@@ -91,9 +93,10 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Files not reached", "Files not reached before the stop: %s1%"},
     {"Existing files", "Existing Files"},
     {"Ask existing files",
-     "%s1% file(s) in the output folder would be replaced:\r\n%s2%\r\n\r\n"
-     "Replace: overwrite them.\r\nKeep: leave them and skip those images.\r\n"
-     "Rename: number the new files (name-2, ...)."},
+     "%s1% file(s) in the output folder have the names that new files would get:\r\n%s2%\r\n\r\n"
+     "Replace: the new files will take their place.\r\n"
+     "Keep: they will stay as they are, and those images will not be written.\r\n"
+     "Rename: the new files will get numbered names (name-2, ...)."},
     {"Invalid setting",
      "The setting %s1% holds a value that cannot be used. Please, correct it and try again!"},
     {"New Update", "New Update"},
@@ -396,8 +399,8 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Next", "Next"},
     {"_GROUP_", "Preview"},
     {"Title", "Preview - %s1%"},
-    {"Heading", "%s1%\nConverted to %s2% into %s3% with the current settings"},
-    {"Heading Without Folder", "%s1%\nConverted to %s2% with the current settings"},
+    {"Heading", "%s1%\nAs it would be converted to %s2% into %s3% with the current settings"},
+    {"Heading Without Folder", "%s1%\nAs it would be converted to %s2% with the current settings"},
     {"Rendering", "Rendering..."},
     {"Icon", "Icon"},
     {"Result", "After conversion"},

@@ -138,24 +138,22 @@ TEST_F(ConversionStartTest, ChecksComeInOrderAndStopBeforeTheWorker) {
          t.fixture.settings.doWatermark = 2;
          t.fixture.settings.image.clear();
        },
-       "Selected watermark image is invalid/empty!", "Preparing..."},
+       "Selected watermark image is invalid/empty!", "Ready"},
       {"image watermark that is missing",
        [](ConversionStartTest& t) { t.fixture.settings.image = t.fixture.dir / "gone.png"; },
-       "Unable to load selected file as a watermark image: " + fixture.dir / "gone.png",
-       "Preparing..."},
+       "Unable to load selected file as a watermark image: " + fixture.dir / "gone.png", "Ready"},
       {"image watermark that is no picture",
        [](ConversionStartTest& t) {
          testing::WriteFile(t.fixture.dir / "bad.png", "not a picture");
          t.fixture.settings.image = t.fixture.dir / "bad.png";
        },
-       "Unable to load selected file as a watermark image: " + fixture.dir / "bad.png",
-       "Preparing..."},
+       "Unable to load selected file as a watermark image: " + fixture.dir / "bad.png", "Ready"},
       {"text watermark with a font that does not load",
        [](ConversionStartTest& t) {
          t.fixture.settings.doWatermark = 1;
          t.fixture.settings.font = "No Such Font Family Qzx";
        },
-       "Unable to load selected font for a watermark: No Such Font Family Qzx", "Preparing..."},
+       "Unable to load selected font for a watermark: No Such Font Family Qzx", "Ready"},
       {"a filename mask that leaves the output folder",
        [](ConversionStartTest& t) {
          t.fixture.settings.doWatermark = 0;
@@ -168,6 +166,7 @@ TEST_F(ConversionStartTest, ChecksComeInOrderAndStopBeforeTheWorker) {
   for (const Case& c : cases) {
     c.prepare(*this);
     fixture.messages.shown.clear();
+    fixture.window().SetStatusText("Ready");
     fixture.window().RunCommand(Command::kConvert);
     ASSERT_EQ(fixture.messages.shown.size(), 1u) << c.label;
     EXPECT_EQ(fixture.messages.shown[0].title, "Warning") << c.label;
@@ -293,8 +292,10 @@ TEST_F(ExistingFilesTest, TheBoxCountsWhatTheRunMeetsAndItsAnswerIsDone) {
     ASSERT_EQ(fixture.messages.choicesShown.size(), 1u);
     const ChoiceBox& box = fixture.messages.choicesShown[0];
     EXPECT_EQ(box.title, "Existing Files");
-    EXPECT_TRUE(box.text.starts_with("2 file(s) in the output folder would be replaced:\r\n" + out + "\r\n"))
-        << box.text;
+    EXPECT_EQ(box.text, "2 file(s) in the output folder have the names that new files would get:\r\n" + out +
+                            "\r\n\r\nReplace: the new files will take their place.\r\n"
+                            "Keep: they will stay as they are, and those images will not be written.\r\n"
+                            "Rename: the new files will get numbered names (name-2, ...).");
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"Replace", "Keep", "Rename", "Cancel"}));
     EXPECT_EQ(box.checkText, "Do this every time");
     EXPECT_EQ(testing::NamesIn(out), c.names);
@@ -309,11 +310,12 @@ TEST_F(ExistingFilesTest, TheBoxCountsWhatTheRunMeetsAndItsAnswerIsDone) {
   }
   EXPECT_EQ(workersStarted, 3);
 
-  // Cancel, Escape or the close box: nothing starts and nothing changes.
+  // Cancel, Escape or the close box: nothing starts and nothing changes, the status bar
+  // says what it said before.
   FillOutputFolder();
   fixture.window().RunCommand(Command::kConvert);
   EXPECT_EQ(fixture.messages.choicesShown.size(), 2u);
-  EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+  EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
   EXPECT_EQ(workersStarted, 3);
   EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"b.png", "c.png"}));
   EXPECT_TRUE(fixture.messages.shown.empty());
@@ -364,7 +366,7 @@ TEST_F(ExistingFilesTest, ALongCountShowsItsProgressAndCanBeStopped) {
     ASSERT_EQ(fixture.messages.shown.size(), 1u);
     EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the conversion?");
     EXPECT_EQ(fixture.messages.choicesShown.size(), stop ? 0u : 1u);  // then cancelled
-    EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+    EXPECT_EQ(fixture.window().StatusText(), "Ready");
     EXPECT_EQ(workersStarted, 0);
   }
 }
