@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QWindow>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -344,14 +346,42 @@ void MainWindow::SetTabOrder() {
   QWidget::setTabOrder(formatOptionsButton_, convertButton_);
 }
 
-void MainWindow::FinishStartUp() {
-  // A position saved on a screen that is gone, or smaller now, would leave the window
-  // partly out of reach.
+QMargins MainWindow::FrameMargins() const {
+  if (const QWindow* shown = windowHandle(); shown && !shown->frameMargins().isNull())
+    return shown->frameMargins();
+  // Before the window manager has framed the window: a title bar and thin borders.
+  const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 2;
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return {border, title + border, border, border};
+}
+
+void MainWindow::KeepFrameOnScreens() {
+  const QMargins frame = FrameMargins();
+  if (const QScreen* here = screen())
+    setMinimumSize(FitMinimumSize(MainWindowMinimumSize(FontScale(font())), here->availableGeometry(), frame));
+  if (isMaximized() || isFullScreen()) return;
   std::vector<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
-  const QRect fitted = FitOntoScreens(QRect(pos(), size()), screens);
+  const QRect fitted = FitOntoScreens(QRect(pos(), size()), screens, frame);
   move(fitted.topLeft());
   resize(fitted.size());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Once the window manager has framed the window, the frame it really has is kept on
+  // the screen.
+  if (!frameFitted_ && isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+    frameFitted_ = true;
+    KeepFrameOnScreens();
+  }
+}
+
+void MainWindow::FinishStartUp() {
+  // A position saved on a screen that is gone, or smaller now, would leave the window
+  // (or its title bar) partly out of reach, and a small screen at a large scale factor
+  // holds less than the window's usual smallest size.
+  KeepFrameOnScreens();
   if (settings_.isMaximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (settings_.recentOutFolders.empty()) outputFolderBox_->addItem(QString());
   FillFormatBox(*formatBox_, images_, settings_, /*withDescriptions=*/true);

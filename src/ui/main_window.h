@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <span>
 #include <string>
@@ -107,6 +108,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +122,11 @@ class MainWindow : public QMainWindow {
   void BuildControls();
   void BindShortcut(const QKeySequence& keys, Command command);
   void SetTabOrder();
+  // The frame around the window: the window manager's once known, else an estimate.
+  QMargins FrameMargins() const;
+  // Moves and shrinks the window so that its whole frame lies on a screen, and keeps its
+  // smallest size within what the screen holds.
+  void KeepFrameOnScreens();
   void ShowListPopup(const QPoint& position);
   bool ListHasFocus() const;
   void StartOver();
@@ -162,6 +169,7 @@ class MainWindow : public QMainWindow {
   PreviewWindow* preview_ = nullptr;  // a child window, made on first use
 
   size_t shownEntries_ = 0;  // input-list entries that have a row
+  bool frameFitted_ = false;  // the frame the window manager gave was kept on screen
 };
 
 }  // namespace tolvane

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/online/about_dialog.h"
 #include "ui/online/open_target.h"
 #include "ui/online/uninstall_page.h"
 #include "ui/online/window_pictures.h"
@@ -119,6 +120,22 @@ TEST_F(OnlineWindowsTest, ConverterSearchWithAnEmptyFieldWarnsAndStaysOpen) {
   QTest::keyClick(to, Qt::Key_Escape);
   EXPECT_TRUE(ClosedAndBackToMain(window));
   EXPECT_TRUE(fixture.opened.empty());
+}
+
+// In a dark colour scheme the banner's paper turns dark and its writing light; a light
+// scheme shows it as drawn.
+TEST_F(OnlineWindowsTest, TheAboutBannerFollowsTheColourScheme) {
+  const QPixmap& drawn = fixture.images.AboutBanner();
+  const QImage light = drawn.toImage();
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(53, 53, 53));
+  const QImage turned = BannerForPalette(drawn, dark).toImage();
+  EXPECT_EQ(BannerForPalette(drawn, QPalette(QColor(239, 239, 239))).toImage(), light);
+  ASSERT_EQ(turned.size(), light.size());
+  const QPoint paper(light.width() - 2, 2);
+  EXPECT_GT(light.pixelColor(paper).lightness(), 200);
+  EXPECT_LT(turned.pixelColor(paper).lightness(), 55);
+  EXPECT_EQ(turned.pixelColor(paper).lightness(), 255 - light.pixelColor(paper).lightness());
 }
 
 TEST_F(OnlineWindowsTest, AboutShowsBannerTitleNoticeAndTwoBlueLinks) {

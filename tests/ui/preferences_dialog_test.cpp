@@ -508,6 +508,36 @@ TEST(PreferencesDialogTest, AWheelOverEveryPageChangesNoSetting) {
   EXPECT_EQ(testing::ReadFile(fixture.dir / "config/config.ini"), untouched);
 }
 
+// The dialog can be made larger, never smaller: the page list and the pages grow with
+// it, the buttons stay at the bottom right, and the next opening has the same size.
+TEST(PreferencesDialogTest, CanBeEnlargedAndOpensAtTheSizeItWasLeftAt) {
+  PreferencesFixture fixture;
+  PreferencesDialog& dialog = fixture.Open(5);  // Adjustment, a page that scrolls
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const QSize natural = dialog.size();
+  EXPECT_EQ(dialog.minimumSize(), natural);
+  EXPECT_GT(dialog.maximumSize().width(), natural.width());
+  auto* scroll = qobject_cast<QAbstractScrollArea*>(fixture.Page("Adjustment").widget());
+  const int shownBefore = scroll->viewport()->height();
+  dialog.resize(natural + QSize(200, 150));
+  EXPECT_EQ(scroll->viewport()->height(), shownBefore + 150);
+  EXPECT_EQ(dialog.pageList()->height(), 295 + 150);
+  EXPECT_EQ(dialog.cancelButton()->geometry().bottomRight(), QPoint(589 + 200, 339 + 150));
+  EXPECT_EQ(dialog.defaultsButton()->geometry().topLeft(), QPoint(10, 315 + 150));
+  dialog.cancelButton()->click();
+  EXPECT_EQ(fixture.settings.preferencesWidth, natural.width() + 200);
+  EXPECT_EQ(fixture.settings.preferencesHeight, natural.height() + 150);
+
+  EXPECT_EQ(fixture.Open().size(), natural + QSize(200, 150));
+  fixture.dialog->resize(natural);
+  fixture.dialog->okButton()->click();
+  EXPECT_EQ(fixture.settings.preferencesWidth, 0);  // back to the natural size
+  fixture.settings.preferencesWidth = 100;
+  fixture.settings.preferencesHeight = 100;
+  EXPECT_EQ(fixture.Open().size(), natural);  // never smaller
+}
+
 TEST(PreferencesDialogTest, TextFieldsAreCleanedAndNumberFieldsTakeDigitsOnly) {
   PreferencesFixture fixture;
   fixture.settings.doImageResize = 1;

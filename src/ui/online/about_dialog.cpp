@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -41,6 +42,23 @@ QLabel* AddLink(QDialog& dialog, const std::string& shown, const std::string& ta
 
 }  // namespace
 
+QPixmap BannerForPalette(const QPixmap& banner, const QPalette& palette) {
+  if (palette.color(QPalette::Window).lightness() >= 128 || banner.isNull()) return banner;
+  QImage turned = banner.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < turned.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(turned.scanLine(y));
+    for (int x = 0; x < turned.width(); ++x) {
+      const QColor colour = QColor::fromRgba(row[x]).toHsl();
+      row[x] = QColor::fromHsl(colour.hslHue(), colour.hslSaturation(), 255 - colour.lightness(),
+                               colour.alpha())
+                   .rgba();
+    }
+  }
+  QPixmap result = QPixmap::fromImage(turned);
+  result.setDevicePixelRatio(banner.devicePixelRatio());
+  return result;
+}
+
 QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& images,
                    WindowServices& services) {
   QDialog* dialog = CreateModalDialog(owner, texts.LookupText(kGroup, "Title"), kSize);
@@ -49,7 +67,8 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   auto* banner = new QLabel(dialog);
   banner->setObjectName(QStringLiteral("banner"));
   banner->setGeometry(0, 0, 360, 40);
-  banner->setPixmap(images.AboutBanner());
+  const QPixmap picture = BannerForPalette(images.AboutBanner(), dialog->palette());
+  banner->setPixmap(picture);
   auto* frame = new QFrame(dialog);
   frame->setGeometry(0, 40, 360, 150);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -79,7 +98,7 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   GrowWithFont(*dialog);
   // A larger window shows the banner across its width.
-  banner->setScaledContents(banner->width() > images.AboutBanner().width());
+  banner->setScaledContents(banner->width() > picture.width());
   ShowWithFocus(*dialog, ok);
   return dialog;
 }

@@ -237,6 +237,15 @@ void PreferencePage::Arrange() {
                             Px(kMargin) + Px(kRowPitch) * grid->rows + Px(kScrollEnd));
 }
 
+void PreferencePage::Fit(const QSize& area) {
+  page_->resize(area);
+  const QRect panels = Scaled(kPanelArea, scale_);
+  for (const auto& grid : grids_)
+    if (!grid->panel.empty())
+      grid->frame->setGeometry(panels.x(), panels.y(), area.width(), area.height() - panels.y());
+  Arrange();
+}
+
 void PreferencePage::Load(const Settings& settings) {
   for (const auto& row : rows_)
     if (row->binding) row->binding->Load(settings);
