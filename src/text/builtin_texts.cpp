@@ -121,6 +121,7 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Clear list", "New List"},
     {"Ask clear list", "Do you want to remove all %s1% files from the list?"},
     {"Empty extensions", "Please, fill all required fields and try again!"},
+    {"Files not added", "%s1% file(s) could not be added to the list:%s2%"},
     {"_GROUP_", "Dialog"},
     {"Select Input Files", "Select Input Files"},
     {"Select Input Folder", "Select Input Folder"},
