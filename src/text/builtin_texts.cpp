@@ -55,6 +55,9 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Insufficient memory", "Insufficient Memory"},
     {"Unable to open file", "Unable to open the file: %s1%!"},
     {"Unable to save file", "Unable to save the file: %s1%!"},
+    {"Unable to save settings",
+     "The settings could not be saved to the file:\r\n%s1%\r\n(%s2%)\r\n\r\n"
+     "They stay in force until the program ends."},
     {"Unable to open web page", "Unable to open the web page: %s1%!"},
     {"Unable to open mail program", "Unable to open the mail program to write to %s1%!"},
     {"Empty input files", "No input file(s) found. Please, add valid file(s) and try again!"},

@@ -147,6 +147,7 @@ MainWindow::MainWindow(Settings& settings, ConversionRun& run, LanguageTable& te
   statusField_ = new QLabel(statusBar());
   statusBar()->addWidget(statusField_, 1);
   countField_ = new QLabel(statusBar());
+  countField_->setObjectName(QStringLiteral("fileCount"));
   statusBar()->addPermanentWidget(countField_);
   BuildControls();
   BuildFolderAndFormatButtons();

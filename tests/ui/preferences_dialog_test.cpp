@@ -538,6 +538,23 @@ TEST(PreferencesDialogTest, CanBeEnlargedAndOpensAtTheSizeItWasLeftAt) {
   EXPECT_EQ(fixture.Open().size(), natural);  // never smaller
 }
 
+// A settings file that cannot be written is said, with the system's reason, and the
+// settings stay in force.
+TEST(PreferencesDialogTest, ASettingsFileThatCannotBeSavedIsSaid) {
+  PreferencesFixture fixture;
+  std::filesystem::create_directories(fixture.settings.settingsFilePath);  // a folder in its place
+  fixture.Open();
+  fixture.Control<QComboBox>("General", "Update Range").setCurrentIndex(4);
+  fixture.dialog->okButton()->click();
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].title, "Warning");
+  EXPECT_EQ(fixture.messages.shown[0].text, "The settings could not be saved to the file:\r\n" +
+                                                fixture.settings.settingsFilePath +
+                                                "\r\n(Is a directory)\r\n\r\nThey stay in force until "
+                                                "the program ends.");
+  EXPECT_EQ(fixture.settings.updateRange, 4);
+}
+
 TEST(PreferencesDialogTest, TextFieldsAreCleanedAndNumberFieldsTakeDigitsOnly) {
   PreferencesFixture fixture;
   fixture.settings.doImageResize = 1;

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 
-#include "settings/settings_file.h"
 #include "ui/font_scale.h"
 #include "ui/preferences/preference_page.h"
 #include "ui/preferences/setting_binding.h"
+#include "ui/settings_saving.h"
 
 namespace tolvane {
 namespace {
@@ -209,7 +209,7 @@ void PreferencesDialog::ApplyAndClose() {
   for (const auto& page : pages_) page->Store(settings);
   RecordSize();
   UpdateColorCorrectionFlag(settings);
-  SaveSettingsFile(settings);
+  SaveSettingsOrWarn(settings, context_.messages, context_.texts);
   Finish(RequestFor(oldTheme, oldSize, settings));
 }
 
@@ -223,7 +223,7 @@ void PreferencesDialog::ResetAndClose() {
   const int32_t oldSize = settings.uiSize;
   ResetSettings(settings, /*consoleFace=*/false, context_.display);
   reset_ = true;
-  SaveSettingsFile(settings);
+  SaveSettingsOrWarn(settings, context_.messages, context_.texts);
   Finish(RequestFor(oldTheme, oldSize, settings));
 }
 
