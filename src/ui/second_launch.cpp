@@ -1,6 +1,7 @@
 #include "ui/second_launch.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,6 +24,7 @@ constexpr int kRetryMs = 250;
 constexpr size_t kNamedInText = 10;
 constexpr size_t kNamedInDetails = 1000;
 constexpr int kEventSliceMs = 2;
+constexpr int kSliceMs = 20;  // files added between two looks at the window's events
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
@@ -79,18 +81,27 @@ void SecondLaunchReceiver::Deliver() {
   const std::vector<std::string> paths = std::move(waiting_);
   waiting_.clear();
   std::vector<std::string> problems;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (i > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
-    if (IsFolder(paths[i])) {
-      AddDroppedPaths(window_, {paths[i]});
+  // The files go in in slices, each shown as rows at once, with the window's events
+  // handled between them: many files keep the window answering.
+  QElapsedTimer slice;
+  slice.start();
+  for (const std::string& path : paths) {
+    if (slice.hasExpired(kSliceMs)) {
+      window_.ShowNewRows();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+      slice.restart();
+    }
+    if (IsFolder(path)) {
+      window_.ShowNewRows();
+      AddDroppedPaths(window_, {path});
       continue;
     }
     // Named by the user, a file is taken for what it holds; one that cannot be taken
     // (missing, empty, no icon; a pipe or device, which is never opened) is said so below.
-    if (const std::string problem = AddNamedFile(window_.run(), paths[i]); !problem.empty())
-      problems.push_back(ProblemLine(paths[i], problem));
-    window_.ShowNewRows();
+    if (const std::string problem = AddNamedFile(window_.run(), path); !problem.empty())
+      problems.push_back(ProblemLine(path, problem));
   }
+  window_.ShowNewRows();
   ReportProblems(problems);
 }
 
