@@ -36,6 +36,7 @@ constexpr std::chrono::milliseconds kProgressInterval{250};
 constexpr std::string_view kDryRunDone = "Dry run complete, nothing was written";
 constexpr std::string_view kDryRunStopped = "Dry run stopped, nothing was written";
 constexpr std::string_view kWouldBeConverted = "Files that would be converted: ";
+constexpr std::string_view kWouldBeKept = "Files that would be kept (their outputs exist): ";
 constexpr std::string_view kWouldBeRefused = "Files that would be refused: ";
 
 // The lines of what an import left out, as warnings.
@@ -91,34 +92,42 @@ class ConsoleRun {
     }
 
     report_.Status(Text("General", "Converting"));
-    const int32_t converted = Convert(imported);
+    const Progress done = Convert(imported);
+    const int32_t converted = done.doneCount;
+    // Files whose outputs were all there and kept: nothing of them was written, and they
+    // count as done.
+    const int32_t kept = done.keptCount;
     if (signals_.Caught()) {
       report_.Print(options_.dryRun ? std::string(kDryRunStopped) : Text("Msg", "Conversion is not complete"));
       report_.Status(options_.dryRun ? WouldBeConverted(converted, imported) : FilesConverted(converted, imported));
+      if (!options_.dryRun) ReportKept(kept);
       return Finish(ExitCodeForSignal(signals_.Caught()));
     }
     if (!run_.stopReason.empty()) {
       report_.Print(Text("Msg", "Conversion is not complete"));
       report_.Status(FilesConverted(converted, imported));
+      ReportKept(kept);
       PrintError(console_.err, "the run stopped, as the file system is full: " +
                                    ShownName(Stream::Err, run_.stopReason, kLongestName) + "; " +
-                                   std::to_string(imported - converted) + " of " +
+                                   std::to_string(imported - converted - kept) + " of " +
                                    std::to_string(imported) + " files were not converted");
       return Finish(kExitIncomplete);
     }
-    const bool allConverted = converted == imported && run_.importReport.skippedCount == 0;
+    const bool allConverted = converted + kept == imported && run_.importReport.skippedCount == 0;
     if (options_.dryRun) {
       // Printed in quiet mode too when nothing would convert, as "Conversion stopped" is.
-      const bool shown = !options_.quiet || converted == 0;
-      for (const std::string& line :
-           {std::string(kDryRunDone), WouldBeConverted(converted, imported),
-            std::string(kWouldBeRefused) + std::to_string(imported - converted)})
-        if (shown) report_.Print(line);
+      if (!options_.quiet || converted + kept == 0) {
+        report_.Print(kDryRunDone);
+        report_.Print(WouldBeConverted(converted, imported));
+        if (kept > 0) report_.Print(std::string(kWouldBeKept) + std::to_string(kept));
+        report_.Print(std::string(kWouldBeRefused) + std::to_string(imported - converted - kept));
+      }
       return Finish(allConverted ? kExitSuccess : kExitIncomplete);
     }
-    if (converted > 0) {
+    if (converted + kept > 0) {
       report_.Status(Text("Msg", "Conversion complete"));
       report_.Status(FilesConverted(converted, imported));
+      ReportKept(kept);
     } else {
       report_.Print(Text("Msg", "Conversion is not complete"));
     }
@@ -133,6 +142,11 @@ class ConsoleRun {
   std::string FilesConverted(int32_t converted, int32_t imported) {
     return FillPlaceholders(Text("Msg", "Files converted"), std::to_string(converted),
                             std::to_string(imported));
+  }
+
+  // The files of which nothing was written, as every output was there and kept.
+  void ReportKept(int32_t kept) {
+    if (kept > 0) report_.Status(FillPlaceholders(Text("Msg", "Files kept"), std::to_string(kept)));
   }
 
   static std::string WouldBeConverted(int32_t converted, int32_t imported) {
@@ -289,9 +303,9 @@ class ConsoleRun {
   }
 
   // Converts the input list, or in a dry run lists what converting would write; the
-  // number of files converted. The progress line is drawn while the worker runs and
-  // cleared before anything else is printed.
-  int32_t Convert(int32_t imported) {
+  // progress block at the end, with the files converted and kept. The progress line is
+  // drawn while the worker runs and cleared before anything else is printed.
+  Progress Convert(int32_t imported) {
     ProgressLine progress(console_.err,
                           CanRedrawLines(console_.err) && !options_.quiet && !debug_, imported);
     ConsoleRunLines lines(console_.out, console_.err, debug_, progress);
@@ -309,7 +323,7 @@ class ConsoleRun {
     }
     worker.join();
     progress.Clear();
-    return ReadProgress(run_).doneCount;
+    return ReadProgress(run_);
   }
 
   // A worker's start clears any earlier stop request; one from a signal must stand.

@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
 #include "ui/second_launch.h"
+#include "ui/settings_saving.h"
 #include "ui/termination_signals.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
@@ -84,7 +85,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
 
   window.RecordWindowState();
   if (settings.outFoldersHistory == 0) settings.recentOutFolders.clear();
-  SaveSettingsFile(settings);
+  SaveSettingsOrWarn(settings, services.services().messages, texts);
   return kExitSuccess;
 }
 

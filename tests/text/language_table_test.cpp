@@ -13,12 +13,12 @@ class LanguageTableTest : public ::testing::Test {
 
 TEST_F(LanguageTableTest, HoldsNineGroupsOfTheirEntriesAndRebuildsTheSame) {
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 376u);
+  EXPECT_EQ(table.EntryCount(), 383u);
 
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
   table.LoadBuiltinTexts();
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 376u);
+  EXPECT_EQ(table.EntryCount(), 383u);
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
 }
 

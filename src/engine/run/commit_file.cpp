@@ -177,6 +177,34 @@ Outcome RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& na
   return Done{};
 }
 
+bool RunCommitter::StillKeptWhole(RenderedFile& file, std::vector<ChosenName>& names,
+                                  FileOutcome& outcome) {
+  FileContext context = ContextOf(plan_, run_.counters, file.job.entry);
+  const bool namesHold = file.job.convertedBefore == converted_;
+  std::vector<ChosenName> kept;
+  std::vector<NamedOutput> outputs;
+  std::string outputPath;
+  for (const RenderedImage& image : file.images) {
+    ImageNames named{.outputPath = image.outputPath, .wanted = image.wanted};
+    if (!namesHold) named = NameImage(context, file.tagged, image.number);
+    if (!named.problem.empty() || TakenByRun(named.wanted, kept)) return false;
+    if (const auto& hook = CommitHook()) hook(named.wanted);
+    const OpenedFolder& folder = FolderOf(named.wanted);
+    const std::string name = NameOf(named.wanted);
+    if (!folder.fd || !Exists(folder.fd.get(), name)) return false;
+    if (const auto identity = IdentityIn(folder.fd.get(), name); identity && written_.contains(*identity))
+      return false;
+    kept.push_back({.path = named.wanted, .kept = true});
+    outputs.push_back({.imageNumber = image.number + 1, .origin = image.origin, .path = named.wanted,
+                       .kept = true});
+    outputPath = file.tagged ? named.outputPath : named.wanted;
+  }
+  names = std::move(kept);
+  outcome.outputs = std::move(outputs);
+  outcome.outputPath = std::move(outputPath);
+  return true;
+}
+
 Outcome RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
     ChosenName& chosen = names[i];
@@ -259,12 +287,21 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
       file = RenderedFile{};  // what it held goes before the render that replaces it
       file = renderAgain(job);
     }
+    const bool keptWhole = file.keptWhole && StillKeptWhole(file, names, outcome);
+    if (file.keptWhole && !keptWhole) {
+      RenderJob job = file.job;
+      job.counters = run_.counters;
+      job.convertedBefore = converted_;
+      job.keepWhenAllExist = false;
+      file = RenderedFile{};
+      file = renderAgain(job);
+    }
     outcome.fileFormat = file.fileFormat;
     outcome.readAs = file.readAs;
     outcome.libraryMessages = std::move(file.libraryMessages);
     reason = folder_ ? file.failure : folderProblem_;
     Outcome committed = Refusal{reason, folder_ ? file.failureError : 0};
-    if (reason.empty()) committed = ClaimNames(file, names, outcome);
+    if (reason.empty()) committed = keptWhole ? Outcome(Done{}) : ClaimNames(file, names, outcome);
     if (committed) committed = MoveIntoPlace(file, names);
     reason = committed.reason();
     systemError = committed.systemError();
@@ -283,7 +320,8 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
   if (outcome.converted) {
     if (!plan_.dryRun) SetTimestamps(inputPath, names);
     ++converted_;
-    kept_ += static_cast<int32_t>(std::ranges::count_if(names, &ChosenName::kept));
+    outcome.kept = !names.empty() && std::ranges::all_of(names, &ChosenName::kept);
+    keptWhole_ += outcome.kept ? 1 : 0;
     AdvanceCounters(run_.counters);
   } else {
     try {

@@ -67,9 +67,11 @@ class RunCommitter {
   // dry run: would be).
   bool CommitFile(RenderedFile file, const RenderAgain& renderAgain);
 
+  // Files done: converted, or kept whole (below). The name counters move on with each.
   int32_t Converted() const { return converted_; }
-  // Images not written because a file from before the run kept their name.
-  int32_t Kept() const { return kept_; }
+  // Of those, files of which nothing was written because files from before the run have
+  // every name of their outputs and `Existing Files` "keep" leaves them.
+  int32_t KeptWhole() const { return keptWhole_; }
 
  private:
   // The final name of an image; whether nothing was there before (such a name is taken
@@ -98,6 +100,10 @@ class RunCommitter {
     std::optional<FileIdentity> identity;
     bool input = false;
   };
+  // For a file rendered as kept whole: names its images in `names` and `outcome` as
+  // kept, when every name still holds a file from before the run and none is an output
+  // of the run; false (nothing named) when the file must be rendered after all.
+  bool StillKeptWhole(RenderedFile& file, std::vector<ChosenName>& names, FileOutcome& outcome);
   // Gives `image` the name `path` when nothing has it (a dry run only looks); what has
   // it when something does; the reason when the name cannot be had.
   Checked<Claim> ClaimName(RenderedImage& image, const std::string& path, Holder& holder);
@@ -138,7 +144,7 @@ class RunCommitter {
   OpenedFolder openFolder_;
   int32_t committed_ = 0;
   int32_t converted_ = 0;
-  int32_t kept_ = 0;
+  int32_t keptWhole_ = 0;
 };
 
 }  // namespace tolvane
