@@ -20,7 +20,7 @@ constexpr const char* kLibraryFiles[] = {
 };
 
 [[noreturn]] void EndWithoutLibrary(const char* what) {
-  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), EscapeForTerminal(what, kLongestName).c_str());
+  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), ShownName(Stream::Err, what, kLongestName).c_str());
   std::fflush(nullptr);
   std::_Exit(kExitInvalid);
 }

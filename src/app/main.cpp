@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "platform/instance_guard.h"
 #include "platform/lock_holder.h"
 #include "platform/program_folder.h"
+#include "platform/signal_receiver.h"
 #include "platform/standard_streams.h"
 #include "platform/window_handover.h"
 #include "settings/settings.h"
@@ -49,10 +51,10 @@ void ReportGuard(const InstanceGuard& guard) {
     const std::string holder = DescribeLockHolder(guard.path());
     PrintError(stderr, title + " is already running: " +
                            (holder.empty() ? "another process" : holder) + " holds its lock " +
-                           EscapeForTerminal(guard.path(), kLongestName));
+                           ShownName(Stream::Err, guard.path(), kLongestName));
   } else {
     std::fprintf(stderr, "%s cannot start: no single-instance lock can be had: %s.\n",
-                 title.c_str(), EscapeForTerminal(guard.reason(), kLongestName).c_str());
+                 title.c_str(), ShownName(Stream::Err, guard.reason(), kLongestName).c_str());
   }
 }
 
@@ -87,6 +89,26 @@ void HoldStopSignals(int how, std::initializer_list<int> numbers = {SIGINT, SIGT
   pthread_sigmask(how, &signals, nullptr);
 }
 
+// A code of a run that a signal ended (130 after SIGINT, 141 after a reader of standard
+// output went) ends the process by that signal, its clean-up done, as shells expect
+// of it; every other code is returned.
+int EndWith(int exitCode) {
+  if (!IsSignalExitCode(exitCode)) return exitCode;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  RaiseWithDefaultAction(exitCode - 128);
+  return exitCode;
+}
+
+// True when the environment names no display and no window system plugin that needs
+// none: a console over ssh, a service. (A display that is named but does not answer is
+// found by the window module.)
+bool NoDisplayNamed() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* value = std::getenv(variable); value && *value) return false;
+  return true;
+}
+
 // Held before any library's initialisers run, which take most of the time to main().
 void HoldStopSignalsAtStart(int, char**, char**) { HoldStopSignals(SIG_BLOCK); }
 [[gnu::section(".preinit_array"), gnu::used]] constexpr auto kHoldStopSignalsAtStart =
@@ -96,6 +118,7 @@ void HoldStopSignalsAtStart(int, char**, char**) { HoldStopSignals(SIG_BLOCK); }
 
 int main(int argc, char** argv) {
   PrepareStandardStreams();
+  NoteTerminalStreams();
   // Past a file-size limit a write fails with EFBIG for that one file instead of the
   // signal ending the whole process.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -114,7 +137,8 @@ int main(int argc, char** argv) {
                          .currentFolder = CurrentFolder(),
                          .programFolder = ProgramFolder(),
                          .programName = ProgramName()};
-  // Help and version answer without the guard; everything else takes it first.
+  // Only the windows take the guard: console work goes side by side with the window
+  // and with other console runs.
   std::optional<InstanceGuard> guard;
   bool handedOver = false;
   const auto takeGuard = [&guard, &settings, &parameters, &handedOver] {
@@ -131,7 +155,15 @@ int main(int argc, char** argv) {
   if (result.next == NextStep::StartWindow && !handedOver) HoldStopSignals(SIG_UNBLOCK, {SIGINT});
   else HoldStopSignals(SIG_UNBLOCK);
   if (handedOver) return kExitSuccess;
-  if (result.next == NextStep::Exit) return result.exitCode;
+  if (result.next == NextStep::Exit) return EndWith(result.exitCode);
+  // Options that name no input open the window; without any display that cannot be, and
+  // the missing input is what the user needs to hear of.
+  if (result.optionsWithoutInput && NoDisplayNamed()) {
+    HoldStopSignals(SIG_UNBLOCK);
+    PrintError(stderr, "no input: the options name nothing to convert; give the input with -i FILE"
+                       " (\"" + console.programName + " --help\" lists the options)");
+    return kExitInvalid;
+  }
 
   const WindowEntries* window = LoadWindowModule(console.programFolder);
   if (!window) {

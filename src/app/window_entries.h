@@ -14,7 +14,7 @@ namespace tolvane {
 // signatures and the meaning of the records they take (Settings, ConversionRun with its
 // request, plan and import state, LanguageTable). Raise it when they change in a way
 // that keeps the records' sizes, which are compared on their own.
-inline constexpr int kWindowInterfaceVersion = 2;
+inline constexpr int kWindowInterfaceVersion = 3;
 
 // What the program and the module must agree on before one calls the other: the
 // interface version, the release, and the size of every record that crosses between

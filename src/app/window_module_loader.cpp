@@ -13,7 +13,7 @@ namespace {
 
 void ReportFailure(const std::string& reason) {
   std::fprintf(stderr, "%s: the window cannot open: %s\n", ProgramName().c_str(),
-               EscapeForTerminal(reason, kLongestName).c_str());
+               ShownName(Stream::Err, reason, kLongestName).c_str());
   std::fprintf(stderr, "%s: the console face works without it; \"%s --help\" lists its options.\n",
                ProgramName().c_str(), ProgramName().c_str());
 }

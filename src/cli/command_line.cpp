@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,14 +25,19 @@ enum class Lines : uint8_t {
 };
 
 // Ends the console's work, saying on standard error when standard output could not be
-// written, except for a report whose reader has gone ("| head -1"), which is no news.
+// written. A reader that has gone ("| head -1") is no news: a command whose lines are
+// its work and that did it ends silently as the pipe's signal would end it; one that
+// failed, and a conversion, keep the exit code of their work.
 CommandLineResult Exit(const ConsoleContext& console, int exitCode, Lines lines) {
   if (std::fflush(console.out) != 0 || std::ferror(console.out)) {
     const int error = FirstWriteError() != 0 ? FirstWriteError() : errno;
-    if (lines == Lines::AreTheWork || error != EPIPE)
+    if (error == EPIPE) {
+      if (lines == Lines::AreTheWork && exitCode == kExitSuccess) exitCode = ExitCodeForSignal(SIGPIPE);
+    } else {
       PrintError(console.err, std::string("cannot write to standard output: ") +
                                   std::strerror(error != 0 ? error : EIO));
-    if (lines == Lines::AreTheWork) exitCode = kExitInvalid;
+      if (lines == Lines::AreTheWork) exitCode = kExitInvalid;
+    }
   }
   return {.next = NextStep::Exit, .exitCode = exitCode};
 }
@@ -78,8 +84,8 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
 
   const ConsoleOptions options = WalkOptions(parameters, console.settings, console.run);
   for (const std::string& warning : options.warnings) PrintWarning(console.err, warning);
-  if (!options.error.empty()) {
-    PrintLine(console.out, "Error: " + options.error);
+  if (options.Refused()) {
+    if (!options.error.empty()) PrintLine(console.out, "Error: " + options.error);
     PrintError(console.err, options.errorReason);
     const int signal = options.pause ? WaitForKey(console.out) : 0;
     return Exit(console, signal != 0 ? ExitCodeForSignal(signal) : kExitInvalid, Lines::AreTheWork);
@@ -88,7 +94,7 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
   // settings file: what the options set here is not kept.
   if (!console.run.consoleFlag) {
     if (!takeGuard()) return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
-    return {.next = NextStep::StartWindow};
+    return {.next = NextStep::StartWindow, .optionsWithoutInput = options.inputs.empty()};
   }
   if (options.listImages) {
     if (options.inputs.empty()) {
@@ -97,10 +103,8 @@ CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
     }
     return Exit(console, RunConsoleConversion(console, options), Lines::AreTheWork);
   }
-  // A dry run writes nothing, so it needs no guard against another copy's writes.
-  if (!options.dryRun && !takeGuard())
-    return {.next = NextStep::Exit, .exitCode = kExitGuardHeld};
-
+  // Console runs take no guard: runs go side by side (xargs -P, make -j), and two runs
+  // into one folder never replace each other's files under keep or rename.
   if (!options.quiet) PrintBanner(console.out);
   int exitCode = RunConsoleConversion(console, options);
   // A run that a signal stopped was asked to end: it does not wait for a key too.

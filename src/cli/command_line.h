@@ -23,6 +23,9 @@ struct CommandLineResult {
   NextStep next = NextStep::Exit;
   int exitCode = 0;
   std::string screenshotFolder{};  // the value of the second parameter, as typed
+  // The window is to start for options that name no input: where no window can open,
+  // the missing input is the news.
+  bool optionsWithoutInput = false;
 };
 
 // Takes the single-instance guard; false, after saying why on standard error, when
@@ -34,13 +37,14 @@ using TakeGuard = std::function<bool()>;
 // the text table. The first parameter may be one of the windowed commands "-t" and
 // "-u"; help and version ("-h", "-?", "-v" and their long forms) win wherever they
 // stand and answer without the guard, even while another copy runs. Then the options
-// are applied from left to right; a syntax error or unusable profile is reported
-// without the guard, and so are "--list" and dry runs, which write nothing; a
-// conversion and the windows take the guard first (kExitGuardHeld when they cannot).
-// Output goes to `console.out`, warnings and reasons to `console.err`. When
-// `console.out` cannot be written, the exit code is kExitInvalid for what prints its
-// work there (help, version, an error, a listing, a dry run), while a conversion keeps
-// the exit code of its work.
+// are applied from left to right; a refused option (kExitInvalid), a conversion,
+// "--list" and a dry run take no guard, so that runs go side by side; only the windows
+// take it first (kExitGuardHeld when they cannot). Output goes to `console.out`,
+// warnings and reasons to `console.err`. When `console.out` cannot be written, the exit
+// code is kExitInvalid for what prints its work there (help, version, an error, a
+// listing, a dry run), while a conversion keeps the exit code of its work; a reader
+// that has gone ends the former, when it did its work, as SIGPIPE would
+// (ExitCodeForSignal), silently.
 CommandLineResult RunCommandLine(ConsoleContext& console, Parameters parameters,
                                  const TakeGuard& takeGuard);
 

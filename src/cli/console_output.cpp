@@ -12,7 +12,9 @@ namespace {
 
 std::atomic<int> firstWriteError{0};
 
-std::string Escaped(std::string_view text) { return EscapeForTerminal(text, kLongestName); }
+// Names on standard output and on standard error, each as its stream shows them.
+std::string OnOut(std::string_view text) { return ShownName(Stream::Out, text, kLongestName); }
+std::string OnErr(std::string_view text) { return ShownName(Stream::Err, text, kLongestName); }
 
 }  // namespace
 
@@ -33,22 +35,22 @@ void ConsoleReport::Status(std::string_view line) const {
 }
 
 void ConsoleReport::Echo(std::string_view label, std::string_view value) const {
-  if (debug_) PrintLine(out_, std::string(label).append(Escaped(value)));
+  if (debug_) PrintLine(out_, std::string(label).append(OnOut(value)));
 }
 
 bool ConsoleReport::Fail(std::string_view errorLine, std::string_view reason) const {
-  PrintLine(out_, errorLine);
+  if (!errorLine.empty()) PrintLine(out_, errorLine);
   PrintError(err_, reason);
   return false;
 }
 
 void PrintFileHeader(std::FILE* out, const FileOutcome& outcome) {
-  PrintLine(out, "Processing: " + Escaped(outcome.inputPath));
+  PrintLine(out, "Processing: " + OnOut(outcome.inputPath));
   PrintLine(out, "File Format: " + outcome.fileFormat);
   if (!outcome.readAs.empty()) PrintLine(out, "Read As: " + outcome.readAs);
   for (const NamedOutput& output : outcome.outputs)
     if (!output.origin.empty())
-      PrintLine(out, "Image " + std::to_string(output.imageNumber) + ": " + Escaped(output.origin));
+      PrintLine(out, "Image " + std::to_string(output.imageNumber) + ": " + OnOut(output.origin));
 }
 
 namespace {
@@ -56,12 +58,12 @@ namespace {
 // The warning of an output that is not where the mask put it, or not written at all.
 std::string OutputWarning(const FileOutcome& outcome, const NamedOutput& output) {
   if (output.kept)
-    return Escaped(output.path) + " exists and is kept; image " +
-           std::to_string(output.imageNumber) + " of " + Escaped(outcome.inputPath) +
+    return OnErr(output.path) + " exists and is kept; image " +
+           std::to_string(output.imageNumber) + " of " + OnErr(outcome.inputPath) +
            " is not written";
-  std::string warning = Escaped(output.wanted) +
+  std::string warning = OnErr(output.wanted) +
                         (output.wantedExists ? " exists" : " was written earlier in this run") +
-                        "; saved as " + Escaped(output.path);
+                        "; saved as " + OnErr(output.path);
   if (output.replacesFile) warning += ", replacing an existing file";
   return warning;
 }
@@ -81,14 +83,14 @@ void ConsoleRunLines::Print(const FileOutcome& outcome) {
   if (debug_) {
     PrintFileHeader(out_, outcome);
     for (const std::string& message : outcome.libraryMessages)
-      PrintLine(out_, "Library Message: " + Escaped(message));
+      PrintLine(out_, "Library Message: " + OnOut(message));
   }
   if (outcome.converted) {
     for (const NamedOutput& output : outcome.outputs) {
       if (output.wanted.empty() && !output.kept) continue;
       progress_.Above([&] { PrintWarning(err_, OutputWarning(outcome, output)); });
     }
-    if (debug_) PrintLine(out_, "[OK] Saving As: " + Escaped(outcome.outputPath));
+    if (debug_) PrintLine(out_, "[OK] Saving As: " + OnOut(outcome.outputPath));
     return;
   }
   if (debug_) PrintLine(out_, "[ERROR] Unable to convert the file!");

@@ -30,10 +30,11 @@ class ConsoleReport {
   // Printed unless quiet.
   void Status(std::string_view line) const;
   // Printed with the debug option only, whatever the quiet option says; the value is
-  // escaped for the terminal.
+  // shown as standard output shows names (ShownName).
   void Echo(std::string_view label, std::string_view value) const;
-  // Prints an error line, and its reason ("tolvane: REASON", written as given) on the
-  // error stream; always false, so that a check can `return report.Fail(...)`.
+  // Prints an error line (unless empty), and its reason ("tolvane: REASON", written as
+  // given) on the error stream; always false, so that a check can
+  // `return report.Fail(...)`.
   bool Fail(std::string_view errorLine, std::string_view reason) const;
 
  private:

@@ -31,10 +31,11 @@ class SingleKeyMode {
 
   bool active() const { return active_; }
 
-  // No line editing, no echo, and Ctrl+C read as a key like any other.
+  // No line editing and no echo; Ctrl+C stays the terminal's interrupt, so that it ends
+  // the wait as it ends any program.
   bool Enter() {
     termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return tcsetattr(fd_, TCSANOW, &raw) == 0;

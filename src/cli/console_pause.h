@@ -11,7 +11,7 @@ namespace tolvane {
 // background of its terminal, so a pause never hangs such a run. Every signal that
 // would end or stop the program while it waits leaves the terminal as it was: a stop
 // (SIGTSTP, SIGTTIN, SIGTTOU) gives the terminal back until the program continues,
-// any other ends the wait. Returns 0 after a key (or when the terminal went away), else
+// any other ends the wait; Ctrl+C is no key but the interrupt (SIGINT). Returns 0 after a key (or when the terminal went away), else
 // the number of the signal that ended the wait.
 int WaitForKey(std::FILE* out);
 

@@ -1,7 +1,9 @@
 #include "cli/console_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <new>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "cli/console_output.h"
 #include "cli/console_paths.h"
 #include "cli/dry_run_lines.h"
+#include "cli/existing_files_answer.h"
 #include "program/exit_codes.h"
 #include "cli/image_listing.h"
 #include "cli/progress_line.h"
@@ -22,11 +25,19 @@
 #include "engine/run/output_folder.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "settings/setting_table.h"
 
 namespace tolvane {
 namespace {
 
 constexpr std::chrono::milliseconds kProgressInterval{250};
+
+// The last lines of a dry run, which converts nothing and says so.
+constexpr std::string_view kDryRunDone = "Dry run complete, nothing was written";
+constexpr std::string_view kDryRunStopped = "Dry run stopped, nothing was written";
+constexpr std::string_view kWouldBeConverted = "Files that would be converted: ";
+constexpr std::string_view kWouldBeKept = "Files that would be kept (their outputs exist): ";
+constexpr std::string_view kWouldBeRefused = "Files that would be refused: ";
 
 // The lines of what an import left out, as warnings.
 void PrintSkippedInputs(std::FILE* err, const ImportReport& report) {
@@ -34,10 +45,10 @@ void PrintSkippedInputs(std::FILE* err, const ImportReport& report) {
     std::string where;
     if (!skipped.listFile.empty())
       where = (skipped.listFile == "-" ? std::string("standard input")
-                                       : EscapeForTerminal(skipped.listFile, kLongestName)) +
+                                       : ShownName(Stream::Err, skipped.listFile, kLongestName)) +
               ", line " + std::to_string(skipped.line) + ": ";
-    PrintWarning(err, where + EscapeForTerminal(skipped.path, kLongestName) + ": " +
-                          EscapeForTerminal(skipped.reason, kLongestName) + ", skipped");
+    PrintWarning(err, where + ShownName(Stream::Err, skipped.path, kLongestName) + ": " +
+                          ShownName(Stream::Err, skipped.reason, kLongestName) + ", skipped");
   }
   const auto untold = report.skippedCount - static_cast<int64_t>(report.skipped.size());
   if (untold > 0) PrintWarning(err, std::to_string(untold) + " more inputs skipped");
@@ -57,12 +68,14 @@ class ConsoleRun {
         options_(options),
         debug_(console.run.mode == RunMode::Debug),
         report_(console.out, console.err, options.quiet, debug_),
-        signals_(run_.control) {}
+        signals_(run_.control),
+        asks_(!options.dryRun && settings_.existingFiles == static_cast<int32_t>(ExistingFiles::Ask)) {}
 
   int Run() {
     if (options_.listImages) return ListImages();
     report_.Status(Text("General", "Preparing"));
-    if (!CheckInputs() || !CheckOutputFolder() || !Plan()) return Finish(kExitInvalid);
+    if (!CheckInputs() || !CheckOutputFolder() || !Plan() || !CheckQuestion())
+      return Finish(kExitInvalid);
 
     const int32_t imported = Import();
     if (signals_.Caught()) return Stopped();
@@ -71,21 +84,53 @@ class ConsoleRun {
       report_.Print(Text("Msg", "Empty input files"));
       return Finish(kExitIncomplete);
     }
+    if (asks_ && !AskAboutExistingFiles()) {
+      if (signals_.Caught()) return Stopped();
+      report_.Print(Text("Msg", "Conversion is not complete"));
+      PrintError(console_.err, "cancelled: nothing was written");
+      return Finish(kExitIncomplete);
+    }
 
     report_.Status(Text("General", "Converting"));
-    const int32_t converted = Convert(imported);
+    const Progress done = Convert(imported);
+    const int32_t converted = done.doneCount;
+    // Files whose outputs were all there and kept: nothing of them was written, and they
+    // count as done.
+    const int32_t kept = done.keptCount;
     if (signals_.Caught()) {
-      report_.Print(Text("Msg", "Conversion is not complete"));
-      report_.Status(FilesConverted(converted, imported));
+      report_.Print(options_.dryRun ? std::string(kDryRunStopped) : Text("Msg", "Conversion is not complete"));
+      report_.Status(options_.dryRun ? WouldBeConverted(converted, imported) : FilesConverted(converted, imported));
+      if (!options_.dryRun) ReportKept(kept);
       return Finish(ExitCodeForSignal(signals_.Caught()));
     }
-    if (converted > 0) {
+    if (!run_.stopReason.empty()) {
+      report_.Print(Text("Msg", "Conversion is not complete"));
+      report_.Status(FilesConverted(converted, imported));
+      ReportKept(kept);
+      PrintError(console_.err, "the run stopped, as the file system is full: " +
+                                   ShownName(Stream::Err, run_.stopReason, kLongestName) + "; " +
+                                   std::to_string(imported - converted - kept) + " of " +
+                                   std::to_string(imported) + " files were not converted");
+      return Finish(kExitIncomplete);
+    }
+    const bool allConverted = converted + kept == imported && run_.importReport.skippedCount == 0;
+    if (options_.dryRun) {
+      // Printed in quiet mode too when nothing would convert, as "Conversion stopped" is.
+      if (!options_.quiet || converted + kept == 0) {
+        report_.Print(kDryRunDone);
+        report_.Print(WouldBeConverted(converted, imported));
+        if (kept > 0) report_.Print(std::string(kWouldBeKept) + std::to_string(kept));
+        report_.Print(std::string(kWouldBeRefused) + std::to_string(imported - converted - kept));
+      }
+      return Finish(allConverted ? kExitSuccess : kExitIncomplete);
+    }
+    if (converted + kept > 0) {
       report_.Status(Text("Msg", "Conversion complete"));
       report_.Status(FilesConverted(converted, imported));
+      ReportKept(kept);
     } else {
       report_.Print(Text("Msg", "Conversion is not complete"));
     }
-    const bool allConverted = converted == imported && run_.importReport.skippedCount == 0;
     return Finish(allConverted ? kExitSuccess : kExitIncomplete);
   }
 
@@ -99,6 +144,43 @@ class ConsoleRun {
                             std::to_string(imported));
   }
 
+  // The files of which nothing was written, as every output was there and kept.
+  void ReportKept(int32_t kept) {
+    if (kept > 0) report_.Status(FillPlaceholders(Text("Msg", "Files kept"), std::to_string(kept)));
+  }
+
+  static std::string WouldBeConverted(int32_t converted, int32_t imported) {
+    return std::string(kWouldBeConverted) + std::to_string(converted) + " of " + std::to_string(imported);
+  }
+
+  // "ask" needs a terminal to ask on: standard input, which must not be a list of
+  // inputs ("-i -") then.
+  bool CheckQuestion() {
+    if (!asks_) return true;
+    const bool listOnInput = std::ranges::find(options_.inputs, "-") != options_.inputs.end();
+    if (!listOnInput && CanAskOn(STDIN_FILENO)) return true;
+    return report_.Fail("", std::string("--existing=ask: there is no terminal to ask on (") +
+                                (listOnInput ? "standard input holds the list of inputs"
+                                             : "standard input is not one") +
+                                "); choose --existing=replace, --existing=keep or --existing=rename");
+  }
+
+  // Asks what to do with the files that outputs would replace, when there are any, and
+  // plans the run with the answer; false when the user cancelled or a signal came.
+  bool AskAboutExistingFiles() {
+    const int32_t count = CountReplacedOutputs(run_, *run_.plan);
+    if (signals_.Caught()) return false;
+    if (count == 0) return true;
+    const std::optional<ExistingFiles> answer = tolvane::AskAboutExistingFiles(
+        count, run_.request.outputFolder, console_.err, STDIN_FILENO,
+        [this] { return signals_.Caught() != 0; });
+    if (!answer) return false;
+    auto plan = std::make_shared<ConversionPlan>(*run_.plan);
+    plan->existingFiles = *answer;
+    run_.plan = std::move(plan);
+    return true;
+  }
+
   // Each input read as a file, a list or a folder (ReadInputName). A single input must
   // be there; of several, one that is not is left out with a warning, as what a list
   // names is.
@@ -106,7 +188,7 @@ class ConsoleRun {
     ReadInputs();
     if (inputs_.size() != 1 || inputs_.front().path == "-") return true;
     const NamedInput& input = inputs_.front();
-    const std::string typed = EscapeForTerminal(options_.inputs.front(), kLongestName);
+    const std::string typed = ShownName(Stream::Err, options_.inputs.front(), kLongestName);
     if (input.kind == NamedInput::Kind::Folder) {
       if (std::string problem = FolderProblem(input.path); !problem.empty())
         return report_.Fail("Error: Invalid input folder", typed + ": " + problem);
@@ -130,21 +212,21 @@ class ConsoleRun {
         if (CompleteFolder(home, console_.currentFolder) != CompleteFolder(*common, console_.currentFolder))
           return report_.Fail("Error: Invalid output folder",
                               "the inputs lie in several folders (" +
-                                  EscapeForTerminal(common->empty() ? "./" : *common, kLongestName) +
+                                  ShownName(Stream::Err, common->empty() ? "./" : *common, kLongestName) +
                                   " and " +
-                                  EscapeForTerminal(home.empty() ? "./" : home, kLongestName) +
+                                  ShownName(Stream::Err, home.empty() ? "./" : home, kLongestName) +
                                   "): name the output folder with -o");
       }
       folder = common.value_or(InputHomeFolder(inputs_.front(), options_.inputs.front()));
     }
     report_.Echo("Output: ", folder);
-    const std::string typed = EscapeForTerminal(folder.empty() ? "./" : folder, kLongestName);
+    const std::string typed = ShownName(Stream::Err, folder.empty() ? "./" : folder, kLongestName);
     folder = CompleteFolder(folder, console_.currentFolder);
     if (std::string problem = FolderProblem(folder); !problem.empty())
       return report_.Fail("Error: Invalid output folder", typed + ": " + problem);
     // A folder the run cannot write into fails before the run, not file by file.
     if (const std::string problem = OutputFolderProblem(folder); !problem.empty())
-      return report_.Fail("Error: Invalid output folder", EscapeForTerminal(problem, kLongestName));
+      return report_.Fail("Error: Invalid output folder", ShownName(Stream::Err, problem, kLongestName));
     return true;
   }
 
@@ -162,6 +244,13 @@ class ConsoleRun {
       return report_.Fail(ConsoleErrorLine(outcome.problem, extension),
                           ConsoleErrorReason(outcome.problem, settings_, extension));
     run_.plan = outcome.plan;
+    report_.Echo("Existing Files: ", CurrentKeyword(settings_, "Advanced", "Existing Files"));
+    report_.Echo("Follow Links: ", std::to_string(settings_.followLinks));
+    report_.Echo("Jobs: ", std::to_string(settings_.conversionJobs));
+    if (settings_.conversionJobs > kMaxJobs)
+      PrintWarning(console_.err, "--jobs=" + std::to_string(settings_.conversionJobs) + ": outside 0 to " +
+                                     std::to_string(kMaxJobs) + ", " + std::to_string(kMaxJobs) +
+                                     " is used");
     return true;
   }
 
@@ -215,13 +304,14 @@ class ConsoleRun {
   }
 
   // Converts the input list, or in a dry run lists what converting would write; the
-  // number of files converted. The progress line is drawn while the worker runs and
-  // cleared before anything else is printed.
-  int32_t Convert(int32_t imported) {
+  // progress block at the end, with the files converted and kept. The progress line is
+  // drawn while the worker runs and cleared before anything else is printed.
+  Progress Convert(int32_t imported) {
     ProgressLine progress(console_.err,
                           CanRedrawLines(console_.err) && !options_.quiet && !debug_, imported);
     ConsoleRunLines lines(console_.out, console_.err, debug_, progress);
-    DryRunLines listing(console_.out, debug_, progress);
+    DryRunLines listing(console_.out, debug_,
+                        settings_.existingFiles == static_cast<int32_t>(ExistingFiles::Ask), progress);
     std::thread worker =
         StartRun(run_, options_.dryRun ? static_cast<RunObserver*>(&listing) : &lines);
     KeepStopRequest();
@@ -234,7 +324,7 @@ class ConsoleRun {
     }
     worker.join();
     progress.Clear();
-    return ReadProgress(run_).doneCount;
+    return ReadProgress(run_);
   }
 
   // A worker's start clears any earlier stop request; one from a signal must stand.
@@ -243,7 +333,7 @@ class ConsoleRun {
   }
 
   int Stopped() {
-    report_.Print(Text("Msg", "Conversion is not complete"));
+    report_.Print(options_.dryRun ? std::string(kDryRunStopped) : Text("Msg", "Conversion is not complete"));
     return Finish(ExitCodeForSignal(signals_.Caught()));
   }
 
@@ -260,6 +350,8 @@ class ConsoleRun {
   const bool debug_;
   ConsoleReport report_;
   StopSignals signals_;
+  // `--existing=ask` in a real run: the user is asked before the run.
+  const bool asks_;
   std::vector<NamedInput> inputs_;
 };
 

@@ -34,15 +34,22 @@ struct ConsoleContext {
 // lines. Every error line has its reason on the error stream, every file that fails
 // gets a line with its reason there, and when that is a terminal (neither quiet nor
 // debug) a progress line shows while the files convert. SIGINT, SIGTERM and SIGHUP stop
-// the run at its next safe point. Returns the exit code: kExitSuccess when every
-// imported file was converted and no input was left out, kExitIncomplete otherwise
-// (none imported included), kExitInvalid when a check failed before anything was
-// imported, and 128 + the signal's number when a signal stopped the run.
+// the run at its next safe point, and so does a file system that is full, at the first
+// file that cannot be written for want of room ("Conversion stopped", the reason on the
+// error stream). With `Existing Files` "ask" the user is asked on the terminal, once
+// after the import, what to do with the files that outputs would replace; without a
+// terminal to ask on that is a failed check. Returns the exit code: kExitSuccess when
+// every imported file was converted and no input was left out, kExitIncomplete
+// otherwise (none imported, a full file system and a cancelled question included),
+// kExitInvalid when a check failed before anything was imported, and 128 + the
+// signal's number when a signal stopped the run.
 //
 // A dry run (`dryRun`) plans, imports and walks the input list through naming and the
 // checks the same way, and writes nothing: instead of the per-file lines it prints one
-// line per output on standard output (DryRunLines), even when quiet. Its status lines,
-// summary and exit code are those the real run would give.
+// line per output on standard output (DryRunLines), even when quiet. Its status lines
+// and exit code are those the real run would give; its last lines say that nothing was
+// written and how many files would be converted and refused, never that the conversion
+// is complete.
 //
 // A listing (`listImages`) imports the inputs the same way and prints the images of
 // each file (ImageListingLines) instead of converting; kExitIncomplete when a file or

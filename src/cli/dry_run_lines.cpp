@@ -9,26 +9,27 @@
 namespace tolvane {
 namespace {
 
-std::string Escaped(const std::string& text) { return EscapeForTerminal(text, kLongestName); }
+std::string Shown(const std::string& text) { return ShownName(Stream::Out, text, kLongestName); }
 
 }  // namespace
 
-std::string DryRunLine(const std::string& inputPath, const NamedOutput& output) {
-  std::string line = Escaped(inputPath) + "\t" + std::to_string(output.imageNumber) + "\t" +
-                     Escaped(output.path);
+std::string DryRunLine(const std::string& inputPath, const NamedOutput& output, bool asks) {
+  std::string line = Shown(inputPath) + "\t" + std::to_string(output.imageNumber) + "\t" +
+                     Shown(output.path);
   std::string marks;
   const auto mark = [&marks](const std::string& text) {
     marks += (marks.empty() ? "\t" : "; ") + text;
   };
-  if (!output.wanted.empty()) mark("renamed from " + Escaped(output.wanted));
+  if (!output.wanted.empty()) mark("renamed from " + Shown(output.wanted));
   if (output.refused) mark("refused: it would replace a file this run reads");
-  if (output.replacesFile) mark("replaces an existing file");
+  if (output.replacesFile)
+    mark(asks ? "the run asks before it replaces the existing file" : "replaces an existing file");
   if (output.kept) mark("keeps the existing file");
   return line + marks;
 }
 
 std::string DryRunFailureLine(const std::string& inputPath, const std::string& reason) {
-  return Escaped(inputPath) + "\t-\t-\tfails: " + Escaped(reason);
+  return Shown(inputPath) + "\t-\t-\tfails: " + Shown(reason);
 }
 
 void DryRunLines::FileDone(const FileOutcome& outcome) {
@@ -49,7 +50,7 @@ void DryRunLines::Print(const FileOutcome& outcome) {
       return;
     }
     for (const NamedOutput& output : outcome.outputs)
-      if (outcome.converted || output.refused) PrintLine(out_, DryRunLine(outcome.inputPath, output));
+      if (outcome.converted || output.refused) PrintLine(out_, DryRunLine(outcome.inputPath, output, asks_));
   });
 }
 

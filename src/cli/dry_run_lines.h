@@ -16,9 +16,12 @@ namespace tolvane {
 // run or a file from before it has its own ("renamed from WANTED"), not be written
 // because a file from before the run keeps its name ("keeps the existing file"), or be
 // refused because it would replace a file the run reads ("refused: it would replace a
-// file this run reads"). Paths are escaped as for the terminal, so that a line is
-// always one output.
-std::string DryRunLine(const std::string& inputPath, const NamedOutput& output);
+// file this run reads"). Paths are escaped on a terminal and written as their bytes
+// elsewhere (ShownName).
+// With `asks` (`--existing=ask`) the run would ask before it replaced a file, so an
+// output that would replace one is marked "the run asks before it replaces the
+// existing file".
+std::string DryRunLine(const std::string& inputPath, const NamedOutput& output, bool asks = false);
 
 // The line of a file that would fail before any output is named: input path, "-", "-",
 // "fails: " and the reason.
@@ -29,8 +32,8 @@ std::string DryRunFailureLine(const std::string& inputPath, const std::string& r
 // worker's "Processing: " and "File Format: " lines come first.
 class DryRunLines : public RunObserver {
  public:
-  DryRunLines(std::FILE* out, bool debug, ProgressLine& progress)
-      : out_(out), debug_(debug), progress_(progress) {}
+  DryRunLines(std::FILE* out, bool debug, bool asks, ProgressLine& progress)
+      : out_(out), debug_(debug), asks_(asks), progress_(progress) {}
 
   void FileDone(const FileOutcome& outcome) override;
 
@@ -39,6 +42,7 @@ class DryRunLines : public RunObserver {
 
   std::FILE* out_;
   bool debug_;
+  bool asks_;
   ProgressLine& progress_;
 };
 

@@ -16,7 +16,7 @@ struct HelpLine {
   Fill fill = Fill::None;
 };
 
-constexpr std::array<HelpLine, 49> kHelpLines = {{
+constexpr std::array<HelpLine, 50> kHelpLines = {{
     {" "},
     {"Usage: %s1% -i <filename> [options]"},
     {" "},
@@ -55,6 +55,7 @@ constexpr std::array<HelpLine, 49> kHelpLines = {{
     {"  --dry-run                 List the files a run would write, and write nothing"},
     {"  --image=N[,M...]          Convert only these images of each icon, from 1"},
     {"  --follow-links            Follow links to folders below an input folder"},
+    {"  --existing=WORD           Files already there: replace, keep, rename or ask"},
     {"    ...                     Refer documentation for all available options"},
     {" "},
     {"Other options:"},

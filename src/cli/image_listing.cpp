@@ -5,7 +5,7 @@
 namespace tolvane {
 
 std::vector<std::string> ImageListingLines(const std::string& path, const InputImages& icon) {
-  const std::string name = EscapeForTerminal(path, kLongestName);
+  const std::string name = ShownName(Stream::Out, path, kLongestName);
   std::vector<std::string> lines;
   for (int index = 0; index < icon.ImageCount(); ++index) {
     const IconFile::ImageFacts facts = icon.Facts(index);
@@ -15,16 +15,16 @@ std::vector<std::string> ImageListingLines(const std::string& path, const InputI
                        (!facts.checked ? "-" : facts.png ? "png" : "bitmap") + "\t" +
                        std::to_string(facts.bytes);
     if (const std::string origin = icon.Origin(index); !origin.empty())
-      line += "\t" + EscapeForTerminal(origin, kLongestName);
-    if (!facts.checked) line += "\t" + EscapeForTerminal(icon.Problem(index), kLongestName);
+      line += "\t" + ShownName(Stream::Out, origin, kLongestName);
+    if (!facts.checked) line += "\t" + ShownName(Stream::Out, icon.Problem(index), kLongestName);
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
 std::string ImageListingFailure(const std::string& path, const std::string& reason) {
-  return EscapeForTerminal(path, kLongestName) + "\t-\t-\t-\t-\t-\t-\t" +
-         EscapeForTerminal(reason, kLongestName);
+  return ShownName(Stream::Out, path, kLongestName) + "\t-\t-\t-\t-\t-\t-\t" +
+         ShownName(Stream::Out, reason, kLongestName);
 }
 
 }  // namespace tolvane

@@ -14,7 +14,7 @@ namespace tolvane {
 // directory declares it; for an image of a program or an animated cursor its group or
 // frame ("icon group MAINICON", "frame 2, delay 167 ms"); and, for an image that fails
 // the reader's checks, the problem (its size and depth are then what the directory
-// claims, and its kind is "-"). Names are escaped as for the terminal.
+// claims, and its kind is "-"). Names are escaped on a terminal only (ShownName).
 std::vector<std::string> ImageListingLines(const std::string& path, const InputImages& icon);
 
 // The line of a file that does not read: its path, "-" for each field, and

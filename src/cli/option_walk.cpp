@@ -4,7 +4,8 @@
 #include <utility>
 
 #include "cli/console_paths.h"
-#include "cli/option_warnings.h"
+#include "cli/option_problems.h"
+#include "cli/setting_checks.h"
 #include "program/stderr_lines.h"
 #include "settings/setting_table.h"
 #include "settings/setting_values.h"
@@ -54,7 +55,7 @@ class OptionWalker {
   std::optional<ConsoleOption> helpOrVersion() const { return helpOrVersion_; }
 
  private:
-  bool Applying() const { return settings_ != nullptr && options_.error.empty(); }
+  bool Applying() const { return settings_ != nullptr && !options_.Refused(); }
 
   std::string_view Word(size_t index) const { return TrimmedParameter(parameters_, index); }
 
@@ -84,7 +85,7 @@ class OptionWalker {
     if (const SettingDef* def = FindOption(name)) return ApplySettingOption(*def, index, next);
     if (const std::optional<ConsoleOption> option = FindConsoleOption(name))
       return ApplyConsoleOption(*option, TypedName(Word(index)), index, next);
-    Warn(UnknownOptionWarning(TypedName(Word(index))));
+    Refuse("", UnknownOptionReason(Word(index)));
   }
 
   // "-h", "-v", "-t" and the like stand alone; the other letters may be bundled, the
@@ -95,17 +96,20 @@ class OptionWalker {
     const std::optional<ConsoleOption> alone = FindConsoleOption(AsciiUpper(word));
     if (alone && !FindShortOption(word[1]))
       return ApplyConsoleOption(*alone, word, index, next);
-    if (IsLongOptionWithOneHyphen(word) || !ApplyBundle(index, next))
-      Warn(UnknownOptionWarning(word));
+    if (IsLongOptionWithOneHyphen(word)) return Refuse("", UnknownOptionReason(word));
+    ApplyBundle(index, next);
   }
 
-  // False, applying nothing, when some letter of the word is none of a bundle's.
-  bool ApplyBundle(size_t index, size_t& next) {
+  // Refuses the word, applying nothing, when some letter of it is none of a bundle's.
+  void ApplyBundle(size_t index, size_t& next) {
     const std::string_view letters = Word(index).substr(1);
     size_t count = 0;
     while (count < letters.size()) {
       const std::optional<ConsoleOption> option = FindShortOption(letters[count]);
-      if (!option) return false;
+      if (!option) {
+        if (count == 0) return Refuse("", UnknownOptionReason(Word(index)));
+        return Refuse("", UnknownLetterReason(Word(index), letters[count]));
+      }
       ++count;
       if (TakesRunValue(*option)) break;
     }
@@ -120,7 +124,6 @@ class OptionWalker {
       if (i + 1 < letters.size()) attached = std::string(letters.substr(i + 1));
       ApplyRunOption(option, typed, index, attached, next);
     }
-    return true;
   }
 
   void ApplyConsoleOption(ConsoleOption option, std::string_view typed, size_t index,
@@ -185,7 +188,9 @@ class OptionWalker {
     } else {
       value = std::string(Word(index + 1));
     }
-    const bool optionLike = value.starts_with('-') && !(option == ConsoleOption::Input && value == "-");
+    // After a long option's "=" the value is what the user wrote, whatever it begins with.
+    const bool optionLike = value.starts_with('-') && !(option == ConsoleOption::Input && value == "-") &&
+                            !(attached && typed.starts_with("--"));
     if (value.empty() || optionLike) return SyntaxError(typed, nullptr, value);
     if (!attached) next = index + 2;
     if (option != ConsoleOption::Conversion) value = Joined(typed, std::move(value), next);
@@ -208,42 +213,56 @@ class OptionWalker {
         LongValue(typed, &def, index, def.form == OptionForm::Text, next);
     if (!value || !Applying()) return;
     ApplyOptionValue(*settings_, def, *value);
-    if (std::optional<std::string> warning = OptionValueWarning(def, *value))
-      Warn(std::move(*warning));
+    if (std::optional<ValueProblem> problem = CheckOptionValue(def, *value)) {
+      if (problem->refused) return Refuse(OptionErrorMessage(def), problem->text);
+      if (problem->used) SetNumericSetting(*settings_, def, *problem->used);
+      Warn(std::move(problem->text));
+    }
   }
 
+  // The entries of a profile are refused and warned of as the same options on the
+  // command line; the first refusal makes the profile unusable.
   void ApplyProfile(const std::string& profile) {
     if (!Applying()) return;
+    std::string refusal;
     const auto notice = [&](const ProfileEntry& entry) {
-      if (std::optional<std::string> warning = ProfileEntryWarning(entry))
-        Warn(InProfile(profile, entry.line, *warning));
+      if (!refusal.empty()) return;
+      ValueProblem problem = ProfileEntryProblem(entry);
+      if (problem.text.empty()) return;
+      if (problem.refused) refusal = InProfile(profile, entry.line, problem.text);
+      else Warn(InProfile(profile, entry.line, problem.text));
+      if (problem.used) SetNumericSetting(*settings_, *entry.def, *problem.used);
     };
     bool withoutCliGroup = false;
     if (!LoadProfile(*settings_, profile, notice, &withoutCliGroup)) {
-      options_.error = kProfileError;
       const std::string problem = FileProblem(profile);
-      options_.errorReason =
-          profile.empty() ? NeedsValueReason("--profile", nullptr, "")
-                          : EscapeForTerminal(profile, kLongestName) + ": " +
-                                (problem.empty() ? "cannot be read" : problem);
+      Refuse(std::string(kProfileError),
+             profile.empty() ? NeedsValueReason("--profile", nullptr, "")
+                             : ShownName(Stream::Err, profile, kLongestName) + ": " +
+                                   (problem.empty() ? "cannot be read" : problem));
+    } else if (!refusal.empty()) {
+      Refuse(std::string(kProfileError), refusal);
     } else if (withoutCliGroup) {
-      Warn("profile " + EscapeForTerminal(profile, kLongestName) +
+      Warn("profile " + ShownName(Stream::Err, profile, kLongestName) +
            " has no [CLI] group: nothing in it applies");
     }
   }
 
   // A profile entry is read like the option on the command line, except that it always
   // has a value: a switch set to "1" or to nothing says what the switch does anyway.
-  static std::optional<std::string> ProfileEntryWarning(const ProfileEntry& entry) {
+  // Nothing (an empty text) when the entry is taken as written.
+  static ValueProblem ProfileEntryProblem(const ProfileEntry& entry) {
     if (entry.def && entry.def->form == OptionForm::Flag) {
-      if (entry.value.empty() || entry.value == "1") return std::nullopt;
-      return ValueForSwitchWarning(AsciiLower(entry.def->option), entry.value);
+      if (entry.value.empty() || entry.value == "1") return {};
+      return {.text = ValueForSwitchWarning(AsciiLower(entry.def->option), entry.value)};
     }
-    if (entry.def) return OptionValueWarning(*entry.def, entry.value);
+    if (entry.def && TrimBlanks(entry.value).empty())
+      return {.text = EmptyValueWarning(*entry.def).value_or("")};
+    if (entry.def) return CheckOptionValue(*entry.def, entry.value).value_or(ValueProblem{});
     const std::optional<ConsoleOption> option = FindConsoleOption(AsciiUpper(entry.key));
-    if (!option) return UnknownOptionWarning(entry.key);
-    if (option == ConsoleOption::Unused) return std::nullopt;
-    return NotInProfileWarning(entry.key);
+    if (!option) return {.refused = true, .text = UnknownOptionReason(entry.key)};
+    if (option == ConsoleOption::Unused) return {};
+    return {.text = NotInProfileWarning(entry.key)};
   }
 
   // After a long switch, a text after "=" changes nothing.
@@ -254,13 +273,13 @@ class OptionWalker {
       Warn(ValueForSwitchWarning(optionName, parameter.substr(equals + 1)));
   }
 
-  // The value of a long option: after its "=" unless it begins with "--", or else the
-  // next parameter unless that looks like an option; nullopt after a syntax error.
+  // The value of a long option: whatever follows its "=", or else the next parameter
+  // unless that looks like an option; nullopt after a syntax error.
   std::optional<std::string> LongValue(std::string_view typed, const SettingDef* def,
                                        size_t index, bool joins, size_t& next) {
     const bool hasEquals = Word(index).find('=') != std::string_view::npos;
     std::string value = hasEquals ? ParameterValue(parameters_, index) : std::string(Word(index + 1));
-    if (value.empty() || (hasEquals ? value.starts_with("--") : LooksLikeOption(value))) {
+    if (value.empty() || (!hasEquals && LooksLikeOption(value))) {
       SyntaxError(typed, def, value);
       return std::nullopt;
     }
@@ -287,9 +306,15 @@ class OptionWalker {
   }
 
   void SyntaxError(std::string_view typed, const SettingDef* def, std::string_view badValue) {
+    Refuse(std::string(kSyntaxError), NeedsValueReason(typed, def, badValue));
+  }
+
+  // Ends what the walk applies: `message` is the error line's (may be empty), `reason`
+  // what standard error says.
+  void Refuse(std::string message, std::string reason) {
     if (!Applying()) return;
-    options_.error = kSyntaxError;
-    options_.errorReason = NeedsValueReason(typed, def, badValue);
+    options_.error = std::move(message);
+    options_.errorReason = std::move(reason);
   }
 
   void Warn(std::string warning) {

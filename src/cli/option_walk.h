@@ -51,23 +51,31 @@ struct ConsoleOptions {
   // The inputs in the order given: the values of "-i" and every parameter that is
   // neither an option nor an option's value; "-" reads a list from standard input.
   std::vector<std::string> inputs;
-  std::string error;  // the first syntax error or unusable profile; empty when none
-  // What standard error says of the error: the option and what it lacks, or the
-  // profile and why it cannot be used.
+  // The message of the error line that the first refusal prints on standard output
+  // after "Error: " ("Incorrect number of parameters", "Invalid width value"); empty
+  // for a refusal without one (an unknown option or keyword).
+  std::string error;
+  // What standard error says of the first refusal: the option and what is wrong with
+  // it, or the profile and why it cannot be used; empty when nothing was refused.
   std::string errorReason;
-  // What was read but not taken as written (unknown options, keywords, colours and
-  // numbers, values given to switches, words joined into a value), in the order met,
-  // for PrintWarning.
+  // What was read and taken otherwise than written (numbers outside their range,
+  // values given to switches, words joined into a value), in the order met, for
+  // PrintWarning.
   std::vector<std::string> warnings;
+
+  // An option was refused: nothing is to be read or written.
+  bool Refused() const { return !errorReason.empty(); }
 };
 
 // Applies the parameters from left to right: the inputs and the output ("-o") and
 // conversion ("-c") options into `run`, debug into its mode marker, every setting
 // option and profile into `settings`. Short options may be bundled ("-qd") and take
 // their value from the rest of their word ("-cpng") or the next parameter; long
-// options take theirs after "=" or from the next parameter; "--" ends the options.
-// Stops at the first error, applying nothing to its right and warning of nothing
-// there. The run's console flag is set by an input option, or by inputs given beside
+// options take theirs after "=" (any value, one beginning with "-" too) or from the
+// next parameter (unless it looks like an option); "--" ends the options. Refuses
+// unknown options, unknown keywords and values that do not read (CheckOptionValue),
+// in profiles too, and stops at the first refusal or syntax error, applying nothing to
+// its right and warning of nothing there. The run's console flag is set by an input option, or by inputs given beside
 // any option: parameters that are all names (as a desktop's "Open With" passes them)
 // are left to the window.
 ConsoleOptions WalkOptions(Parameters parameters, Settings& settings, ConversionRun& run);

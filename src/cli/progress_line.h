@@ -1,7 +1,10 @@
 // The progress line of a console run: files done of the total, the percentage, the
 // elapsed and remaining time and the current file, redrawn in place on standard error
 // when that is a terminal that can redraw a line. It fits the terminal's width, read
-// again whenever the terminal is resized (SIGWINCH).
+// again whenever the terminal is resized (SIGWINCH): on a narrow one it leaves out
+// whole parts (the file, the elapsed time, the word "files") rather than cutting words,
+// and it leaves room for the "^C" that the terminal echoes, which must not wrap it.
+// The remaining time shows once the run has gone on for a second.
 #pragma once
 
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "engine/core/run_control.h"
 
@@ -54,9 +58,18 @@ class ProgressLine {
   struct sigaction previousResizeAction_ {};
 };
 
+// Erases a progress line that is drawn, for a process that ends at once (a second
+// Ctrl+C); safe from any thread.
+void EraseProgressLineAtExit();
+
 // True when `stream` is a terminal on which "\r" and erasing redraw a line: not one
 // whose TERM is "dumb" or unset (an editor's output pane, a serial line).
 bool CanRedrawLines(std::FILE* stream);
+
+// The text of a progress line after `elapsed`, with `done` of `total` files done and
+// `file` the current one, for a terminal of `columns` columns.
+std::string ProgressText(int32_t done, int32_t total, std::chrono::milliseconds elapsed,
+                         std::string_view file, size_t columns);
 
 // The elapsed or remaining time of a progress line: "m:ss", or "h:mm:ss" from an hour on.
 std::string ProgressTime(int64_t seconds);

@@ -16,7 +16,7 @@
 namespace tolvane {
 namespace {
 
-std::string Escaped(std::string_view text) { return EscapeForTerminal(text, kLongestName); }
+std::string Escaped(std::string_view text) { return ShownName(Stream::Err, text, kLongestName); }
 
 std::string ConversionTypeReason(std::string_view extension) {
   std::vector<std::string_view> names;
@@ -61,7 +61,7 @@ std::string WatermarkFontReason(const Settings& settings) {
 }
 
 std::string MaskReason(const Settings& settings) {
-  return "--filename-mask=" + EscapeForTerminal(settings.filenameMask) + ": the mask " +
+  return "--filename-mask=" + ShownName(Stream::Err, settings.filenameMask) + ": the mask " +
          MaskProblem(settings.filenameMask);
 }
 
@@ -90,6 +90,25 @@ std::string ConsoleErrorLine(PlanProblem problem, std::string_view extension) {
   return {};
 }
 
+std::string OptionErrorMessage(const SettingDef& def) {
+  const std::string extension = AsciiLower(def.key.substr(0, def.key.find(' ')));
+  PlanProblem problem = PlanProblem::None;
+  if (def.group == "Output" && def.key.ends_with(" BPP")) problem = PlanProblem::BitDepth;
+  else if (def.group == "Output" && def.key.ends_with(" Quality")) problem = PlanProblem::Quality;
+  else if (def.key == "Image Width") problem = PlanProblem::Width;
+  else if (def.key == "Image Height") problem = PlanProblem::Height;
+  else if (def.key == "Image Brightness") problem = PlanProblem::Brightness;
+  else if (def.key == "Image Contrast") problem = PlanProblem::Contrast;
+  else if (def.key == "Image Gamma") problem = PlanProblem::Gamma;
+  else if (def.key == "Conversion Jobs") problem = PlanProblem::Jobs;
+  else if (def.key == "Image Numbers") problem = PlanProblem::ImageNumbers;
+  else if (def.key == "Filename Mask") problem = PlanProblem::FilenameMask;
+  else if (def.key == "Max Images") problem = PlanProblem::MaxImages;
+  const std::string line = ConsoleErrorLine(problem, extension);
+  constexpr std::string_view kPrefix = "Error: ";
+  return line.starts_with(kPrefix) ? line.substr(kPrefix.size()) : line;
+}
+
 std::string ConsoleErrorReason(PlanProblem problem, const Settings& settings,
                                std::string_view extension) {
   const std::string name(extension);
@@ -103,9 +122,13 @@ std::string ConsoleErrorReason(PlanProblem problem, const Settings& settings,
       return RangeReason("--" + name + "-quality", std::to_string(value), "Output", key);
     }
     case PlanProblem::Width:
-    case PlanProblem::Height:
-      return std::string(problem == PlanProblem::Width ? "--width" : "--height") +
-             " is 0: a resize needs both --width and --height, and neither may be 0";
+    case PlanProblem::Height: {
+      const bool width = problem == PlanProblem::Width;
+      const int32_t value = width ? settings.imageWidth : settings.imageHeight;
+      return std::string(width ? "--width" : "--height") +
+             (value == 0 ? std::string(" is 0") : "=" + std::to_string(value)) +
+             ": a resize needs both --width and --height, each 1 or more";
+    }
     case PlanProblem::Brightness:
       return RangeReason("--brightness", std::to_string(settings.imageBrightness), "Adjustment",
                          "Image Brightness");
@@ -127,8 +150,8 @@ std::string ConsoleErrorReason(PlanProblem problem, const Settings& settings,
              ": the number of files converted at once is 1 or more, or 0 for one per core";
     case PlanProblem::FilenameMask: return MaskReason(settings);
     case PlanProblem::ImageNumbers:
-      return "--image=" + EscapeForTerminal(settings.imageNumbers) +
-             ": image numbers are whole numbers from 1 to 256, apart by commas: --image=1,3";
+      return "--image=" + ShownName(Stream::Err, settings.imageNumbers) +
+             ": image numbers are whole numbers from 1 to 65535, apart by commas: --image=1,3";
     case PlanProblem::MaxImages:
       return RangeReason("--max-images", std::to_string(settings.maxImages), "Advanced",
                          "Max Images");

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "cli/progress_line.h"
+
 namespace tolvane {
 
 StopSignals::StopSignals(RunControl& control)
@@ -39,7 +41,9 @@ void StopSignals::Watch() {
       control_.RequestCancel();
     } else {
       // Asked twice: the user does not want to wait for the safe point. What is left
-      // behind are hidden temporary files only.
+      // behind are hidden temporary files only, on file systems without unnamed ones.
+      EraseProgressLineAtExit();
+      RaiseWithDefaultAction(number);
       _exit(128 + number);
     }
   }

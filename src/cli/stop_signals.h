@@ -1,6 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP during a console run: the first one asks the run to stop
 // at its next safe point, so that temporary files are removed and the summary is
-// printed; a second one ends the process at once.
+// printed; a second one ends the process at once, by that signal.
 #pragma once
 
 #include <atomic>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace tolvane {
 namespace {
@@ -86,17 +87,24 @@ std::optional<std::string> ReadStreamBytes(const std::string& path, size_t maxBy
   return bytes;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason) {
+  const auto fail = [reason](int error) {
+    if (reason) *reason = std::strerror(error != 0 ? error : EIO);
+    return false;
+  };
   const size_t slash = path.rfind('/');
   std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
                      ".tolvane-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = fchmod(fd, NewFileMode()) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
+  if (fd < 0) return fail(errno);
+  errno = 0;
+  int error = 0;
+  if (fchmod(fd, NewFileMode()) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) error = errno != 0 ? errno : EIO;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
     unlink(temp.c_str());
-    return false;
+    return fail(error);
   }
   return true;
 }

@@ -25,8 +25,10 @@ std::optional<std::string> ReadStreamBytes(const std::string& path, size_t maxBy
 
 // Writes `bytes` to a new temporary file in the folder of `path`, flushes it to disk
 // and renames it over `path`, so that `path` holds either its old content or all of
-// the new one. Returns false, leaving `path` untouched, when any step fails.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// the new one. Returns false, leaving `path` untouched, when any step fails; `reason`,
+// when given, then says what the system said ("No space left on device").
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::string* reason = nullptr);
 
 // Size of a regular file in bytes; -1 when it is missing or not a regular file.
 long long RegularFileSize(const std::string& path);

@@ -15,6 +15,14 @@ sigset_t SetOf(std::initializer_list<int> signals) {
 
 }  // namespace
 
+void RaiseWithDefaultAction(int number) {
+  signal(number, SIG_DFL);
+  const sigset_t only = SetOf({number});
+  // Raised in this thread, the signal is taken here even while other threads block it.
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(number);
+}
+
 SignalReceiver::SignalReceiver(const sigset_t& signals) : signals_(signals) {
   pthread_sigmask(SIG_BLOCK, &signals_, &previousMask_);
   fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);

@@ -32,4 +32,10 @@ class SignalReceiver {
   int fd_ = -1;
 };
 
+// Ends the process by signal `number` with the signal's default action, from any
+// thread, as if it had never been caught: a shell then sees the signal (and a loop
+// over runs stops), not an exit code. Returns only when that action does not end the
+// process.
+void RaiseWithDefaultAction(int number);
+
 }  // namespace tolvane

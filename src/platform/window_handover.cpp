@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/unique_fd.h"
+
 namespace tolvane {
 namespace {
 
@@ -26,42 +28,38 @@ constexpr std::string_view kLockEnding = ".lock";
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// Why the folder of `socketPath` may not hold the socket: it must be a real folder of
-// this user that nobody else may enter. Empty when it may.
-std::string FolderProblem(const std::string& socketPath) {
+// The folder of `socketPath`, opened (not through a link), when it may hold the socket:
+// a real folder of this user that nobody else may enter, as the lock's folder must be.
+// An invalid descriptor, with `reason` set, when it may not.
+UniqueFd OpenSocketFolder(const std::string& socketPath, std::string& reason) {
+  reason.clear();
   const std::string folder = std::filesystem::path(socketPath).parent_path().string();
+  UniqueFd opened(open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) return folder + ": " + SystemReason(errno);
-  if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
-  if (info.st_uid != geteuid()) return folder + " belongs to another user";
-  if ((info.st_mode & 077) != 0) return folder + " is open to other users";
-  return {};
+  if (opened.get() < 0 || fstat(opened.get(), &info) != 0) {
+    reason = errno == ENOTDIR || errno == ELOOP ? folder + " is not a folder" : folder + ": " + SystemReason(errno);
+    return UniqueFd();
+  }
+  if (info.st_uid != geteuid()) reason = folder + " belongs to another user";
+  else if ((info.st_mode & 077) != 0) reason = folder + " is open to other users";
+  return reason.empty() ? std::move(opened) : UniqueFd();
 }
 
-bool FillAddress(const std::string& socketPath, sockaddr_un& address, std::string& reason) {
+// The address of `socketPath`: the path itself when it fits a socket address; else, for
+// a long runtime folder, the same file reached through `folder` (its folder's open
+// descriptor) as "/proc/self/fd/N/NAME", which the kernel resolves to the same place.
+bool FillAddress(const std::string& socketPath, int folder, sockaddr_un& address, std::string& reason) {
   address = {};
   address.sun_family = AF_UNIX;
-  if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
+  std::string reached = socketPath;
+  if (reached.size() >= sizeof address.sun_path)
+    reached = "/proc/self/fd/" + std::to_string(folder) + "/" +
+              std::filesystem::path(socketPath).filename().string();
+  if (socketPath.empty() || reached.size() >= sizeof address.sun_path) {
     reason = "the socket path " + socketPath + " is empty or too long";
     return false;
   }
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  std::memcpy(address.sun_path, reached.c_str(), reached.size() + 1);
   return true;
 }
 
@@ -155,8 +153,8 @@ std::optional<std::vector<std::string>> PathsToOpen(const std::vector<std::strin
 bool HandOverPaths(const std::string& socketPath, const std::vector<std::string>& paths,
                    std::string& reason, std::chrono::milliseconds patience) {
   const Clock::time_point deadline = Clock::now() + patience;
-  reason = FolderProblem(socketPath);
-  if (!reason.empty()) return false;
+  const UniqueFd folder = OpenSocketFolder(socketPath, reason);
+  if (folder.get() < 0) return false;
   struct stat info {};
   if (lstat(socketPath.c_str(), &info) != 0) {
     reason = socketPath + ": " + SystemReason(errno);
@@ -167,8 +165,8 @@ bool HandOverPaths(const std::string& socketPath, const std::vector<std::string>
     return false;
   }
   sockaddr_un address;
-  if (!FillAddress(socketPath, address, reason)) return false;
-  const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!FillAddress(socketPath, folder.get(), address, reason)) return false;
+  const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (socket.get() < 0) {
     reason = "socket: " + SystemReason(errno);
     return false;
@@ -199,10 +197,10 @@ bool HandOverPaths(const std::string& socketPath, const std::vector<std::string>
 std::unique_ptr<HandoverListener> HandoverListener::Start(const std::string& socketPath,
                                                           Receiver receive, std::string& reason,
                                                           std::chrono::milliseconds patience) {
-  reason = FolderProblem(socketPath);
-  if (!reason.empty()) return nullptr;
+  const UniqueFd folder = OpenSocketFolder(socketPath, reason);
+  if (folder.get() < 0) return nullptr;
   sockaddr_un address;
-  if (!FillAddress(socketPath, address, reason)) return nullptr;
+  if (!FillAddress(socketPath, folder.get(), address, reason)) return nullptr;
   // What is in the way may be replaced only when it is our own socket: the copy that
   // made it has ended, since we hold the single-instance lock.
   struct stat info {};
@@ -213,7 +211,7 @@ std::unique_ptr<HandoverListener> HandoverListener::Start(const std::string& soc
     }
     unlink(socketPath.c_str());
   }
-  Descriptor listening(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  UniqueFd listening(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (listening.get() < 0 ||
       bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       chmod(socketPath.c_str(), 0600) != 0 || listen(listening.get(), 8) != 0) {
@@ -272,7 +270,7 @@ void HandoverListener::Listen() {
 // One hand-over at a time: a peer that sends slowly holds the next one back for at most
 // the patience, and never the window.
 void HandoverListener::Serve(int connection) const {
-  const Descriptor peer(connection);
+  const UniqueFd peer(connection);
   if (!PeerIsThisUser(peer.get())) return;
   const Clock::time_point deadline = Clock::now() + patience_;
   const std::optional<std::string> message = ReceiveAll(peer.get(), deadline);

@@ -1,11 +1,18 @@
 #include "program/stderr_lines.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdint>
 
 namespace tolvane {
 namespace {
 
 constexpr std::string_view kPrefix = "tolvane: ";
+
+// Whether each stream is a terminal; both are until NoteTerminalStreams looks.
+std::atomic<bool> outIsTerminal{true};
+std::atomic<bool> errIsTerminal{true};
 
 void WriteLine(std::FILE* err, std::string_view text) {
   std::string line(kPrefix);
@@ -55,9 +62,21 @@ void PrintWarning(std::FILE* err, std::string_view text) {
 void PrintError(std::FILE* err, std::string_view text) { WriteLine(err, text); }
 
 void PrintFileFailure(std::FILE* err, std::string_view path, std::string_view reason) {
-  WriteLine(err, EscapeForTerminal(path, kLongestName)
+  WriteLine(err, ShownName(Stream::Err, path, kLongestName)
                      .append(": ")
-                     .append(EscapeForTerminal(reason, kLongestName)));
+                     .append(ShownName(Stream::Err, reason, kLongestName)));
+}
+
+void NoteTerminalStreams() {
+  outIsTerminal.store(isatty(STDOUT_FILENO) != 0);
+  errIsTerminal.store(isatty(STDERR_FILENO) != 0);
+}
+
+std::string ShownName(Stream stream, std::string_view text, size_t limit) {
+  const bool terminal = (stream == Stream::Out ? outIsTerminal : errIsTerminal).load();
+  if (terminal) return EscapeForTerminal(text, limit);
+  if (text.size() <= limit) return std::string(text);
+  return std::string(text.substr(0, limit)) + "...";
 }
 
 std::string EscapeForTerminal(std::string_view text, size_t limit) {

@@ -3,6 +3,7 @@
 // failure to write standard output itself.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,8 +19,21 @@ void PrintWarning(std::FILE* err, std::string_view text);
 // "tolvane: TEXT": an error that ends the program. `text` is written as given.
 void PrintError(std::FILE* err, std::string_view text);
 
-// "tolvane: PATH: REASON", both escaped.
+// "tolvane: PATH: REASON", both shown as standard error shows names (ShownName).
 void PrintFileFailure(std::FILE* err, std::string_view path, std::string_view reason);
+
+// The two streams the console writes on.
+enum class Stream : uint8_t { Out, Err };
+
+// Looks once whether standard output and standard error are terminals, for ShownName.
+// Until it is called both count as terminals.
+void NoteTerminalStreams();
+
+// Outside text (a name, a path, a typed value, a library's message) as `stream` shows
+// it: escaped (EscapeForTerminal) on a terminal, and as its bytes, cut only beyond
+// `limit`, on a pipe or a file, as ls and find write names, so that a script reading the
+// lines gets paths that exist.
+std::string ShownName(Stream stream, std::string_view text, size_t limit = 256);
 
 // Outside text made safe for a terminal line: control characters (C0 and C1) and bytes
 // that are not valid UTF-8 become "\xNN" (tab, line feed and carriage return "\t", "\n",

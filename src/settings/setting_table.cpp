@@ -187,6 +187,8 @@ const std::array kTable = {
     Number("Window", "Height", &S::height, 330),
     Number("Window", "X", &S::x, 100),
     Number("Window", "Y", &S::y, 100),
+    Number("Window", "Preferences Width", &S::preferencesWidth, 0),
+    Number("Window", "Preferences Height", &S::preferencesHeight, 0),
     // Interface
     Shown(Text("Interface", "UI Theme", &S::uiTheme, "handdrawn"),
           {.control = C::Theme, .label = "UI Theme"}),

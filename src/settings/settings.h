@@ -35,6 +35,9 @@ struct Settings {
   int32_t y{};
   int32_t width{};
   int32_t height{};
+  // The preferences dialog's size as last left; 0 for its natural size.
+  int32_t preferencesWidth{};
+  int32_t preferencesHeight{};
 
   // Interface
   std::string uiTheme;

@@ -47,7 +47,7 @@ void LoadSettingsFile(Settings& settings, std::optional<DisplaySize> display) {
   MigrateFromVersion(settings, *file, settings.cfg);
 }
 
-bool SaveSettingsFile(const Settings& settings) {
+bool SaveSettingsFile(const Settings& settings, std::string* reason) {
   if (settings.settingsFilePath.empty()) return false;
   IniWriter writer;
   std::string_view group;
@@ -64,7 +64,7 @@ bool SaveSettingsFile(const Settings& settings) {
       writer.Entry(def.key, FormatSettingValue(settings, def));
   }
   writer.Comment("");
-  return WriteFileAtomically(settings.settingsFilePath, writer.Bytes());
+  return WriteFileAtomically(settings.settingsFilePath, writer.Bytes(), reason);
 }
 
 bool LoadProfile(Settings& settings, const std::string& path, const ProfileEntryNotice& notice,

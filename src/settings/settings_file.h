@@ -16,9 +16,10 @@ namespace tolvane {
 // of earlier layouts are brought up to date.
 void LoadSettingsFile(Settings& settings, std::optional<DisplaySize> display = std::nullopt);
 
-// Rewrites the settings file whole. A file that cannot be written is skipped silently;
-// the old file then stays as it was.
-bool SaveSettingsFile(const Settings& settings);
+// Rewrites the settings file whole. A file that cannot be written leaves the old file as
+// it was and returns false, with the system's reason in `reason` when given. Without a
+// settings file path there is nothing to save: false, and no reason.
+bool SaveSettingsFile(const Settings& settings, std::string* reason = nullptr);
 
 struct SettingDef;
 

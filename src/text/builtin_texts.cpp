@@ -55,6 +55,11 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Insufficient memory", "Insufficient Memory"},
     {"Unable to open file", "Unable to open the file: %s1%!"},
     {"Unable to save file", "Unable to save the file: %s1%!"},
+    {"Unable to save settings",
+     "The settings could not be saved to the file:\r\n%s1%\r\n(%s2%)\r\n\r\n"
+     "They stay in force until the program ends."},
+    {"Unable to open web page", "Unable to open the web page: %s1%!"},
+    {"Unable to open mail program", "Unable to open the mail program to write to %s1%!"},
     {"Empty input files", "No input file(s) found. Please, add valid file(s) and try again!"},
     {"Empty input folder",
      "The input folder's field is empty. Please, check the existed input folder and try "
@@ -87,12 +92,14 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Progress", "(%s1%/%s2%)"},
     {"Files converted", "Files converted: %s1% of %s2%"},
     {"Files failed", "Files not converted: %s1%"},
-    {"Files kept", "Existing files kept: %s1%"},
+    {"Files kept", "Files kept (their outputs exist): %s1%"},
+    {"Files not reached", "Files not reached before the stop: %s1%"},
     {"Existing files", "Existing Files"},
     {"Ask existing files",
-     "%s1% file(s) in the output folder would be replaced:\r\n%s2%\r\n\r\n"
-     "Replace: overwrite them.\r\nKeep: leave them and skip those images.\r\n"
-     "Rename: number the new files (name-2, ...)."},
+     "%s1% file(s) in the output folder have the names that new files would get:\r\n%s2%\r\n\r\n"
+     "Replace: the new files will take their place.\r\n"
+     "Keep: they will stay as they are, and those images will not be written.\r\n"
+     "Rename: the new files will get numbered names (name-2, ...)."},
     {"Invalid setting",
      "The setting %s1% holds a value that cannot be used. Please, correct it and try again!"},
     {"New Update", "New Update"},
@@ -117,6 +124,7 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Clear list", "New List"},
     {"Ask clear list", "Do you want to remove all %s1% files from the list?"},
     {"Empty extensions", "Please, fill all required fields and try again!"},
+    {"Files not added", "%s1% file(s) could not be added to the list:%s2%"},
     {"_GROUP_", "Dialog"},
     {"Select Input Files", "Select Input Files"},
     {"Select Input Folder", "Select Input Folder"},
@@ -136,6 +144,7 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Details", "Details"},
     {"File", "File"},
     {"Reason", "Reason"},
+    {"Open Output Folder", "Open Output Folder"},
     {"OK", "OK"},
     {"Cancel", "Cancel"},
     {"Replace", "Replace"},
@@ -145,6 +154,7 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Help", "Help"},
     {"Defaults", "Defaults"},
     {"_GROUP_", "Preferences"},
+    {"Pages", "Pages"},
     {"None", "None"},
     {"Auto", "Auto"},
     {"General", "General"},
@@ -395,8 +405,8 @@ constexpr TextPair kBuiltinTexts[] = {
     {"Next", "Next"},
     {"_GROUP_", "Preview"},
     {"Title", "Preview - %s1%"},
-    {"Heading", "%s1%\nConverted to %s2% into %s3% with the current settings"},
-    {"Heading Without Folder", "%s1%\nConverted to %s2% with the current settings"},
+    {"Heading", "%s1%\nAs it would be converted to %s2% into %s3% with the current settings"},
+    {"Heading Without Folder", "%s1%\nAs it would be converted to %s2% with the current settings"},
     {"Rendering", "Rendering..."},
     {"Icon", "Icon"},
     {"Result", "After conversion"},

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "ui/caption_link.h"
 #include "ui/font_scale.h"
 
 namespace tolvane {
@@ -26,6 +27,7 @@ void AddChoice(QDialog& dialog, const QPixmap& picture, const QRect& button, con
   label->setGeometry(caption);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   label->setWordWrap(true);
+  LinkCaption(*label, *pictureButton);
 }
 
 }  // namespace

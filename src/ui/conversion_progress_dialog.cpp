@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -13,15 +12,16 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <memory>
 #include <string>
 
 #include "engine/run/conversion_worker.h"
+#include "ui/failure_list.h"
 #include "ui/font_scale.h"
 #include "ui/main_window.h"
+#include "ui/online/open_target.h"
 #include "ui/progress_text.h"
 #include "ui/remaining_time.h"
 #include "ui/stoppable_progress_dialog.h"
@@ -54,7 +54,8 @@ class ConversionProgressDialog : public StoppableProgressDialog {
         fileLine_(new QLabel(this)),
         timeLine_(new QLabel(this)),
         bar_(new QProgressBar(this)),
-        ok_(new QPushButton(this)) {
+        ok_(new QPushButton(this)),
+        outputFolder_(window.run().request.outputFolder) {
     setObjectName(QStringLiteral("conversionProgress"));
     setWindowTitle(Text("Dialog", "Convert Progress"));
     setFixedSize(kWidth, kHeight);
@@ -69,6 +70,7 @@ class ConversionProgressDialog : public StoppableProgressDialog {
     bar_->setTextVisible(false);
     bar_->setRange(0, total + 1);
     bar_->setValue(0);
+    ok_->setObjectName(QStringLiteral("ok"));
     ok_->setText(Text("Dialog", "OK"));
     ok_->setGeometry(110, 95, 80, 25);
     ok_->setDefault(true);
@@ -154,56 +156,73 @@ class ConversionProgressDialog : public StoppableProgressDialog {
     ShowResult();
   }
 
-  // The window turns into the run's result: how it ended in the title and the status
-  // bar, the files converted, the existing files kept in place of outputs, the files not
-  // converted, and the files that failed with their reasons behind a button; every text
-  // whole, the window as wide as they need.
+  // The window turns into the run's result: how it ended in the title (with the files
+  // reached of all) and the status bar; every file counted once, as converted, kept
+  // (its outputs were there), not converted (with the reasons behind a button) or not
+  // reached (the run was stopped); a button that opens the output folder. The window
+  // is laid out for its texts, so it is as large as they need at any font and scale,
+  // and it can be made no smaller.
   void ShowResult() {
     const ConversionRun& run = window_.run();
     const Progress progress = ReadProgress(window_.run());
     const int32_t converted = progress.doneCount;
+    const int32_t kept = progress.keptCount;
     const auto failed = static_cast<int32_t>(run.failures.size());
+    const int32_t notReached = std::max(0, total_ - converted - kept - failed);
+    // Stopped by the user, or by the session ending under it.
+    const bool stopped = stopped_ || !window_.run().control.Running();
     const std::string headline = texts_.LookupText(
-        "Msg", stopped_ ? "Conversion is not complete"
+        "Msg", stopped ? "Conversion is not complete"
                         : (failed > 0 ? "Conversion complete with failures" : "Conversion complete"));
     window_.SetStatusText(headline);
-    setWindowTitle(Qs(headline));
+    setWindowTitle(Qs(headline) + QLatin1Char(' ') +
+                   Filled("Msg", "Progress", std::to_string(shown_), std::to_string(total_)));
     fileLine_->setText(Filled("Msg", "Files converted", std::to_string(converted), std::to_string(total_)));
     timeLine_->hide();  // nothing remains
-    // The bar tells how much was converted, so a run that converted nothing stays empty.
+    // The bar tells how much is done, so a run that converted and kept nothing stays empty.
     bar_->setRange(0, std::max(total_, 1));
-    bar_->setValue(converted);
+    bar_->setValue(converted + kept);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(fileLine_);
-    if (progress.keptCount > 0) {
-      auto* keptLine = new QLabel(Filled("Msg", "Files kept", std::to_string(progress.keptCount)), this);
-      keptLine->setObjectName(QStringLiteral("keptLine"));
-      layout->addWidget(keptLine);
-    }
-    if (failed > 0) {
-      auto* failedLine = new QLabel(Filled("Msg", "Files failed", std::to_string(failed)), this);
-      failedLine->setObjectName(QStringLiteral("failedLine"));
-      layout->addWidget(failedLine);
-    }
+    const auto addCount = [&](int32_t count, std::string_view key, const char* name) {
+      if (count <= 0) return;
+      auto* line = new QLabel(Filled("Msg", key, std::to_string(count)), this);
+      line->setObjectName(QLatin1String(name));
+      layout->addWidget(line);
+    };
+    addCount(kept, "Files kept", "keptLine");
+    addCount(failed, "Files failed", "failedLine");
+    addCount(notReached, "Files not reached", "notReachedLine");
     layout->addWidget(bar_);
     if (failed > 0) AddFailureList(*layout, run.failures);
     auto* buttons = new QHBoxLayout;
+    auto* openFolder = new QPushButton(Text("Dialog", "Open Output Folder"), this);
+    openFolder->setObjectName(QStringLiteral("openFolder"));
+    openFolder->setAutoDefault(false);
+    connect(openFolder, &QPushButton::clicked, this, [this] {
+      OpenTarget(window_.services(), texts_, outputFolder_);
+    });
+    openFolder->setEnabled(!outputFolder_.empty());
     buttons->addStretch();
+    buttons->addWidget(openFolder);
     buttons->addWidget(ok_);
     buttons->addStretch();
     layout->addLayout(buttons);
     ok_->setMinimumSize(ok_->size());
+    ok_->setEnabled(true);
+    setTabOrder(openFolder, ok_);
 
+    // No fixed size any more: the layout's minimum holds, whatever the window manager
+    // makes of the first size asked for.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     QFont titleFont = font();
     titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarRoom;
-    setMinimumWidth(std::max({width(), titleWidth, layout->sizeHint().width()}));
-    FitHeight();
-    ok_->setEnabled(true);
+    titleWidth_ = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+    FitToContent();
     ok_->setFocus();
   }
 
@@ -215,54 +234,39 @@ class ConversionProgressDialog : public StoppableProgressDialog {
     details->setArrowType(Qt::RightArrow);
     details->setCheckable(true);
     details->setAutoRaise(true);
-    list_ = new QTreeWidget(this);
+    details->setFocusPolicy(Qt::StrongFocus);
+    list_ = new FailureList(failures, Text("Dialog", "File"), Text("Dialog", "Reason"), this);
     list_->setObjectName(QStringLiteral("failures"));
-    list_->setHeaderLabels({Text("Dialog", "File"), Text("Dialog", "Reason")});
-    list_->setRootIsDecorated(false);
-    list_->setTextElideMode(Qt::ElideMiddle);
-    list_->setMinimumHeight(kListHeight);
-    for (const FileFailure& failure : failures) {
-      auto* row = new QTreeWidgetItem({PathText(failure.path), Qs(failure.reason)});
-      // Whole, where the window is too narrow for a long path or reason.
-      row->setToolTip(0, row->text(0));
-      row->setToolTip(1, row->text(1));
-      list_->addTopLevelItem(row);
-    }
-    list_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    list_->header()->resizeSection(0, kLineWidth);
+    list_->setAccessibleName(Text("Dialog", "Details"));
+    list_->setMinimumHeight(Scaled(kListHeight, FontScale(font())));
     list_->hide();
     connect(details, &QToolButton::toggled, this, [this, details](bool open) {
       details->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
       list_->setVisible(open);
-      if (open) WidenForList();
-      FitHeight();
+      FitToContent();
     });
     layout.addWidget(details, 0, Qt::AlignLeft);
     layout.addWidget(list_, 1);
   }
 
-  // As wide as the paths and reasons need, up to most of the screen; longer paths are
-  // shortened in the middle, so that their file names stay in view.
-  void WidenForList() {
-    list_->resizeColumnToContents(0);
-    list_->resizeColumnToContents(1);
-    const QHeaderView& header = *list_->header();
-    const int wanted = header.sectionSize(0) + header.sectionSize(1) + 2 * list_->frameWidth() +
-                       list_->verticalScrollBar()->sizeHint().width() + layout()->contentsMargins().left() +
-                       layout()->contentsMargins().right();
-    const QScreen* shown = screen();
-    const int most = shown ? shown->availableGeometry().width() * 9 / 10 : wanted;
-    resize(std::max(width(), std::min(wanted, most)), height());
-  }
-
-  // As high as the result needs, with the list opened or closed.
-  void FitHeight() {
+  // As large as the result needs: with the list open as wide as its paths and reasons
+  // (up to most of the screen; longer paths are shortened in the middle, so that their
+  // file names stay in view), with it closed back to the lines' size.
+  void FitToContent() {
+    int wanted = titleWidth_;
+    const QMargins margins = layout()->contentsMargins();
+    if (list_ && list_->isVisible()) {
+      const int pathWidth = Scaled(kLineWidth, FontScale(font()));
+      const int listWidth = list_->ContentWidth(pathWidth) + 2 * list_->frameWidth() +
+                            list_->verticalScrollBar()->sizeHint().width();
+      const QScreen* shown = screen();
+      const int most = shown ? shown->availableGeometry().width() * 9 / 10 : listWidth;
+      wanted = std::max(wanted, std::min(listWidth + margins.left() + margins.right(), most));
+      list_->FitColumns(pathWidth);
+    }
+    setMinimumWidth(std::max(titleWidth_, layout()->minimumSize().width()));
     layout()->activate();
-    const int height = layout()->sizeHint().height();
-    setMinimumHeight(height);
-    if (!list_ || !list_->isVisible()) setMaximumHeight(height);
-    else setMaximumHeight(QWIDGETSIZE_MAX);
-    resize(std::max(width(), minimumWidth()), height);
+    resize(std::max(wanted, layout()->sizeHint().width()), layout()->sizeHint().height());
   }
 
   LanguageTable& texts_;
@@ -272,7 +276,9 @@ class ConversionProgressDialog : public StoppableProgressDialog {
   QLabel* timeLine_;
   QProgressBar* bar_;
   QPushButton* ok_;
-  QTreeWidget* list_ = nullptr;
+  FailureList* list_ = nullptr;
+  const std::string outputFolder_;
+  int titleWidth_ = 0;  // what the title needs of the window's width
   QTimer timer_;
   QElapsedTimer clock_;
   RateTracker rates_;

@@ -80,13 +80,17 @@ void ReleasePlan(ConversionRun& run) {
   run.plan.reset();
 }
 
-// The plan of the run, or null after the warning of its first failed check.
-std::shared_ptr<const ConversionPlan> PlanRun(MainWindow& window, const PlanRequest& request) {
+// The plan of the run, or null after the warning of its first failed check. A watermark
+// whose font or picture does not load puts `statusBefore` back into the status bar: the
+// conversion was not begun, and a look at the watermark settings may be all it needs.
+std::shared_ptr<const ConversionPlan> PlanRun(MainWindow& window, const PlanRequest& request,
+                                              const std::string& statusBefore) {
   LanguageTable& texts = window.texts();
   const PlanOutcome outcome = PlanConversion(window.settings(), request);
   if (!outcome.plan) {
-    if (!IsWatermarkProblem(outcome.problem))
-      window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
+    window.SetStatusText(IsWatermarkProblem(outcome.problem)
+                             ? statusBefore
+                             : texts.LookupText("Msg", "Conversion is not complete"));
     ShowWarning(window.services().messages, texts,
                 PlanMessage(outcome.problem, window.settings(), request.outputExtension, texts));
   }
@@ -106,6 +110,7 @@ void StartConversion(MainWindow& window) {
   run.request.outputFolder = folder;
   run.request.outputExtension = extension;
   run.request.existingFiles.reset();  // asked again below when the setting says so
+  const std::string statusBefore = window.StatusText();
   window.SetStatusText(texts.LookupText("General", "Preparing"));
   if (const std::optional<std::string> failure = FirstFailedCheck(window, folder)) {
     window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
@@ -114,15 +119,17 @@ void StartConversion(MainWindow& window) {
   }
 
   ReleasePlan(run);
-  std::shared_ptr<const ConversionPlan> plan = PlanRun(window, run.request);
+  std::shared_ptr<const ConversionPlan> plan = PlanRun(window, run.request, statusBefore);
   if (!plan) return;
   if (settings.existingFiles == static_cast<int32_t>(ExistingFiles::Ask)) {
     run.request.existingFiles = AskAboutExistingFiles(window, *plan);
     if (!run.request.existingFiles) {
-      window.SetStatusText(texts.LookupText("Msg", "Conversion is not complete"));
+      // Nothing was begun: the status bar says what it said before.
+      window.SetStatusText(statusBefore);
       return;
     }
-    if (*run.request.existingFiles != plan->existingFiles && !(plan = PlanRun(window, run.request)))
+    if (*run.request.existingFiles != plan->existingFiles &&
+        !(plan = PlanRun(window, run.request, statusBefore)))
       return;
   }
   run.plan = plan;

@@ -20,11 +20,11 @@ std::string PlanMessage(PlanProblem problem, const Settings& settings, const std
 // output folder, an output folder that is no directory, one that cannot be written
 // into; then plans the run (PlanConversion), whose first failed check warns too. A
 // failure before the watermark sets the status "Conversion stopped"; a watermark whose
-// font or picture does not load warns while the status still reads "Preparing...".
-// With `Existing Files` at "ask", outputs that would replace files are counted and the
-// user chooses what becomes of those files (AskAboutExistingFiles); a stop or Cancel
-// there sets "Conversion stopped". Then it adds the folder to the history and runs the
-// progress dialog, which ends as the run's result.
+// font or picture does not load warns and puts back the status from before
+// "Preparing...". With `Existing Files` at "ask", outputs that would replace files are
+// counted and the user chooses what becomes of those files (AskAboutExistingFiles); a
+// stop or Cancel there begins nothing and puts that status back too. Then it adds the
+// folder to the history and runs the progress dialog, which ends as the run's result.
 void StartConversion(MainWindow& window);
 
 }  // namespace tolvane

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "engine/run/conversion_worker.h"
-#include "settings/settings_file.h"
 #include "ui/main_window.h"
+#include "ui/settings_saving.h"
 #include "ui/worker_progress_dialog.h"
 
 namespace tolvane {
@@ -74,7 +74,7 @@ std::optional<ExistingFiles> AskAboutExistingFiles(MainWindow& window, const Con
   const ExistingFiles policy = kAnswers[choice.button].policy;
   if (choice.checked) {
     window.settings().existingFiles = static_cast<int32_t>(policy);
-    SaveSettingsFile(window.settings());
+    SaveSettingsOrWarn(window.settings(), window.services().messages, window.texts());
   }
   return policy;
 }

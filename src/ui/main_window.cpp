@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QWindow>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,6 +32,7 @@
 #include "ui/online/update_check.h"
 #include "platform/file_io.h"
 #include "ui/add_input_chooser.h"
+#include "ui/caption_link.h"
 #include "ui/conversion_start.h"
 #include "ui/folder_history.h"
 #include "ui/font_scale.h"
@@ -42,6 +45,7 @@
 #include "platform/path_text.h"
 #include "ui/theme_manager.h"
 #include "ui/web_targets.h"
+#include "ui/wheel_guard.h"
 #include "ui/window_placement.h"
 
 namespace tolvane {
@@ -58,7 +62,7 @@ namespace {
 
 constexpr MenuEntry kFileMenu[] = {
     {"New", "Ctrl+N", Command::kNew, "New", true},
-    {"Select Input Files", "", Command::kAddInput, "Add", false},
+    {"Select Input Files", "Ctrl+O", Command::kAddInput, "Add", false},
     {"Select Output Folder", "", Command::kSelectOutputFolder, "OutFolder", true},
     {"Import Input Files", "", Command::kImportList, "ImportFiles", false},
     {"Export Input Files", "", Command::kExportList, "ExportFiles", true},
@@ -143,11 +147,17 @@ MainWindow::MainWindow(Settings& settings, ConversionRun& run, LanguageTable& te
   statusField_ = new QLabel(statusBar());
   statusBar()->addWidget(statusField_, 1);
   countField_ = new QLabel(statusBar());
+  countField_->setObjectName(QStringLiteral("fileCount"));
   statusBar()->addPermanentWidget(countField_);
   BuildControls();
   BuildFolderAndFormatButtons();
+  SetTabOrder();
+  // The wheel over the boxes changes where and how files are written only when the user
+  // chose the box first.
+  GuardWheelBelow(*this);
 
   BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), Command::kNew);
+  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), Command::kAddInput);
   BindShortcut(QKeySequence(Qt::ALT | Qt::Key_X), Command::kExit);
   BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), Command::kExit);
   BindShortcut(QKeySequence(Qt::Key_F5), Command::kConvert);
@@ -212,8 +222,10 @@ void MainWindow::BuildToolbar() {
       toolBar_->addSeparator();
       continue;
     }
-    QAction* action = toolBar_->addAction(images_.Icon(ImageSet::kToolbar, button.icon), QString());
-    action->setToolTip(Qs(Text("Menu", button.tooltipKey)));
+    // The text is not shown beside the icon; it names the button for screen readers.
+    const QString caption = Qs(Text("Menu", button.tooltipKey));
+    QAction* action = toolBar_->addAction(images_.Icon(ImageSet::kToolbar, button.icon), caption);
+    action->setToolTip(caption);
     const Command command = button.command;
     action->setVisible(Shown(command));
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
@@ -232,6 +244,7 @@ void MainWindow::BuildFolderAndFormatButtons() {
     button->setIcon(images_.Icon(ImageSet::kMenu, icon));
     button->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
     button->setToolTip(Qs(Text("Menu", tooltipKey)));
+    button->setAccessibleName(button->toolTip());
     button->setGeometry(geometry);
     connect(button, &QToolButton::clicked, this, [this, command] { RunCommand(command); });
     button->show();
@@ -250,6 +263,7 @@ void MainWindow::BuildControls() {
   inputList_->setGeometry(start.inputList);
   inputList_->setColumnCount(1);
   inputList_->setHeaderLabels({Qs(Text("General", "Filename"))});
+  inputList_->setAccessibleName(CaptionName(Qs(Text("General", "Input Files"))));
   inputList_->header()->setStretchLastSection(false);
   inputList_->header()->resizeSection(0, start.filenameColumnWidth);
   inputList_->setRootIsDecorated(false);
@@ -263,16 +277,23 @@ void MainWindow::BuildControls() {
   inputList_->setContextMenuPolicy(Qt::CustomContextMenu);
   inputList_->installEventFilter(this);
   inputList_->viewport()->installEventFilter(this);
-  connect(inputList_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::BindListShortcuts);
   connect(inputList_, &QTreeWidget::customContextMenuRequested, this, &MainWindow::ShowListPopup);
   connect(inputList_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::FollowSelection);
   for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(inputList_->model(), signal, this, &MainWindow::ShowRowCount);
   connect(inputList_->model(), &QAbstractItemModel::modelReset, this, &MainWindow::ShowRowCount);
-  // Delete acts on the list while it has the focus, beside the menu's Ctrl+Delete.
-  auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), inputList_);
-  deleteKey->setContext(Qt::WidgetShortcut);
-  connect(deleteKey, &QShortcut::activated, this, [this] { RunCommand(Command::kDelete); });
+  // The Edit menu's keys act on the list while it has the focus, from the start; Delete
+  // too, beside the menu's Ctrl+Delete.
+  const std::pair<QKeySequence, Command> listKeys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_C), Command::kCopy},
+      {QKeySequence(Qt::CTRL | Qt::Key_Delete), Command::kDelete},
+      {QKeySequence(Qt::Key_Delete), Command::kDelete},
+      {QKeySequence(Qt::CTRL | Qt::Key_A), Command::kSelectAll}};
+  for (const auto& [keys, command] : listKeys) {
+    auto* shortcut = new QShortcut(keys, inputList_);
+    shortcut->setContext(Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+  }
 
   // The labels' text sits at their top: the box below them starts 15 pixels down (at
   // scale 1) and would cover the lower part of a text centred in their height.
@@ -284,6 +305,7 @@ void MainWindow::BuildControls() {
   outputFolderBox_->setEditable(true);
   outputFolderBox_->setInsertPolicy(QComboBox::NoInsert);
   outputFolderBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
+  LinkCaption(*outputFolderLabel_, *outputFolderBox_);
   connect(outputFolderBox_, &QComboBox::activated, this, [this](int index) {
     run_.request.outputFolder = QFile::encodeName(outputFolderBox_->itemText(index)).toStdString();
     RefreshPreview();
@@ -295,6 +317,7 @@ void MainWindow::BuildControls() {
   formatBox_ = new QComboBox(container_);
   formatBox_->setGeometry(start.outputFormatBox);
   formatBox_->setIconSize(QSize(kSmallIconEdge, kSmallIconEdge));
+  LinkCaption(*outputFormatLabel_, *formatBox_);
   connect(formatBox_, &QComboBox::activated, this, [this] {
     const std::string extension = SelectedFormatExtension(*formatBox_);
     if (!extension.empty()) settings_.outputFormat = extension;
@@ -315,22 +338,51 @@ void MainWindow::BindShortcut(const QKeySequence& keys, Command command) {
   connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
 }
 
-void MainWindow::BindListShortcuts() {
-  if (listShortcutsBound_) return;
-  listShortcutsBound_ = true;
-  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), Command::kCopy);
-  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), Command::kDelete);
-  BindShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), Command::kSelectAll);
+void MainWindow::SetTabOrder() {
+  // In reading order: the list, then each box with its small button, then Convert.
+  QWidget::setTabOrder(inputList_, outputFolderBox_);
+  QWidget::setTabOrder(outputFolderBox_, outputFolderButton_);
+  QWidget::setTabOrder(outputFolderButton_, formatBox_);
+  QWidget::setTabOrder(formatBox_, formatOptionsButton_);
+  QWidget::setTabOrder(formatOptionsButton_, convertButton_);
+}
+
+QMargins MainWindow::FrameMargins() const {
+  if (const QWindow* shown = windowHandle(); shown && !shown->frameMargins().isNull())
+    return shown->frameMargins();
+  // Before the window manager has framed the window: a title bar and thin borders.
+  const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 2;
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return {border, title + border, border, border};
+}
+
+void MainWindow::KeepFrameOnScreens() {
+  const QMargins frame = FrameMargins();
+  if (const QScreen* here = screen())
+    setMinimumSize(FitMinimumSize(MainWindowMinimumSize(FontScale(font())), here->availableGeometry(), frame));
+  if (isMaximized() || isFullScreen()) return;
+  std::vector<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+  const QRect fitted = FitOntoScreens(QRect(pos(), size()), screens, frame);
+  move(fitted.topLeft());
+  resize(fitted.size());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Once the window manager has framed the window, the frame it really has is kept on
+  // the screen.
+  if (!frameFitted_ && isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+    frameFitted_ = true;
+    KeepFrameOnScreens();
+  }
 }
 
 void MainWindow::FinishStartUp() {
   // A position saved on a screen that is gone, or smaller now, would leave the window
-  // partly out of reach.
-  std::vector<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
-  const QRect fitted = FitOntoScreens(QRect(pos(), size()), screens);
-  move(fitted.topLeft());
-  resize(fitted.size());
+  // (or its title bar) partly out of reach, and a small screen at a large scale factor
+  // holds less than the window's usual smallest size.
+  KeepFrameOnScreens();
   if (settings_.isMaximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (settings_.recentOutFolders.empty()) outputFolderBox_->addItem(QString());
   FillFormatBox(*formatBox_, images_, settings_, /*withDescriptions=*/true);
@@ -476,6 +528,7 @@ void MainWindow::RebuildAfterPreferences(RebuildRequest request) {
     if (theme) {
       BuildMenus();
       BuildFolderAndFormatButtons();
+      SetTabOrder();
       convertButton_->setIcon(images_.Icon(ImageSet::kControl, "Convert"));
       const QIcon folderIcon = images_.Icon(ImageSet::kMenu, "FavFolder");
       for (int i = 0; i < outputFolderBox_->count(); ++i) outputFolderBox_->setItemIcon(i, folderIcon);
@@ -643,22 +696,11 @@ void MainWindow::OpenAddInputChooser() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == inputList_ || watched == inputList_->viewport()) {
-    switch (event->type()) {
-      case QEvent::FocusIn:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::KeyPress:
-      case QEvent::ContextMenu:
-        BindListShortcuts();
-        break;
-      case QEvent::MouseButtonDblClick:
-        BindListShortcuts();
-        // Run after the list has finished with the click, not inside its handling.
-        QMetaObject::invokeMethod(this, [this] { RunCommand(Command::kAddInput); },
-                                  Qt::QueuedConnection);
-        return true;
-      default:
-        break;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      // Run after the list has finished with the click, not inside its handling.
+      QMetaObject::invokeMethod(this, [this] { RunCommand(Command::kAddInput); },
+                                Qt::QueuedConnection);
+      return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <span>
 #include <string>
@@ -36,7 +37,8 @@ class MainWindow : public QMainWindow {
 
  public:
   // Builds the window, hidden, at `X`, `Y` with size `Width` x `Height`: menus,
-  // toolbar, status bar, controls, and the shortcuts Ctrl+N, Alt+X, F5 and F1.
+  // toolbar, status bar, controls, and the shortcuts Ctrl+N, Ctrl+O, Alt+X, Ctrl+Q, F5
+  // and F1, and Ctrl+C, Ctrl+Delete, Delete and Ctrl+A while the list has the focus.
   MainWindow(Settings& settings, ConversionRun& run, LanguageTable& texts, ThemeImages& images,
              WindowServices& services);
   ~MainWindow() override;
@@ -86,9 +88,6 @@ class MainWindow : public QMainWindow {
   // minimised records nothing; otherwise `IsMaximized` 0 and the size and position.
   void RecordWindowState();
 
-  // Whether Ctrl+C, Ctrl+Delete and Ctrl+A are bound (after the list's first event).
-  bool ListShortcutsBound() const { return listShortcutsBound_; }
-
   Settings& settings() { return settings_; }
   ConversionRun& run() { return run_; }
   LanguageTable& texts() { return texts_; }
@@ -109,6 +108,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,7 +121,12 @@ class MainWindow : public QMainWindow {
   void BuildFolderAndFormatButtons();
   void BuildControls();
   void BindShortcut(const QKeySequence& keys, Command command);
-  void BindListShortcuts();
+  void SetTabOrder();
+  // The frame around the window: the window manager's once known, else an estimate.
+  QMargins FrameMargins() const;
+  // Moves and shrinks the window so that its whole frame lies on a screen, and keeps its
+  // smallest size within what the screen holds.
+  void KeepFrameOnScreens();
   void ShowListPopup(const QPoint& position);
   bool ListHasFocus() const;
   void StartOver();
@@ -164,7 +169,7 @@ class MainWindow : public QMainWindow {
   PreviewWindow* preview_ = nullptr;  // a child window, made on first use
 
   size_t shownEntries_ = 0;  // input-list entries that have a row
-  bool listShortcutsBound_ = false;
+  bool frameFitted_ = false;  // the frame the window manager gave was kept on screen
 };
 
 }  // namespace tolvane

@@ -39,6 +39,13 @@
 
 namespace tolvane {
 
+// How a sample run of the result pictures ends.
+struct SampleOutcome {
+  int32_t reached = 0;  // files committed; fewer than all: the run was stopped
+  int32_t kept = 0;
+  int32_t failed = 0;
+};
+
 // The windows of the manual's pictures over default settings of the windowed face.
 class ManualStage {
  public:
@@ -51,6 +58,7 @@ class ManualStage {
     LoadTheme(images_, settings_, themes_, programFolder);
     window_ = std::make_unique<MainWindow>(settings_, run_, texts_, images_, services_.services());
     ShowSampleWindow(*window_);
+    run_.request.outputFolder = window_->OutputFolderText();
   }
 
   ~ManualStage() {
@@ -98,10 +106,22 @@ class ManualStage {
   QWidget& ConversionResult() {
     QWidget& dialog = ConversionUnderWay();
     LetTheRunEnd();
-    auto* ok = dialog.findChild<QPushButton*>();
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
     WaitUntil([ok] { return ok->isEnabled(); });
     if (auto* details = dialog.findChild<QToolButton*>(); details && !details->isChecked())
       details->click();
+    return dialog;
+  }
+
+  // The result of another run of the sample rows, which ends at once as `outcome` says.
+  QWidget& SampleResult(const SampleOutcome& outcome) {
+    services_.services().startConversion = [outcome](ConversionRun& run, const Settings&) {
+      return EndedRun(run, outcome);
+    };
+    results_.push_back(StartConversionProgress(*window_, kSampleFiles));
+    QDialog& dialog = *results_.back();
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
+    WaitUntil([ok] { return ok->isEnabled(); });
     return dialog;
   }
 
@@ -147,6 +167,7 @@ class ManualStage {
   std::unique_ptr<QDialog> chooser_;
   std::unique_ptr<QMessageBox> existingFiles_;
   std::unique_ptr<QDialog> conversion_;
+  std::vector<std::unique_ptr<QDialog>> results_;
   std::promise<void> runMayEnd_;
   bool runEnding_ = false;
 
@@ -155,6 +176,26 @@ class ManualStage {
   static constexpr int32_t kSampleExistingFiles = 12;
   static constexpr int32_t kSampleFilesKept = 3;
   static constexpr int kSampleFileMs = 25;
+
+  // A run that ends at once: `reached` files committed, of which the last two failed
+  // and `kept` were kept; stopped when fewer than all were reached.
+  static std::thread EndedRun(ConversionRun& run, const SampleOutcome& outcome) {
+    run.control.Begin();
+    run.failures.clear();
+    return std::thread([&run, outcome] {
+      const auto sample = ScreenshotSampleRows({"ico"});
+      for (int32_t i = 0; i < outcome.failed; ++i)
+        run.failures.push_back({sample[static_cast<size_t>(i) % sample.size()], "bitmap of 7 bits per pixel"});
+      run.control.Update([&](Progress& progress) {
+        progress.index = outcome.reached;
+        progress.file = sample.front();
+        progress.doneCount = outcome.reached - outcome.failed - outcome.kept;
+        progress.keptCount = outcome.kept;
+      });
+      if (outcome.reached < kSampleFiles) run.control.RequestCancel();
+      run.control.Finish();
+    });
+  }
 
   // Commits a file every 25 ms up to the 37th, waits there, then ends with two failures
   // and three existing files kept.
@@ -175,7 +216,7 @@ class ManualStage {
                       {sample[4], "bitmap of 7 bits per pixel"}};
       run.control.Update([](Progress& progress) {
         progress.index = kSampleFiles;
-        progress.doneCount = kSampleFiles - 2;
+        progress.doneCount = kSampleFiles - 2 - kSampleFilesKept;
         progress.keptCount = kSampleFilesKept;
       });
       run.control.Finish();
@@ -268,6 +309,13 @@ std::vector<ManualPicture> ManualPictures() {
                       [](ManualStage& stage) -> QWidget& { return stage.ConversionUnderWay(); }});
   pictures.push_back({"conversion-result",
                       [](ManualStage& stage) -> QWidget& { return stage.ConversionResult(); }});
+  const std::pair<const char*, SampleOutcome> results[] = {
+      {"conversion-result-complete", {.reached = 120}},
+      {"conversion-result-stopped", {.reached = 37, .kept = 1, .failed = 1}},
+      {"conversion-result-kept", {.reached = 120, .kept = 120}},
+  };
+  for (const auto& [name, outcome] : results)
+    pictures.push_back({name, [outcome](ManualStage& stage) -> QWidget& { return stage.SampleResult(outcome); }});
   return pictures;
 }
 

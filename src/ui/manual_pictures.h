@@ -26,7 +26,9 @@ struct ManualPicture {
 // preview window of a sample icon; "existing-files": the box that asks what to do with
 // files that outputs would replace; "conversion-progress" and "conversion-result": the
 // conversion dialog during a sample run and at its end, with two files that failed and
-// three existing files kept. A new picture is one more entry of this list.
+// three kept, their list opened; "conversion-result-complete", "-stopped" and "-kept":
+// the result of a run that converted every file, of one stopped at its 37th file, and of
+// one that kept every file. A new picture is one more entry of this list.
 std::vector<ManualPicture> ManualPictures();
 
 // Saves every picture as a PNG file into `folder` (ending in "/"), with the default

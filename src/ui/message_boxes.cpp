@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 
 #include "ui/mnemonics.h"
 
@@ -26,6 +31,75 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The icon theme's name of each icon, and the style's own picture of it.
+struct IconSource {
+  const char* themeName;
+  QStyle::StandardPixmap standard;
+};
+
+IconSource SourceOf(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::kWarning: return {"dialog-warning", QStyle::SP_MessageBoxWarning};
+    case MessageIcon::kError: return {"dialog-error", QStyle::SP_MessageBoxCritical};
+    case MessageIcon::kInformation: return {"dialog-information", QStyle::SP_MessageBoxInformation};
+    case MessageIcon::kQuestion: return {"dialog-question", QStyle::SP_MessageBoxQuestion};
+  }
+  return {"dialog-information", QStyle::SP_MessageBoxInformation};
+}
+
+// The icon drawn as shapes, sharp at any size: a yellow triangle with "!" for a
+// warning, a red disc with a cross for an error, a blue disc with "i" or "?".
+QPixmap DrawnMessageIcon(MessageIcon icon, int edge, qreal devicePixelRatio) {
+  QPixmap pixmap(QSize(edge, edge) * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  const QRectF area(edge * 0.06, edge * 0.06, edge * 0.88, edge * 0.88);
+  QColor ink = Qt::white;
+  if (icon == MessageIcon::kWarning) {
+    QPainterPath triangle;
+    triangle.moveTo(area.center().x(), area.top());
+    triangle.lineTo(area.right(), area.bottom());
+    triangle.lineTo(area.left(), area.bottom());
+    triangle.closeSubpath();
+    painter.setPen(QPen(QColor(0x9c, 0x6e, 0x03), edge / 24.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(0xf6, 0xd3, 0x2d));
+    painter.drawPath(triangle);
+    ink = QColor(0x24, 0x1f, 0x31);
+  } else {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(icon == MessageIcon::kError ? QColor(0xe0, 0x1b, 0x24) : QColor(0x35, 0x84, 0xe4));
+    painter.drawEllipse(area);
+  }
+  if (icon == MessageIcon::kError) {
+    painter.setPen(QPen(ink, edge / 9.0, Qt::SolidLine, Qt::RoundCap));
+    const qreal arm = edge * 0.18;
+    const QPointF middle = area.center();
+    painter.drawLine(middle + QPointF(-arm, -arm), middle + QPointF(arm, arm));
+    painter.drawLine(middle + QPointF(arm, -arm), middle + QPointF(-arm, arm));
+    return pixmap;
+  }
+  QFont font;
+  font.setBold(true);
+  font.setPixelSize(static_cast<int>(edge * (icon == MessageIcon::kWarning ? 0.5 : 0.6)));
+  painter.setFont(font);
+  painter.setPen(ink);
+  const QRectF text = icon == MessageIcon::kWarning ? area.adjusted(0, area.height() * 0.25, 0, 0) : area;
+  painter.drawText(text, Qt::AlignCenter,
+                   QLatin1String(icon == MessageIcon::kWarning ? "!" : icon == MessageIcon::kQuestion ? "?" : "i"));
+  return pixmap;
+}
+
+// Draws the box's icon for the screen it shows on, in place of the one Qt drew at the
+// scale it guessed; the box keeps its kind of icon.
+void DrawIconSharp(QMessageBox& box, MessageIcon icon, const QWidget* owner) {
+  const qreal ratio = owner ? owner->devicePixelRatioF() : qApp->devicePixelRatio();
+  const QPixmap pixmap = MessageIconPixmap(icon, *box.style(), ratio);
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+    label->setPixmap(pixmap);
+}
+
 // The window the box belongs to: an open modal dialog, else the active window.
 QWidget* OwnerWindow() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
@@ -43,11 +117,27 @@ constexpr char kChoiceProperty[] = "choice";
 
 }  // namespace
 
+QPixmap MessageIconPixmap(MessageIcon icon, const QStyle& style, qreal devicePixelRatio) {
+  const IconSource source = SourceOf(icon);
+  const int edge = style.pixelMetric(QStyle::PM_MessageBoxIconSize);
+  const QSize wanted = QSize(edge, edge) * devicePixelRatio;
+  // Only a picture with every pixel the screen shows is taken; a smaller one would be
+  // blown up and blurred.
+  for (const QIcon& offered : {QIcon::fromTheme(QLatin1String(source.themeName)), style.standardIcon(source.standard)}) {
+    if (offered.isNull()) continue;
+    const QPixmap pixmap = offered.pixmap(QSize(edge, edge), devicePixelRatio);
+    if (pixmap.size() == wanted) return pixmap;
+  }
+  return DrawnMessageIcon(icon, edge, devicePixelRatio);
+}
+
 bool QtMessageBoxes::Show(MessageIcon icon, MessageButtons buttons, const std::string& title,
                           const std::string& text, const std::string& details) {
   const bool question = buttons == MessageButtons::kYesNo;
+  QWidget* owner = OwnerWindow();
   QMessageBox box(QtIcon(icon), QString::fromStdString(title), BoxText(text),
-                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+  DrawIconSharp(box, icon, owner);
   box.setTextFormat(Qt::PlainText);
   if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   box.setEscapeButton(question ? QMessageBox::No : QMessageBox::Ok);
@@ -65,6 +155,7 @@ Choice QtMessageBoxes::Choose(const ChoiceBox& box) {
 std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget* owner, const ChoiceBox& box) {
   auto dialog = std::make_unique<QMessageBox>(QtIcon(box.icon), QString::fromStdString(box.title),
                                               BoxText(box.text), QMessageBox::NoButton, owner);
+  DrawIconSharp(*dialog, box.icon, owner);
   dialog->setTextFormat(Qt::PlainText);
   // The buttons and the check box, with their Alt+letter keys.
   QStringList captions;

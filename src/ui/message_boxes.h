@@ -2,6 +2,8 @@
 // interface, so that tests can answer them with a scripted double.
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,6 +13,8 @@
 #include "text/language_table.h"
 
 class QMessageBox;
+class QPixmap;
+class QStyle;
 class QWidget;
 
 namespace tolvane {
@@ -45,7 +49,13 @@ class MessageBoxes {
   virtual Choice Choose(const ChoiceBox& box) = 0;
 };
 
-// Message boxes drawn by Qt, owned by the window that is in front.
+// The picture of a box's icon: the icon theme's ("dialog-warning" ...), else the
+// style's, at the style's icon size and drawn for `devicePixelRatio`, so that it stays
+// sharp at any scale factor.
+QPixmap MessageIconPixmap(MessageIcon icon, const QStyle& style, qreal devicePixelRatio);
+
+// Message boxes drawn by Qt, owned by the window that is in front; their icons drawn by
+// MessageIconPixmap for the owner's screen.
 class QtMessageBoxes : public MessageBoxes {
  public:
   bool Show(MessageIcon icon, MessageButtons buttons, const std::string& title,

@@ -86,7 +86,13 @@ std::vector<std::string> ScreenshotSampleRows(const std::vector<std::string>& ac
 }
 
 bool SaveWindowScreenshots(QWidget& window, const std::string& folder) {
+  // The address goes where the status bar's file count shows: the count is left out of
+  // the picture, so that the address stands clear.
+  QWidget* count = window.findChild<QWidget*>(QStringLiteral("fileCount"));
+  const bool countShown = count && count->isVisible();
+  if (countShown) count->hide();
   QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (countShown) count->show();
   if (image.isNull()) return false;
   {
     QPainter painter(&image);

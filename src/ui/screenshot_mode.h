@@ -20,7 +20,7 @@ class MainWindow;
 std::vector<std::string> ScreenshotSampleRows(const std::vector<std::string>& acceptedExtensions);
 
 // Captures `window` with the maker's web address drawn near its lower right corner
-// and saves it as "tolvane1.jpg" (quality 90) and, scaled to 180 pixels wide,
+// (over the status bar, whose file count is left out of the picture) and saves it as "tolvane1.jpg" (quality 90) and, scaled to 180 pixels wide,
 // "tolvane1x.jpg" in `folder` (ending in "/"). True when both were saved.
 bool SaveWindowScreenshots(QWidget& window, const std::string& folder);
 

@@ -23,12 +23,15 @@ class SecondLaunchReceiver : public QObject {
   SecondLaunchReceiver(MainWindow& window, const std::string& socketPath);
   ~SecondLaunchReceiver() override;
 
-  // Takes the paths of one hand-over: brings the window to the front and adds those
-  // that exist, as dropped files are added, once no dialog is open.
+  // Takes the paths of one hand-over: brings the window to the front and, once no
+  // dialog is open, imports the folders as dropped ones are and adds the files as named
+  // ones (by content, AddNamedFile). Files that cannot be added (missing, no regular
+  // file, empty, no icon) are named in one warning, each with its reason.
   void Receive(std::vector<std::string> paths);
 
  private:
   void Deliver();
+  void ReportProblems(const std::vector<std::string>& problems);
 
   MainWindow& window_;
   std::vector<std::string> waiting_;

@@ -1,6 +1,7 @@
 // The part that the conversion and the import/export progress dialogs share: while
 // their worker runs, the close box and Escape pause it and ask whether to stop; Yes
-// asks the worker to stop after its current file or entry.
+// asks the worker to stop: a conversion at the next image, group or name of the file it
+// is on, which is given up; an import or export after its current entry.
 #pragma once
 
 #include <QDialog>

@@ -18,15 +18,20 @@ int Within(int start, int length, int low, int high) {
 
 }  // namespace
 
-QRect FitOntoScreens(const QRect& window, const std::vector<QRect>& screens) {
+QRect FitOntoScreens(const QRect& window, const std::vector<QRect>& screens, const QMargins& frame) {
   if (screens.empty()) return window;
+  const QRect outer(window.topLeft(), window.size().grownBy(frame));
   const QRect* best = &screens.front();
   for (const QRect& screen : screens)
-    if (Area(screen.intersected(window)) > Area(best->intersected(window))) best = &screen;
-  const QSize size = window.size().boundedTo(best->size());
-  return QRect(QPoint(Within(window.x(), size.width(), best->left(), best->right() + 1),
-                      Within(window.y(), size.height(), best->top(), best->bottom() + 1)),
-               size);
+    if (Area(screen.intersected(outer)) > Area(best->intersected(outer))) best = &screen;
+  const QSize size = outer.size().boundedTo(best->size());
+  return QRect(QPoint(Within(outer.x(), size.width(), best->left(), best->right() + 1),
+                      Within(outer.y(), size.height(), best->top(), best->bottom() + 1)),
+               size.shrunkBy(frame));
+}
+
+QSize FitMinimumSize(const QSize& minimum, const QRect& screen, const QMargins& frame) {
+  return minimum.boundedTo(screen.size().shrunkBy(frame)).expandedTo(QSize(0, 0));
 }
 
 QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& screen) {

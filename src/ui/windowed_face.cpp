@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/screenshot_mode.h"
 #include "ui/second_launch.h"
+#include "ui/settings_saving.h"
 #include "ui/termination_signals.h"
 #include "ui/theme_manager.h"
 #include "ui/window_services.h"
@@ -66,9 +67,9 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
 
   ProgramServices services;
   MainWindow window(settings, run, texts, images, services.services());
-  // A session that ends closes the window as Exit does: a running worker stops after
-  // its current file, open dialogs end with the event loop, and the settings are
-  // saved below like after any other exit.
+  // A session that ends closes the window as Exit does: a running worker stops at its
+  // next safe point, open dialogs end with the event loop, and the settings are saved
+  // below like after any other exit.
   const TerminationSignals termination([&window, &run] {
     RequestCancel(run);
     window.close();
@@ -84,7 +85,7 @@ int RunWindowedFace(int& argc, char** argv, Settings& settings, ConversionRun& r
 
   window.RecordWindowState();
   if (settings.outFoldersHistory == 0) settings.recentOutFolders.clear();
-  SaveSettingsFile(settings);
+  SaveSettingsOrWarn(settings, services.services().messages, texts);
   return kExitSuccess;
 }
 

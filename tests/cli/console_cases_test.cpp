@@ -56,6 +56,7 @@ struct ConsoleCase {
   std::optional<int> exitCode{};
   std::string stdoutPath{};
   bool stderrClosed = false;
+  bool onTerminal = false;
   std::optional<std::string> stdinText{};
   bool lockEmpty = false;
   bool lockHeld = false;
@@ -141,6 +142,7 @@ bool ReadCaseLine(std::string_view key, const std::string& value, ConsoleCase& c
   else if (key == "exit") c.exitCode = std::stoi(value);
   else if (key == "stdout-to") c.stdoutPath = value;
   else if (key == "stderr-to" && value == "closed") c.stderrClosed = true;
+  else if (key == "terminal" && value == "yes") c.onTerminal = true;
   else if (key == "stdin") c.stdinText = c.stdinText.value_or("") + JoinedWords(value);
   else if (key == "lock" && value == "empty") c.lockEmpty = true;
   else if (key == "lock" && value == "held") c.lockHeld = true;
@@ -318,6 +320,7 @@ TEST_P(ConsoleCases, RunsAsWritten) {
     sandbox.extraEnvironment.push_back(WithWorkFolder(variable, sandbox.work()));
   if (c.stdinText) sandbox.stdinText = WithWorkFolder(*c.stdinText, sandbox.work());
   sandbox.stderrClosed = c.stderrClosed;
+  sandbox.outputsOnTerminal = c.onTerminal;
   // Another copy holds the lock: this test, for the time of the run.
   const int lock = c.lockHeld ? open((sandbox.runtime() + "Kestrova 2.4.lock").c_str(),
                                      O_RDWR | O_CREAT | O_CLOEXEC, 0600)

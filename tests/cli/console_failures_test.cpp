@@ -101,7 +101,9 @@ TEST(ConsoleFailures, AStopSignalEndsAtASafePointWithTheSummaryAndNoTemporaryFil
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     kill(pid, number);
     const RunOutcome outcome = sandbox.Finish(pid);
-    EXPECT_EQ(outcome.exitCode, 128 + number);
+    // After its clean-up the program ends by the signal itself, so that a shell loop
+    // over runs stops too.
+    EXPECT_EQ(outcome.signal, number);
     ASSERT_GE(outcome.lines.size(), 2u);
     EXPECT_EQ(outcome.lines[outcome.lines.size() - 2], "Conversion stopped");
     EXPECT_TRUE(outcome.lines.back().starts_with("Files converted: ")) << outcome.lines.back();

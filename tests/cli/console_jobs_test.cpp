@@ -68,6 +68,14 @@ class JobsTest : public ::testing::Test {
       utimensat(AT_FDCWD, (sandbox_ / ("in/" + name)).c_str(), old, 0);
   }
 
+  // `output` without its line that begins with `label`.
+  static std::string WithoutEcho(const std::string& output, const std::string& label) {
+    std::string kept;
+    for (const std::string& line : SplitLines(output))
+      if (!line.starts_with(label)) kept += line + "\n";
+    return kept;
+  }
+
   // Runs with `--jobs=jobs` into a fresh out/ and keeps what it wrote.
   Outcome Convert(std::vector<std::string> options, const std::string& jobs) {
     std::filesystem::remove_all(sandbox_ / "out");
@@ -84,7 +92,8 @@ class JobsTest : public ::testing::Test {
       SCOPED_TRACE("--jobs=" + jobs);
       const Outcome many = Convert(options, jobs);
       EXPECT_EQ(many.run.exitCode, one.run.exitCode);
-      EXPECT_EQ(many.run.output, one.run.output);
+      // The echo names the setting itself; the rest is the same line for line.
+      EXPECT_EQ(WithoutEcho(many.run.output, "Jobs: "), WithoutEcho(one.run.output, "Jobs: "));
       EXPECT_EQ(many.run.errors, one.run.errors);
       EXPECT_TRUE(many.files == one.files) << "the written files differ";
     }

@@ -21,6 +21,7 @@
 
 #include "console_sandbox.h"
 #include "support/icon_writer.h"
+#include "support/scoped_limit.h"
 
 namespace tolvane::testing {
 namespace {
@@ -154,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatEcho{"exr", {"--exr-compression=ZLIB6"}, {"EXR BPP: 0", "EXR Compression: piz"}},
         FormatEcho{"gif", {"--jpg-quality=0"}, {"GIF BPP: 0"}},
         FormatEcho{"jpg", {"--jpg-bpp=8", "--jpg-chroma=high", "--jpg-save-as=progressive",
-                           "--jpg-quality=95%"},
+                           "--jpg-quality=95"},
                    {"JPG BPP: 8", "JPG Quality: 95", "JPG Chroma Subsampling: high",
                     "JPG Save As: progressive"}},
         FormatEcho{"png", {"--png-interlaced", "--png-compression=zip", "--png-bpp=$18"},
                    {"PNG BPP: 24", "PNG Compression: zlib1", "PNG Interlaced: 1"}},
-        FormatEcho{"tiff", {"--tiff-compression=nonsense", "--tiff-color-mode=cmyk"},
+        FormatEcho{"tiff", {"--tiff-compression=none", "--tiff-color-mode=cmyk"},
                    {"TIFF BPP: 0", "TIFF Compression: none", "TIFF Color Mode: cmyk"}},
         FormatEcho{"webp", {"--webp-quality=80"}, {"WEBP BPP: 0", "WEBP Quality: 80"}}));
 
@@ -170,12 +171,12 @@ TEST(ConsoleEcho, EchoesEveryStepSettingInOrder) {
   const RunOutcome outcome = sandbox.Run(
       {"-q", "-d", "-i", "a.ico", "--rotation=90", "--rotation-type=advanced",
        "--rotation-back-color=FF0000", "--width=$20", "--height=50", "--height-unit=PERCENT",
-       "--keep-aspect-ratio", "--resize-type=largeimages", "--resize-algorithm=lanczoss",
+       "--keep-aspect-ratio", "--resize-type=largeimages", "--resize-algorithm=box",
        "--flip-vertical", "--brightness=-5", "--contrast=%101", "--gamma=1.5", "--invert",
        "--greyscale", "--threshold=128", "--dither=bayer8", "--fr-solid-left=1",
        "--fr-solid-top-color=00FF00", "--fr-solid-opacity=9", "--wm-text=ignored",
        "--wm-image=mark.png", "--wm-image-greyscale=0", "--wm-image-position=topleft",
-       "--wm-image-x-offset=-3", "--wm-image-rotation=45", "--wm-image-size=stretch",
+       "--wm-image-x-offset=-3", "--wm-image-rotation=45", "--wm-image-size=fixed",
        "--filename-mask=\"%filename%-x.%ext%\"", "--file-timestamp=custom",
        "--file-timestamp-custom=1700000000", "--no-subfolders", "--raw-width=12"});
   EXPECT_EQ(outcome.exitCode, 0);
@@ -194,7 +195,8 @@ TEST(ConsoleEcho, EchoesEveryStepSettingInOrder) {
                    "Watermark position: topleft", "Watermark offset (x/y): -3/10",
                    "Watermark rotation: 45", "Watermark size/mode: fixed",
                    "Filename Mask: %filename%-x.%ext%", "File Timestamp: custom",
-                   "Custom Timestamp: 1700000000", "Keep Subfolders: 0"}));
+                   "Custom Timestamp: 1700000000", "Keep Subfolders: 0",
+                   "Existing Files: replace", "Follow Links: 0", "Jobs: 0"}));
 }
 
 // Options and profiles take effect strictly from left to right.
@@ -252,10 +254,32 @@ TEST_F(ProfileOrder, ProfileWithoutGroupChangesNothingAndAProfileAloneStartsNoRu
   sandbox_.Write("input.ini", "[CLI]\n--INPUT=a.ico\n");
   const RunOutcome outcome = sandbox_.Run({"--profile=input.ini"});
   EXPECT_EQ(outcome.output, "");
-  EXPECT_NE(outcome.errors.find("needs a display"), std::string::npos);
+  EXPECT_NE(outcome.errors.find("no input"), std::string::npos);
 }
 
-TEST(ConsoleGuard, SecondCopyEndsWithExitCodeThree) {
+// A slip of the finger in an option that keeps files safe must not replace them: the run
+// stops before it reads or writes anything.
+TEST(ConsoleTypos, MisspeltOptionsLeaveExistingFilesByteIdentical) {
+  ConsoleSandbox sandbox;
+  sandbox.Write("in/classic.ico", IconOf({{.width = 16, .height = 16}, {.width = 32, .height = 32}}));
+  sandbox.Write("oe/classic[1].png", "first from before");
+  sandbox.Write("oe/classic[2].png", "second from before");
+  const Lines before = TreeOf(sandbox.work());
+  for (const std::string typo : {"--existing=kepp", "--exsiting=keep", "--widht=5", "-qz"}) {
+    const RunOutcome outcome =
+        sandbox.Run({"-q", "-i", "in/classic.ico", "-o", "oe", "-c", "png", typo});
+    EXPECT_EQ(outcome.exitCode, 2) << typo;
+    EXPECT_EQ(outcome.output, "") << typo;
+    EXPECT_TRUE(outcome.errors.starts_with("tolvane: ")) << outcome.errors;
+    EXPECT_EQ(ReadFile(sandbox / "oe/classic[1].png"), "first from before");
+    EXPECT_EQ(ReadFile(sandbox / "oe/classic[2].png"), "second from before");
+    EXPECT_EQ(TreeOf(sandbox.work()), before);
+  }
+}
+
+// The guard is the window's: a console run goes on beside another copy, while the
+// windows (and options that leave the work to the window) end with 3.
+TEST(ConsoleGuard, OnlyTheWindowsWaitForTheGuard) {
   ConsoleSandbox sandbox;
   sandbox.WriteIcon("a.ico");
   const std::string lockPath = sandbox.runtime() + "Kestrova 2.4.lock";
@@ -268,11 +292,10 @@ TEST(ConsoleGuard, SecondCopyEndsWithExitCodeThree) {
   const std::string held = "tolvane: Kestrova 2.4 is already running: process " +
                            std::to_string(getpid()) + " (" + name + ") holds its lock " +
                            lockPath + "\n";
-  RunOutcome outcome = sandbox.Run({"-i", "a.ico"});
-  EXPECT_EQ(outcome.exitCode, 3);
-  EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(outcome.errors, held);
-  EXPECT_FALSE(std::filesystem::exists(sandbox / "a.bmp"));
+  RunOutcome outcome = sandbox.Run({"-q", "-i", "a.ico"});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+  EXPECT_EQ(outcome.output + outcome.errors, "");
+  EXPECT_TRUE(std::filesystem::exists(sandbox / "a.bmp"));
   // Help and version answer all the same, wherever they stand; the windowed commands
   // and the window wait for the guard.
   outcome = sandbox.Run({"-i", "a.ico", "--version"});
@@ -287,10 +310,6 @@ TEST(ConsoleGuard, SecondCopyEndsWithExitCodeThree) {
     EXPECT_EQ(outcome.errors, held);
   }
   close(fd);
-
-  outcome = sandbox.Run({"-q", "-i", "a.ico"});
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_TRUE(std::filesystem::exists(sandbox / "a.bmp"));
 }
 
 TEST(ConsolePause, WithoutATerminalThePauseDoesNotWait) {
@@ -375,12 +394,14 @@ TEST_F(PauseOnTerminal, OneKeyWithoutEnterEndsTheRun) {
 }
 
 TEST_F(PauseOnTerminal, ASignalEndsTheWaitAndGivesTheTerminalBack) {
+  // The program ends by each signal: SIGQUIT would leave a core file.
+  const ScopedLimit noCore(RLIMIT_CORE, 0);
   for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM}) {
     const int pid = Start();
     ASSERT_TRUE(WaitForEditing(false)) << signal;
     ASSERT_EQ(kill(pid, signal), 0);
     const RunOutcome outcome = sandbox_.Finish(pid);
-    EXPECT_EQ(outcome.exitCode, 128 + signal) << signal;
+    EXPECT_EQ(outcome.signal, signal);
     EXPECT_EQ(outcome.output, "Press any key to exit.\n") << signal;
     EXPECT_TRUE(Restored()) << signal;
   }

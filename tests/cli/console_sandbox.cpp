@@ -1,7 +1,9 @@
 #include "console_sandbox.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,19 @@ std::string MakeFolder(const std::string& path) {
   std::filesystem::create_directories(path);
   chmod(path.c_str(), 0700);
   return path;
+}
+
+// A new pseudo-terminal whose near end passes bytes unchanged (no CR before LF): its far
+// end, and the near end in `near`.
+int OpenRawTerminal(int& near) {
+  const int far = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (far < 0 || grantpt(far) != 0 || unlockpt(far) != 0) throw std::runtime_error("no terminal");
+  near = open(ptsname(far), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios modes{};
+  if (near < 0 || tcgetattr(near, &modes) != 0) throw std::runtime_error("no terminal");
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tcsetattr(near, TCSANOW, &modes);
+  return far;
 }
 
 }  // namespace
@@ -64,7 +79,11 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
   posix_spawnattr_init(&attributes);
   const std::string inPath = root_ / "stdin";
   if (stdinText) WriteFile(inPath, *stdinText);
-  if (input >= 0) {
+  if (!controllingTerminal.empty()) {
+    // Opened by the leader of a new session, the terminal becomes its controlling one.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, controllingTerminal.c_str(), O_RDWR, 0);
+  } else if (input >= 0) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   } else {
@@ -75,7 +94,12 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
   std::filesystem::remove(outPath);
   WriteFile(errPath, "");
   int pipeEnds[2] = {-1, -1};
-  if (stdoutPath == "closed") {
+  int nearOut = -1, nearErr = -1;
+  if (outputsOnTerminal) {
+    terminalOut_ = OpenRawTerminal(nearOut);
+    terminalErr_ = OpenRawTerminal(nearErr);
+    posix_spawn_file_actions_adddup2(&actions, nearOut, STDOUT_FILENO);
+  } else if (stdoutPath == "closed") {
     posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
   } else if (stdoutPath == "broken-pipe") {
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
@@ -86,7 +110,9 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
                                      stdoutPath.empty() ? outPath.c_str() : stdoutPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  if (stderrClosed)
+  if (outputsOnTerminal)
+    posix_spawn_file_actions_adddup2(&actions, nearErr, STDERR_FILENO);
+  else if (stderrClosed)
     posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
   else
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
@@ -98,23 +124,56 @@ int ConsoleSandbox::Start(const std::vector<std::string>& arguments, int input,
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+  for (const int near : {nearOut, nearErr})
+    if (near >= 0) close(near);
   if (failed != 0) throw std::runtime_error("cannot start " + argv[0]);
   return pid;
 }
 
-RunOutcome ConsoleSandbox::Finish(int pid) const {
+int ConsoleSandbox::DrainTerminals(int pid, RunOutcome& outcome) const {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  bool ended = false;
+  std::string* into[2] = {&outcome.output, &outcome.errors};
+  int terminals[2] = {terminalOut_, terminalErr_};
+  while (true) {
+    if (!ended) ended = waitpid(pid, &status, WNOHANG) == pid;
+    pollfd ready[2] = {{terminals[0], POLLIN, 0}, {terminals[1], POLLIN, 0}};
+    poll(ready, 2, ended ? 0 : 20);
+    bool read = false;
+    for (int i = 0; i < 2; ++i) {
+      if ((ready[i].revents & POLLIN) == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(terminals[i], buffer, sizeof buffer);
+      if (got > 0) into[i]->append(buffer, static_cast<size_t>(got)), read = true;
+    }
+    // Once the program has ended, what it wrote is all there to read.
+    if (ended && !read) break;
   }
+  for (int& terminal : terminals) close(terminal);
+  terminalOut_ = terminalErr_ = -1;
+  return status;
+}
+
+RunOutcome ConsoleSandbox::Finish(int pid) const {
   RunOutcome outcome;
+  int status = 0;
+  if (terminalOut_ >= 0) {
+    status = DrainTerminals(pid, outcome);
+  } else {
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    outcome.output = ReadFile(root_ / "stdout");
+    outcome.errors = ReadFile(root_ / "stderr");
+  }
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.output = ReadFile(root_ / "stdout");
-  outcome.errors = ReadFile(root_ / "stderr");
   outcome.lines = SplitLines(outcome.output);
   return outcome;
 }
 
 std::string ConsoleSandbox::OutputSoFar() const { return ReadFile(root_ / "stdout"); }
+
+std::string ConsoleSandbox::ErrorsSoFar() const { return ReadFile(root_ / "stderr"); }
 
 RunOutcome ConsoleSandbox::Run(const std::vector<std::string>& arguments,
                                const std::string& stdoutPath) const {

@@ -11,7 +11,8 @@
 namespace tolvane::testing {
 
 struct RunOutcome {
-  int exitCode = -1;
+  int exitCode = -1;  // 128 + N for a program that signal N ended
+  int signal = 0;     // the signal that ended the program; 0 when it exited
   std::vector<std::string> lines;  // standard output split at line feeds
   std::string output;              // standard output as written
   std::string errors;              // standard error as written
@@ -46,6 +47,7 @@ class ConsoleSandbox {
             const std::string& stdoutPath = {}) const;
   RunOutcome Finish(int pid) const;
   std::string OutputSoFar() const;
+  std::string ErrorsSoFar() const;
 
   // The program file that runs (the built one unless a test copies it elsewhere), and
   // "NAME=VALUE" texts added to the environment of every run (replacing the sandbox's
@@ -56,11 +58,24 @@ class ConsoleSandbox {
   // standard error.
   std::optional<std::string> stdinText;
   bool stderrClosed = false;
+  // Standard output and standard error each go to a pseudo-terminal of their own (which
+  // passes the bytes unchanged), read back by Finish, so that the program writes to them
+  // as to a terminal.
+  bool outputsOnTerminal = false;
+  // When set, the path of a terminal that becomes the program's controlling terminal
+  // and standard input, in a session of its own: what is typed at the terminal's far
+  // end (Ctrl+C included) reaches the program as at a shell.
+  std::string controllingTerminal;
 
  private:
+  // Reads what the program writes to its terminals until it has ended; its status.
+  int DrainTerminals(int pid, RunOutcome& outcome) const;
+
   TempDir root_;
   std::string work_;
   std::string runtime_;
+  mutable int terminalOut_ = -1;  // the far ends of the output terminals
+  mutable int terminalErr_ = -1;
 };
 
 // `text` split at line feeds; a last line without one counts too.

@@ -78,9 +78,9 @@ class Walk : public ::testing::Test {
 
 TEST_F(Walk, ShortOptionsConsumeTheirValueAndLooseWordsAreInputs) {
   const ConsoleOptions options =
-      Apply({"-i", "\"a", "b.ico\"", "-o", "out", "-C", "\"png\"", "--width=\"$10\"", "-q",
-             "--pause=no", "--debug", "-x", "loose"});
-  EXPECT_EQ(options.error, "");
+      Apply({"-i", "\"a", "b.ico\"", "-o", "out", "-C", "\"png\"", "--width=$10", "-q",
+             "--pause=no", "--debug", "loose"});
+  EXPECT_FALSE(options.Refused());
   EXPECT_TRUE(options.quiet);
   EXPECT_TRUE(options.pause);
   EXPECT_TRUE(run_.consoleFlag);
@@ -88,8 +88,7 @@ TEST_F(Walk, ShortOptionsConsumeTheirValueAndLooseWordsAreInputs) {
   EXPECT_EQ(options.inputs, (Params{"a b.ico", "loose"}));
   EXPECT_EQ(run_.request.outputFolder, "out");
   EXPECT_EQ(run_.request.outputExtension, "png");
-  // An integer value is not a text: its quotes stay and it reads as 0.
-  EXPECT_EQ(settings_.imageWidth, 0);
+  EXPECT_EQ(settings_.imageWidth, 16);
   EXPECT_EQ(settings_.doImageResize, 1);
 }
 
@@ -124,15 +123,61 @@ TEST_F(Walk, GetoptFormsOfShortAndLongOptions) {
 
 TEST_F(Walk, FormsThatAreReadOtherwiseThanWrittenAreNamed) {
   const ConsoleOptions options =
-      Apply({"-c=png", "-quiet", "--wm-text=\"a", "b\"", "-i", "x.ico"});
-  EXPECT_EQ(options.error, "");
+      Apply({"-c=png", "--wm-text=\"a", "b\"", "--threshold=-7", "-i", "x.ico"});
+  EXPECT_FALSE(options.Refused());
   EXPECT_EQ(run_.request.outputExtension, "png");
-  EXPECT_FALSE(options.quiet);
   EXPECT_EQ(settings_.text, "a b");
+  EXPECT_EQ(settings_.imageThreshold, 0);
   EXPECT_EQ(options.warnings,
             (Params{"-c=png is read as -c png",
-                    "unknown option -quiet, ignored; did you mean --quiet?",
-                    "the words '\"a' 'b\"' are read as one value of --wm-text"}));
+                    "the words '\"a' 'b\"' are read as one value of --wm-text",
+                    "--threshold=-7: outside 0 to 255, 0 is used"}));
+}
+
+// What the user most likely did not mean stops the walk before anything is read or
+// written: unknown names and letters, unknown keywords, values that do not read. The
+// error line is the run's own check of that setting, where it has one.
+TEST_F(Walk, UnknownNamesKeywordsAndUnreadableValuesAreRefused) {
+  struct Case {
+    Params parameters;
+    std::string error;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--exsiting=keep", "-q", "-i", "a.ico"}, "", "--exsiting=keep: unknown option; did you mean --existing?"},
+      {{"--existing=kepp"}, "", "--existing=kepp: unknown value (ask, replace, keep, rename); did you mean keep?"},
+      {{"--widht=5"}, "", "--widht=5: unknown option; did you mean --width?"},
+      {{"-qz"}, "", "-qz: unknown option -z"},
+      {{"-z", "-q"}, "", "-z: unknown option"},
+      {{"-quiet"}, "", "-quiet: unknown option; did you mean --quiet?"},
+      {{"--width=\"$10\""}, "Invalid width value", "--width=\"$10\": not a whole number, such as --width=64"},
+      {{"--width=99999999999"}, "Invalid width value",
+       "--width=99999999999: outside -2147483648 to 2147483647, the numbers a setting holds"},
+      {{"--png-bpp=8bit"}, "Invalid png-bpp value", "--png-bpp=8bit: not a whole number, such as --png-bpp=0"},
+      {{"--wm-font-color=red"}, "", "--wm-font-color=red: not a colour of six hexadecimal digits (RRGGBB, such as FF8000)"},
+  };
+  for (const Case& c : cases) {
+    settings_ = Settings{};
+    run_.consoleFlag = false;
+    const ConsoleOptions options = Apply(c.parameters);
+    EXPECT_EQ(options.error, c.error) << c.reason;
+    EXPECT_EQ(options.errorReason, c.reason);
+    EXPECT_FALSE(options.quiet);
+    EXPECT_TRUE(options.inputs.empty());
+  }
+}
+
+// After "=" the value is whatever was written; only a value in the next word must not
+// look like an option.
+TEST_F(Walk, AValueAfterEqualsMayBeginWithAHyphen) {
+  const ConsoleOptions options =
+      Apply({"--wm-text=-- DRAFT --", "--output=-out", "--filename-mask=-%filename%.%ext%",
+             "--input=--x.ico"});
+  EXPECT_FALSE(options.Refused()) << options.errorReason;
+  EXPECT_EQ(settings_.text, "-- DRAFT --");
+  EXPECT_EQ(run_.request.outputFolder, "-out");
+  EXPECT_EQ(settings_.filenameMask, "-%filename%.%ext%");
+  EXPECT_EQ(options.inputs, (Params{"--x.ico"}));
 }
 
 TEST_F(Walk, NamesAloneAreLeftToTheWindow) {
@@ -151,7 +196,7 @@ TEST_F(Walk, SyntaxErrorsNameTheOptionAndAnExample) {
       {{"--Width", "--height=5"}, "--width needs a value, not \"--height=5\": --width=64"},
       {{"-i"}, "-i needs a value: -i FILE"},
       {{"-i", "-o", "x"}, "-i needs a value, not \"-o\": -i FILE"},
-      {{"--output=-x"},
+      {{"--output", "-x"},
        "--output needs a value, not \"-x\": --output=FOLDER (write a name that begins with \"-\" as ./-x)"},
       {{"-qc"}, "-c needs a value: -c png"},
       {{"--dither="}, "--dither needs a value: --dither=fs"},
@@ -168,7 +213,7 @@ TEST_F(Walk, SyntaxErrorsNameTheOptionAndAnExample) {
 TEST_F(Walk, ValueFormsAndSwitches) {
   const ConsoleOptions options =
       Apply({"--WM-TEXT=\"Hello", "World\"", "--gamma=2.5", "--dither= Bayer16 ",
-             "--fr-solid-top=%1010", "--threshold=-7", "--wm-image-greyscale=0",
+             "--fr-solid-top=%1010", "--threshold=7", "--wm-image-greyscale=0",
              "--no-subfolders", "--resize-algorithm=lanczos", "--tiff-compression=LZW",
              "--wm-image=m.png", "--raw-height=3"});
   EXPECT_EQ(options.error, "");
@@ -180,7 +225,7 @@ TEST_F(Walk, ValueFormsAndSwitches) {
   EXPECT_EQ(settings_.doImageDither, 1);
   EXPECT_EQ(settings_.solidTop, 10);
   EXPECT_EQ(settings_.doFrame, 1);
-  EXPECT_EQ(settings_.imageThreshold, -7);
+  EXPECT_EQ(settings_.imageThreshold, 7);
   EXPECT_EQ(settings_.doImageThreshold, 1);
   EXPECT_EQ(settings_.imageGreyscale, 1);
   EXPECT_EQ(settings_.keepSubfolders, 0);
@@ -218,14 +263,34 @@ TEST_F(Walk, ProfilesApplyAtTheirPlace) {
 
 TEST_F(Walk, WarnsOnlyOfWhatItApplies) {
   const ConsoleOptions options =
-      Apply({"--jpg-qualty=5", "--invert=0", "--dither=bayr8", "loose", "--width", "--bogus"});
+      Apply({"--invert=0", "--rotation=400", "--dither=bayr8", "loose", "--width", "--bogus"});
+  EXPECT_EQ(options.warnings,
+            (std::vector<std::string>{"--invert takes no value; \"0\" is ignored and --invert applies",
+                                      "--rotation=400: outside 0 to 360, 40 is used"}));
+  EXPECT_EQ(options.errorReason,
+            "--dither=bayr8: unknown value (fs, bayer4, bayer8, bayer16, cluster6, cluster8, cluster16); "
+            "did you mean bayer8?");
+  EXPECT_EQ(settings_.imageInvert, 1);
+  EXPECT_EQ(settings_.imageRotation, 40);
+}
+
+TEST_F(Walk, AProfileIsRefusedAsTheCommandLineIsAndWarnedOfAlike) {
+  const testing::TempDir dir;
+  testing::WriteFile(dir / "typo.ini", "[CLI]\n--WIDTH=30\n--EXISTING=kepp\n--HEIGHT=9\n");
+  testing::WriteFile(dir / "near.ini", "[CLI]\n--THRESHOLD=300\n--INPUT=x.ico\n--HEIGHT=9\n");
+  ConsoleOptions options = Apply({"--profile=" + dir.path() + "typo.ini"});
+  EXPECT_EQ(options.error, "Invalid profile file");
+  EXPECT_EQ(options.errorReason,
+            "profile " + dir.path() + "typo.ini, line 3: --existing=kepp: unknown value (ask, replace, keep, "
+            "rename); did you mean keep?");
+  options = Apply({"--profile=" + dir.path() + "near.ini"});
+  EXPECT_FALSE(options.Refused());
+  EXPECT_EQ(settings_.imageThreshold, 255);
+  EXPECT_EQ(settings_.imageHeight, 9);
   EXPECT_EQ(options.warnings,
             (std::vector<std::string>{
-                "unknown option --jpg-qualty, ignored; did you mean --jpg-quality?",
-                "--invert takes no value; \"0\" is ignored and --invert applies",
-                "unknown keyword \"bayr8\" for --dither, fs is used; did you mean bayer8?"}));
-  EXPECT_EQ(settings_.imageInvert, 1);
-  EXPECT_EQ(settings_.imageDitherAlgorithm, 0);
+                "profile " + dir.path() + "near.ini, line 2: --threshold=300: outside 0 to 255, 255 is used",
+                "profile " + dir.path() + "near.ini, line 3: option --INPUT cannot be set in a profile, ignored"}));
 }
 
 TEST_F(Walk, ProfileFromAPipe) {

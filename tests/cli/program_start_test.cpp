@@ -76,7 +76,7 @@ TEST(ProgramStartTest, WithoutItsDataAndWindowModuleTheConsoleStillConverts) {
 }
 
 // A second start of the window hands its files to the window that runs and ends with 0,
-// without a word; a console run still finds the copy running.
+// without a word; a console run goes on beside the window.
 TEST(ProgramStartTest, ASecondStartHandsItsFilesToTheRunningWindow) {
   ConsoleSandbox first;
   first.extraEnvironment = {"QT_QPA_PLATFORM=offscreen"};
@@ -96,10 +96,9 @@ TEST(ProgramStartTest, ASecondStartHandsItsFilesToTheRunningWindow) {
     EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errors;
     EXPECT_EQ(handedOver.output + handedOver.errors, "");
   }
-  const testing::RunOutcome console = second.Run({"-i", "a.ico"});
-  EXPECT_EQ(console.exitCode, 3);
-  EXPECT_TRUE(console.errors.starts_with("tolvane: Kestrova 2.4 is already running: "))
-      << console.errors;
+  const testing::RunOutcome console = second.Run({"-q", "-i", "a.ico"});
+  EXPECT_EQ(console.exitCode, 0) << console.errors;
+  EXPECT_TRUE(std::filesystem::exists(second / "a.bmp"));
 
   kill(window, SIGTERM);
   EXPECT_EQ(first.Finish(window).exitCode, 0);

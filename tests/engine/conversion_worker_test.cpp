@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/input/input_import.h"
+#include "engine/writers/temp_file.h"
 #include "platform/clock.h"
 #include "support/recording_observer.h"
 #include "support/icon_writer.h"
@@ -278,9 +281,52 @@ TEST_F(ConversionWorkerTest, ExistingOutputsAreCountedBeforeTheRunAndKeptOnesRep
                                          .existingFiles = ExistingFiles::Keep})
                   .plan;
   StartRun(run_).join();
-  EXPECT_EQ(ReadProgress(run_).doneCount, 3);
+  EXPECT_EQ(ReadProgress(run_).doneCount, 1);
   EXPECT_EQ(ReadProgress(run_).keptCount, 2);
   EXPECT_EQ(testing::ReadFile(out_ + "c.png"), "from before");
+}
+
+// Under keep, a file whose every output is there is decided before its images are
+// decoded: it counts as kept, not as converted, and even a file that would fail to
+// decode is kept. A file with only some outputs there is converted, and one whose
+// output turns out to be an output of the run itself is rendered after all.
+TEST_F(ConversionWorkerTest, UnderKeepFilesWhoseOutputsAllExistAreKeptWithoutBeingRendered) {
+  settings_.keepSubfolders = 0;
+  settings_.existingFiles = static_cast<int32_t>(ExistingFiles::Keep);
+  BitmapEntrySpec undecodable;
+  undecodable.headerBpp = 7;
+  const auto add = [&](const std::string& name, const std::vector<BitmapEntrySpec>& images) {
+    testing::WriteFile(dir_ / ("in/" + name), IconOf(images));
+    EXPECT_TRUE(AddInputFile(run_, dir_ / ("in/" + name)));
+  };
+  add("a.ico", {BitmapEntrySpec{}});                    // nothing there: converted
+  add("b.ico", {undecodable});                          // b.png there: kept unread
+  add("c.ico", {BitmapEntrySpec{}, BitmapEntrySpec{}}); // c[1].png there: converted
+  add("d.ico", {undecodable});                          // nothing there: fails
+  add("sub/a.ico", {BitmapEntrySpec{}});                // a.png is the run's own: a-2.png
+  for (const int32_t jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    std::filesystem::remove_all(out_);
+    testing::WriteFile(out_ + "b.png", "from before");
+    testing::WriteFile(out_ + "c[1].png", "from before");
+    settings_.conversionJobs = jobs;
+    RecordingObserver observer;
+    EXPECT_EQ(Convert("png", &observer), 3);
+    EXPECT_EQ(ReadProgress(run_).keptCount, 1);
+    ASSERT_EQ(run_.failures.size(), 1u);
+    EXPECT_EQ(run_.failures[0].path, dir_ / "in/d.ico");
+    EXPECT_EQ(testing::NamesIn(out_),
+              (std::vector<std::string>{"a-2.png", "a.png", "b.png", "c[1].png", "c[2].png"}));
+    EXPECT_EQ(testing::ReadFile(out_ + "b.png"), "from before");
+    EXPECT_EQ(testing::ReadFile(out_ + "c[1].png"), "from before");
+    ASSERT_EQ(observer.outcomes.size(), 5u);
+    const FileOutcome& kept = observer.outcomes[1];
+    EXPECT_TRUE(kept.converted && kept.kept);
+    ASSERT_EQ(kept.outputs.size(), 1u);
+    EXPECT_TRUE(kept.outputs[0].kept);
+    EXPECT_EQ(kept.outputs[0].path, out_ + "b.png");
+    EXPECT_FALSE(observer.outcomes[2].kept);
+  }
 }
 
 TEST_F(ConversionWorkerTest, SelectOutputFormatTakesTheFormatsSettings) {
@@ -294,6 +340,26 @@ TEST_F(ConversionWorkerTest, SelectOutputFormatTakesTheFormatsSettings) {
   EXPECT_EQ(tiff.saveFlags, 0x4001);
   EXPECT_EQ(tiff.outputFolder, out_);
   EXPECT_TRUE(SelectOutputFormat(settings_, "dds", out_).automaticDepth);
+}
+
+// A hidden temporary file that a run left in the output folder is removed by the next
+// run only when no other run writes there: a run beside it may be waiting to give that
+// file its name.
+TEST_F(ConversionWorkerTest, TemporaryFilesOfARunBesideAreNotTakenForStaleOnes) {
+  AddIcon("a.ico");
+  const std::string waiting = out_ + TemporaryName("/in/b.ico", "aBcDeF");
+  testing::WriteFile(waiting, "an image waiting for its name");
+  const timespec old[2] = {{1'500'000'000, 0}, {1'500'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, waiting.c_str(), old, 0), 0);
+
+  const int beside = open(out_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(beside, LOCK_SH), 0);  // another run writes into the folder
+  EXPECT_EQ(Convert(), 1);
+  EXPECT_TRUE(std::filesystem::exists(waiting));
+  close(beside);
+
+  EXPECT_EQ(Convert(), 1);
+  EXPECT_FALSE(std::filesystem::exists(waiting));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/online/about_dialog.h"
+#include "ui/online/open_target.h"
 #include "ui/online/uninstall_page.h"
 #include "ui/online/window_pictures.h"
 #include "support/local_http_server.h"
@@ -120,6 +122,22 @@ TEST_F(OnlineWindowsTest, ConverterSearchWithAnEmptyFieldWarnsAndStaysOpen) {
   EXPECT_TRUE(fixture.opened.empty());
 }
 
+// In a dark colour scheme the banner's paper turns dark and its writing light; a light
+// scheme shows it as drawn.
+TEST_F(OnlineWindowsTest, TheAboutBannerFollowsTheColourScheme) {
+  const QPixmap& drawn = fixture.images.AboutBanner();
+  const QImage light = drawn.toImage();
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(53, 53, 53));
+  const QImage turned = BannerForPalette(drawn, dark).toImage();
+  EXPECT_EQ(BannerForPalette(drawn, QPalette(QColor(239, 239, 239))).toImage(), light);
+  ASSERT_EQ(turned.size(), light.size());
+  const QPoint paper(light.width() - 2, 2);
+  EXPECT_GT(light.pixelColor(paper).lightness(), 200);
+  EXPECT_LT(turned.pixelColor(paper).lightness(), 55);
+  EXPECT_EQ(turned.pixelColor(paper).lightness(), 255 - light.pixelColor(paper).lightness());
+}
+
 TEST_F(OnlineWindowsTest, AboutShowsBannerTitleNoticeAndTwoBlueLinks) {
   MainWindow& window = fixture.window();
   QDialog* dialog = OpenDialog(window, Command::kAbout, "about");
@@ -184,11 +202,26 @@ TEST_F(OnlineWindowsTest, ATargetTheDesktopCannotShowIsNamedInAWarning) {
 
   ASSERT_EQ(fixture.messages.shown.size(), fixture.opened.size());
   ASSERT_EQ(fixture.opened.size(), 7u);
+  // Each warning names what could not be opened, as a person reads it.
+  const std::string site = "https://www.orvandel.example";
+  const std::vector<std::string> texts{
+      "Unable to open the file: " + fixture.dir / "program/manual/tolvane.html!",
+      "Unable to open the mail program to write to support@orvandel.example!",
+      "Unable to open the web page: " + site + "/tolvane/!",
+      "Unable to open the web page: " + site + "/!",
+      "Unable to open the mail program to write to support@orvandel.example!",
+      "Unable to open the web page: " + site + "/find/jpg-png/!",
+      "Unable to open the web page: " + site + "/tolvane/uninstall.html!"};
   for (size_t i = 0; i < fixture.opened.size(); ++i) {
     EXPECT_EQ(fixture.messages.shown[i].icon, MessageIcon::kWarning);
-    EXPECT_EQ(fixture.messages.shown[i].text, "Unable to open the file: " + fixture.opened[i] + "!");
+    EXPECT_EQ(fixture.messages.shown[i].text, texts[i]) << fixture.opened[i];
     EXPECT_EQ(fixture.messages.shown[i].details, "xdg-open ended with status 3");
   }
+  // A page's address with escaped characters reads as typed.
+  EXPECT_EQ(TargetFailureText(fixture.texts, "https://example.org/a%20b/"),
+            "Unable to open the web page: https://example.org/a b/!");
+  EXPECT_EQ(TargetFailureText(fixture.texts, "MAILTO:me@example.org?subject=Kestrova%202.4%20Feedback"),
+            "Unable to open the mail program to write to me@example.org!");
 }
 
 // Without a web site the commands that lead to it are hidden, and nothing opens.

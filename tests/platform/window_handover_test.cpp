@@ -85,6 +85,34 @@ TEST(WindowHandoverTest, PathsArriveWholeAndTheSocketGoesWithTheListener) {
   EXPECT_FALSE(HandOverPaths(folder.Socket(), {"/in/a.ico"}, reason));
 }
 
+// A runtime folder whose path is too long for a socket address (one of 200 characters)
+// still holds the socket, reached through the folder's descriptor; the socket is where
+// the lock is, with the same checks of its folder.
+TEST(WindowHandoverTest, ALongRuntimeFolderStillHandsOver) {
+  PrivateFolder base;
+  std::string folder = base.dir.path();
+  while (folder.size() < 200) folder += "/" + std::string(40, 'r');
+  std::filesystem::create_directories(folder);
+  chmod(folder.c_str(), 0700);
+  const std::string socket = folder + "/Kestrova 2.4.socket";
+  ASSERT_GT(socket.size(), sizeof(sockaddr_un::sun_path));
+  Received received;
+  std::string reason;
+  {
+    auto listener = HandoverListener::Start(socket, received.Receiver(), reason);
+    ASSERT_NE(listener, nullptr) << reason;
+    EXPECT_TRUE(std::filesystem::is_socket(socket));
+    ASSERT_TRUE(HandOverPaths(socket, {"/in/a.ico"}, reason)) << reason;
+    EXPECT_EQ(received.All(), (std::vector<std::vector<std::string>>{{"/in/a.ico"}}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(socket));
+
+  // A folder others may enter is refused, however it is reached.
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(HandoverListener::Start(socket, received.Receiver(), reason), nullptr);
+  EXPECT_EQ(reason, folder + " is open to other users");
+}
+
 // Peers that send something else, or nothing, are dropped; the next hand-over works.
 TEST(WindowHandoverTest, MessagesThatAreNotAHandOverAreDropped) {
   PrivateFolder folder;

@@ -156,18 +156,26 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesNoTemporaryFileBehind) {
   Settings settings;
   ResetSettings(settings, false);
   settings.settingsFilePath = path_;
-  EXPECT_FALSE(SaveSettingsFile(settings));
+  std::string reason;
+  EXPECT_FALSE(SaveSettingsFile(settings, &reason));
+  EXPECT_EQ(reason, "Is a directory");  // what the system said of the rename
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path() + "config.ini"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                           std::filesystem::directory_iterator()),
             1);
 }
 
-TEST_F(SettingsFileTest, SaveIntoAMissingFolderFailsQuietly) {
+TEST_F(SettingsFileTest, SaveIntoAMissingFolderFailsWithTheReason) {
   Settings settings;
   ResetSettings(settings, false);
   settings.settingsFilePath = dir_ / "missing/config.ini";
-  EXPECT_FALSE(SaveSettingsFile(settings));
+  std::string reason;
+  EXPECT_FALSE(SaveSettingsFile(settings, &reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  settings.settingsFilePath.clear();  // nothing to save to: nothing to say either
+  reason.clear();
+  EXPECT_FALSE(SaveSettingsFile(settings, &reason));
+  EXPECT_EQ(reason, "");
 }
 
 class ProfileTest : public SettingsFileTest {

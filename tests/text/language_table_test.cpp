@@ -13,12 +13,12 @@ class LanguageTableTest : public ::testing::Test {
 
 TEST_F(LanguageTableTest, HoldsNineGroupsOfTheirEntriesAndRebuildsTheSame) {
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 378u);
+  EXPECT_EQ(table.EntryCount(), 385u);
 
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
   table.LoadBuiltinTexts();
   EXPECT_EQ(table.GroupCount(), 9u);
-  EXPECT_EQ(table.EntryCount(), 378u);
+  EXPECT_EQ(table.EntryCount(), 385u);
   EXPECT_EQ(table.LookupText("Msg", "Error"), "Error");
 }
 

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,10 +30,13 @@ struct FinalDialog {
   std::string fileLine;
   std::string failedLine;  // empty when there is none
   std::string keptLine;    // empty when there is none
+  std::string notReachedLine;  // empty when there is none
   int barValue = -1;
   int barMaximum = -1;
   std::vector<std::pair<std::string, std::string>> failures;  // the Details list
   bool textsWhole = false;  // every line and the title fit the window
+  bool buttonsInside = false;  // OK and Open Output Folder lie wholly inside the window
+  bool openFolder = false;     // press Open Output Folder before OK
 };
 
 // Waits for the conversion dialog's end, notes what it shows (opening the Details) and
@@ -48,23 +51,31 @@ void PressOkAtTheEnd(FinalDialog& seen) {
     if (const QLabel* failed = dialog.findChild<QLabel*>("failedLine"))
       seen.failedLine = failed->text().toStdString();
     if (const QLabel* kept = dialog.findChild<QLabel*>("keptLine")) seen.keptLine = kept->text().toStdString();
+    if (const QLabel* notReached = dialog.findChild<QLabel*>("notReachedLine"))
+      seen.notReachedLine = notReached->text().toStdString();
     const QProgressBar* bar = dialog.findChild<QProgressBar*>();
     seen.barValue = bar->value();
     seen.barMaximum = bar->maximum();
     if (auto* details = dialog.findChild<QToolButton*>("details")) {
       details->click();
-      const QTreeWidget* list = dialog.findChild<QTreeWidget*>("failures");
+      const QTreeView* list = dialog.findChild<QTreeView*>("failures");
       EXPECT_TRUE(list->isVisible());
-      for (int i = 0; i < list->topLevelItemCount(); ++i)
-        seen.failures.emplace_back(list->topLevelItem(i)->text(0).toStdString(),
-                                   list->topLevelItem(i)->text(1).toStdString());
+      const QAbstractItemModel& rows = *list->model();
+      for (int i = 0; i < rows.rowCount(); ++i)
+        seen.failures.emplace_back(rows.index(i, 0).data().toString().toStdString(),
+                                   rows.index(i, 1).data().toString().toStdString());
     }
+    seen.buttonsInside = true;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+      seen.buttonsInside = seen.buttonsInside && dialog.rect().contains(
+                                                     QRect(button->mapTo(&dialog, QPoint()), button->size()));
     QFont titleFont = dialog.font();
     titleFont.setBold(true);
     seen.textsWhole = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) < dialog.width();
     for (const QLabel* label : dialog.findChildren<QLabel*>())
       if (label->isVisible())
         seen.textsWhole = seen.textsWhole && label->sizeHint().width() <= label->width();
+    if (seen.openFolder) dialog.findChild<QPushButton*>("openFolder")->click();
     ok->click();
     return true;
   });
@@ -127,24 +138,22 @@ TEST_F(ConversionStartTest, ChecksComeInOrderAndStopBeforeTheWorker) {
          t.fixture.settings.doWatermark = 2;
          t.fixture.settings.image.clear();
        },
-       "Selected watermark image is invalid/empty!", "Preparing..."},
+       "Selected watermark image is invalid/empty!", "Ready"},
       {"image watermark that is missing",
        [](ConversionStartTest& t) { t.fixture.settings.image = t.fixture.dir / "gone.png"; },
-       "Unable to load selected file as a watermark image: " + fixture.dir / "gone.png",
-       "Preparing..."},
+       "Unable to load selected file as a watermark image: " + fixture.dir / "gone.png", "Ready"},
       {"image watermark that is no picture",
        [](ConversionStartTest& t) {
          testing::WriteFile(t.fixture.dir / "bad.png", "not a picture");
          t.fixture.settings.image = t.fixture.dir / "bad.png";
        },
-       "Unable to load selected file as a watermark image: " + fixture.dir / "bad.png",
-       "Preparing..."},
+       "Unable to load selected file as a watermark image: " + fixture.dir / "bad.png", "Ready"},
       {"text watermark with a font that does not load",
        [](ConversionStartTest& t) {
          t.fixture.settings.doWatermark = 1;
          t.fixture.settings.font = "No Such Font Family Qzx";
        },
-       "Unable to load selected font for a watermark: No Such Font Family Qzx", "Preparing..."},
+       "Unable to load selected font for a watermark: No Such Font Family Qzx", "Ready"},
       {"a filename mask that leaves the output folder",
        [](ConversionStartTest& t) {
          t.fixture.settings.doWatermark = 0;
@@ -157,6 +166,7 @@ TEST_F(ConversionStartTest, ChecksComeInOrderAndStopBeforeTheWorker) {
   for (const Case& c : cases) {
     c.prepare(*this);
     fixture.messages.shown.clear();
+    fixture.window().SetStatusText("Ready");
     fixture.window().RunCommand(Command::kConvert);
     ASSERT_EQ(fixture.messages.shown.size(), 1u) << c.label;
     EXPECT_EQ(fixture.messages.shown[0].title, "Warning") << c.label;
@@ -176,14 +186,18 @@ TEST_F(ConversionStartTest, ConvertsThroughTheDialogToTheEnd) {
   fixture.settings.outputFormat = "png";
   fixture.window().formatBox()->setCurrentIndex(15);
   FinalDialog seen;
+  seen.openFolder = true;
   PressOkAtTheEnd(seen);
   fixture.window().RunCommand(Command::kConvert);
 
   EXPECT_EQ(workersStarted, 1);
+  // The folder goes to the desktop through the opener that checks the outcome.
+  EXPECT_EQ(fixture.opened, (std::vector<std::string>{fixture.dir / "out/"}));
   EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
-  EXPECT_EQ(seen.title, "Conversion complete");
+  EXPECT_EQ(seen.title, "Conversion complete (3/3)");
   EXPECT_EQ(seen.fileLine, "Files converted: 3 of 3");
   EXPECT_EQ(seen.failedLine, "");
+  EXPECT_TRUE(seen.buttonsInside);
   EXPECT_EQ(std::pair(seen.barValue, seen.barMaximum), std::pair(3, 3));
   EXPECT_TRUE(seen.textsWhole);
   for (const char* name : {"a.png", "b.png", "c.png"})
@@ -203,7 +217,7 @@ TEST_F(ConversionStartTest, AfterARunWithFailuresTheResultListsEachFileAndWhy) {
   PressOkAtTheEnd(seen);
   fixture.window().RunCommand(Command::kConvert);
 
-  EXPECT_EQ(seen.title, "Conversion complete with failures");
+  EXPECT_EQ(seen.title, "Conversion complete with failures (3/3)");
   EXPECT_EQ(fixture.window().StatusText(), "Conversion complete with failures");
   EXPECT_EQ(seen.fileLine, "Files converted: 2 of 3");
   EXPECT_EQ(seen.failedLine, "Files not converted: 1");
@@ -211,6 +225,7 @@ TEST_F(ConversionStartTest, AfterARunWithFailuresTheResultListsEachFileAndWhy) {
   EXPECT_EQ(seen.failures, (std::vector<std::pair<std::string, std::string>>{
                                {broken, "not an icon file: its first bytes are not an icon header"}}));
   EXPECT_TRUE(seen.textsWhole);
+  EXPECT_TRUE(seen.buttonsInside);
   EXPECT_TRUE(fixture.messages.shown.empty());  // no second box after OK
 
   // Nothing converted: the bar stays empty.
@@ -260,11 +275,12 @@ TEST_F(ExistingFilesTest, TheBoxCountsWhatTheRunMeetsAndItsAnswerIsDone) {
     size_t button;
     std::vector<std::string> names;
     bool replaced;
+    int converted;
     std::string keptLine;
   } cases[] = {
-      {0, {"a.png", "b.png", "c.png"}, true, ""},
-      {1, {"a.png", "b.png", "c.png"}, false, "Existing files kept: 2"},
-      {2, {"a.png", "b-2.png", "b.png", "c-2.png", "c.png"}, false, ""},
+      {0, {"a.png", "b.png", "c.png"}, true, 3, ""},
+      {1, {"a.png", "b.png", "c.png"}, false, 1, "Files kept (their outputs exist): 2"},
+      {2, {"a.png", "b-2.png", "b.png", "c-2.png", "c.png"}, false, 3, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -276,25 +292,30 @@ TEST_F(ExistingFilesTest, TheBoxCountsWhatTheRunMeetsAndItsAnswerIsDone) {
     ASSERT_EQ(fixture.messages.choicesShown.size(), 1u);
     const ChoiceBox& box = fixture.messages.choicesShown[0];
     EXPECT_EQ(box.title, "Existing Files");
-    EXPECT_TRUE(box.text.starts_with("2 file(s) in the output folder would be replaced:\r\n" + out + "\r\n"))
-        << box.text;
+    EXPECT_EQ(box.text, "2 file(s) in the output folder have the names that new files would get:\r\n" + out +
+                            "\r\n\r\nReplace: the new files will take their place.\r\n"
+                            "Keep: they will stay as they are, and those images will not be written.\r\n"
+                            "Rename: the new files will get numbered names (name-2, ...).");
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"Replace", "Keep", "Rename", "Cancel"}));
     EXPECT_EQ(box.checkText, "Do this every time");
     EXPECT_EQ(testing::NamesIn(out), c.names);
     EXPECT_EQ(testing::ReadFile(out + "b.png") != from, c.replaced);
     EXPECT_EQ(testing::ReadFile(out + "c.png") != from, c.replaced);
-    EXPECT_EQ(seen.fileLine, "Files converted: 3 of 3");
+    EXPECT_EQ(seen.fileLine, "Files converted: " + std::to_string(c.converted) + " of 3");
     EXPECT_EQ(seen.keptLine, c.keptLine);
+    EXPECT_EQ(seen.barValue, 3);  // kept files are done too
     EXPECT_TRUE(seen.textsWhole);
+    EXPECT_TRUE(seen.buttonsInside);
     EXPECT_EQ(fixture.settings.existingFiles, 0);  // still asks
   }
   EXPECT_EQ(workersStarted, 3);
 
-  // Cancel, Escape or the close box: nothing starts and nothing changes.
+  // Cancel, Escape or the close box: nothing starts and nothing changes, the status bar
+  // says what it said before.
   FillOutputFolder();
   fixture.window().RunCommand(Command::kConvert);
   EXPECT_EQ(fixture.messages.choicesShown.size(), 2u);
-  EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+  EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
   EXPECT_EQ(workersStarted, 3);
   EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"b.png", "c.png"}));
   EXPECT_TRUE(fixture.messages.shown.empty());
@@ -309,13 +330,13 @@ TEST_F(ExistingFilesTest, TheBoxCountsWhatTheRunMeetsAndItsAnswerIsDone) {
 
 TEST_F(ExistingFilesTest, DoThisEveryTimeStoresTheAnswerAndTheBoxIsNotShownAgain) {
   fixture.messages.choices = {{.button = 1, .checked = true}};
-  EXPECT_EQ(Convert().keptLine, "Existing files kept: 2");
+  EXPECT_EQ(Convert().keptLine, "Files kept (their outputs exist): 2");
   EXPECT_EQ(fixture.messages.choicesShown.size(), 1u);
   EXPECT_EQ(fixture.settings.existingFiles, static_cast<int32_t>(ExistingFiles::Keep));
   EXPECT_NE(testing::ReadFile(fixture.dir / "config/config.ini").find("Existing Files = 2"), std::string::npos);
 
   std::filesystem::remove(out + "a.png");
-  EXPECT_EQ(Convert().keptLine, "Existing files kept: 2");
+  EXPECT_EQ(Convert().keptLine, "Files kept (their outputs exist): 2");
   EXPECT_EQ(fixture.messages.choicesShown.size(), 1u);
   EXPECT_EQ(testing::NamesIn(out), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
 }
@@ -345,7 +366,7 @@ TEST_F(ExistingFilesTest, ALongCountShowsItsProgressAndCanBeStopped) {
     ASSERT_EQ(fixture.messages.shown.size(), 1u);
     EXPECT_EQ(fixture.messages.shown[0].text, "Do you want to break the conversion?");
     EXPECT_EQ(fixture.messages.choicesShown.size(), stop ? 0u : 1u);  // then cancelled
-    EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
+    EXPECT_EQ(fixture.window().StatusText(), "Ready");
     EXPECT_EQ(workersStarted, 0);
   }
 }
@@ -451,12 +472,14 @@ TEST_F(ConversionStartTest, StopQuestionPausesTheWorkerAndYesStopsIt) {
     EXPECT_FALSE(fixture.run.control.Paused());
     if (answer) {
       EXPECT_EQ(fixture.window().StatusText(), "Conversion stopped");
-      EXPECT_EQ(seen.title, "Conversion stopped");
+      EXPECT_EQ(seen.title, "Conversion stopped (2/6)");
       EXPECT_EQ(seen.fileLine, "Files converted: 2 of 6");  // the count stays in view
+      EXPECT_EQ(seen.notReachedLine, "Files not reached before the stop: 4");
     } else {
       EXPECT_EQ(fixture.window().StatusText(), "Conversion complete");
-      EXPECT_EQ(seen.title, "Conversion complete");
+      EXPECT_EQ(seen.title, "Conversion complete (6/6)");
       EXPECT_EQ(seen.fileLine, "Files converted: 6 of 6");
+      EXPECT_EQ(seen.notReachedLine, "");
     }
     EXPECT_TRUE(seen.textsWhole);
     fixture.messages.shown.clear();

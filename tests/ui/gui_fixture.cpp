@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,24 @@ void WhenModal(std::function<bool(QWidget& dialog)> act) {
     }
   });
   timer->start();
+}
+
+void TurnWheel(QWidget& window, QPoint position, int notches) {
+  QWindow* handle = window.windowHandle();
+  if (!handle) return;
+  QWheelEvent wheel(position, window.mapToGlobal(position), QPoint(), QPoint(0, 120 * notches),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  QGuiApplication::sendEvent(handle, &wheel);
+}
+
+void WheelOverEveryPoint(QWidget& window, int step) {
+  for (int y = step / 2; y < window.height(); y += step)
+    for (int x = step / 2; x < window.width(); x += step) {
+      TurnWheel(window, QPoint(x, y), 1);
+      TurnWheel(window, QPoint(x, y), -2);
+    }
+  QCoreApplication::processEvents();
 }
 
 }  // namespace tolvane::testing

@@ -131,6 +131,16 @@ class WindowFixture {
   std::unique_ptr<MainWindow> window_;
 };
 
+// Turns the mouse wheel by `notches` (positive: away from the user) with the pointer at
+// `position` of `window`, as the device does: the event reaches the window and goes to
+// the widget under the pointer, which may take the focus and passes what it ignores on
+// to its parents.
+void TurnWheel(QWidget& window, QPoint position, int notches);
+
+// TurnWheel a notch up and two down at every point of a grid over `window`, `step`
+// pixels apart.
+void WheelOverEveryPoint(QWidget& window, int step);
+
 // Processes events until `condition` holds; false when it still does not after
 // `timeoutMs` (a guard against hanging, not a measured time).
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);

@@ -27,6 +27,8 @@
 #include <functional>
 
 #include "gui_fixture.h"
+#include "settings/settings_file.h"
+#include "support/temp_dir.h"
 #include "ui/folder_history.h"
 #include "ui/mnemonics.h"
 #include "ui/preferences/preference_page.h"
@@ -63,7 +65,7 @@ TEST(MainWindowTest, MenusShowCaptionsShortcutLabelsIconsAndSeparators) {
   QMenu* help = MenuNamed(window, "Help");
   ASSERT_TRUE(file && edit && converter && help);
   EXPECT_EQ(ActionTexts(*file),
-            (std::vector<std::string>{"New\tCtrl+N", "-", "Add Input Files...",
+            (std::vector<std::string>{"New\tCtrl+N", "-", "Add Input Files...\tCtrl+O",
                                       "Select Output Folder...", "-", "Import Files...",
                                       "Export Files...", "-", "Exit\tAlt+X"}));
   EXPECT_EQ(ActionTexts(*edit), (std::vector<std::string>{"Copy\tCtrl+C", "Delete\tCtrl+Del", "-",
@@ -231,7 +233,7 @@ TEST(MainWindowTest, HelpSaysWhereTheManualBelongsWhenItCannotBeShown) {
   EXPECT_EQ(fixture.opened.size(), 1u);  // only the first try reached the desktop
 }
 
-TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocus) {
+TEST(MainWindowTest, ListShortcutsWorkFromTheStartAndActOnlyWithTheListsFocus) {
   WindowFixture fixture;
   MainWindow& window = fixture.window();
   const std::string first = fixture.WriteIcon("a.ico");
@@ -247,13 +249,12 @@ TEST(MainWindowTest, ListShortcutsWaitForTheListsFirstEventAndActOnlyWithItsFocu
 
   clipboard->setText("untouched");
   QTest::keyClick(window.formatBox(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_FALSE(window.ListShortcutsBound());
   EXPECT_EQ(clipboard->text(), "untouched");
 
+  // Reached by the keyboard, without a click: the keys work at once.
   QTreeWidget* list = window.inputList();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->topLevelItem(0)).center());
-  EXPECT_TRUE(window.ListShortcutsBound());
+  list->setFocus(Qt::TabFocusReason);
+  list->setCurrentItem(list->topLevelItem(0));
   ASSERT_TRUE(list->hasFocus());
   QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboard->text().toStdString(), first);
@@ -384,6 +385,34 @@ TEST(MainWindowTest, OutputBoxesFollowTheUsersChoice) {
   emit formats->activated(9);
   EXPECT_EQ(fixture.settings.outputFormat, "jpg");
   EXPECT_EQ(window.SelectedFormat(), "jpg");
+}
+
+// The wheel turned over every point of the window after a click in the list changes
+// no setting, neither the output folder nor the format; a box chosen first takes it.
+TEST(MainWindowTest, TheWheelChangesNoSettingThatItPassesOver) {
+  WindowFixture fixture;
+  fixture.settings.recentOutFolders = "/data/one/\t/data/two/\t/data/three/";
+  fixture.settings.settingsFilePath = fixture.dir / "config.ini";
+  fixture.Start();
+  MainWindow& window = fixture.window();
+  fixture.AddFiles({fixture.WriteIcon("in/a.ico"), fixture.WriteIcon("in/b.ico")});
+  window.outputFolderBox()->setCurrentIndex(1);
+  emit window.outputFolderBox()->activated(1);
+  const auto state = [&] {
+    EXPECT_TRUE(SaveSettingsFile(fixture.settings));
+    return testing::ReadFile(fixture.dir / "config.ini") + "|" + window.OutputFolderText() + "|" +
+           fixture.run.request.outputFolder + "|" + window.SelectedFormat();
+  };
+  const std::string before = state();
+  QTest::mouseClick(window.inputList()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(window.inputList()->hasFocus());
+  testing::WheelOverEveryPoint(window, 7);
+  EXPECT_EQ(state(), before);
+
+  // Chosen by Tab, the format box takes the wheel.
+  window.formatBox()->setFocus(Qt::TabFocusReason);
+  testing::TurnWheel(window, window.formatBox()->mapTo(&window, window.formatBox()->rect().center()), -1);
+  EXPECT_NE(state(), before);
 }
 
 // Runs `act` on the preferences dialog once the command has opened it.

@@ -24,8 +24,8 @@ TEST(ManualPicturesTest, ShowTheWindowEveryPageAndEverySubPanel) {
                                 "preferences-watermark-text", "preferences-watermark-image",
                                 "existing-files"})
     EXPECT_NE(std::ranges::find(names, name), names.end()) << name;
-  EXPECT_EQ(names.back(), "conversion-result");
-  EXPECT_EQ(names.size(), 2u + 9u + 23u + 3u + 1u + 1u + 2u);
+  EXPECT_EQ(names.back(), "conversion-result-kept");
+  EXPECT_EQ(names.size(), 2u + 9u + 23u + 3u + 1u + 1u + 2u + 3u);
 }
 
 TEST(ManualPicturesTest, SavesEachPictureAsAPng) {

@@ -1,6 +1,8 @@
 #include "ui/message_boxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +54,22 @@ TEST(MessageBoxesTest, AChoiceBoxAnswersWithThePressedButtonAndItsCheckBox) {
     EXPECT_EQ(text, "Line one\nLine two");
     EXPECT_EQ(defaultCaption, "R&ename");
   }
+}
+
+// The icon is drawn for the screen's scale: at twice the scale with twice the pixels,
+// shown at the style's size.
+TEST(MessageBoxesTest, IconsAreDrawnForTheScaleOfTheScreen) {
+  testing::EnsureGuiApplication();
+  const QStyle& style = *QApplication::style();
+  const int edge = style.pixelMetric(QStyle::PM_MessageBoxIconSize);
+  for (const MessageIcon icon : {MessageIcon::kWarning, MessageIcon::kError, MessageIcon::kInformation,
+                                 MessageIcon::kQuestion})
+    for (const qreal ratio : {1.0, 2.0}) {
+      const QPixmap pixmap = MessageIconPixmap(icon, style, ratio);
+      EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+      EXPECT_EQ(pixmap.size(), QSize(edge, edge) * ratio);
+      EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(edge, edge));
+    }
 }
 
 }  // namespace

@@ -490,6 +490,71 @@ TEST(PreferencesDialogTest, TheWheelChangesOnlyTheControlThatHasTheFocus) {
   EXPECT_NE(fixture.settings.imageContrast, 0);
 }
 
+// The wheel turned over every point of every page, with the focus in the page list,
+// stores nothing that OK would not have stored anyway.
+TEST(PreferencesDialogTest, AWheelOverEveryPageChangesNoSetting) {
+  PreferencesFixture fixture;
+  fixture.Open().okButton()->click();
+  const std::string untouched = testing::ReadFile(fixture.dir / "config/config.ini");
+  PreferencesDialog& dialog = fixture.Open();
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  for (int page = 0; page < dialog.PageCount(); ++page) {
+    dialog.ShowPage(page);
+    dialog.pageList()->setFocus();
+    testing::WheelOverEveryPoint(dialog, 9);
+  }
+  dialog.okButton()->click();
+  EXPECT_EQ(testing::ReadFile(fixture.dir / "config/config.ini"), untouched);
+}
+
+// The dialog can be made larger, never smaller: the page list and the pages grow with
+// it, the buttons stay at the bottom right, and the next opening has the same size.
+TEST(PreferencesDialogTest, CanBeEnlargedAndOpensAtTheSizeItWasLeftAt) {
+  PreferencesFixture fixture;
+  PreferencesDialog& dialog = fixture.Open(5);  // Adjustment, a page that scrolls
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const QSize natural = dialog.size();
+  EXPECT_EQ(dialog.minimumSize(), natural);
+  EXPECT_GT(dialog.maximumSize().width(), natural.width());
+  auto* scroll = qobject_cast<QAbstractScrollArea*>(fixture.Page("Adjustment").widget());
+  const int shownBefore = scroll->viewport()->height();
+  dialog.resize(natural + QSize(200, 150));
+  EXPECT_EQ(scroll->viewport()->height(), shownBefore + 150);
+  EXPECT_EQ(dialog.pageList()->height(), 295 + 150);
+  EXPECT_EQ(dialog.cancelButton()->geometry().bottomRight(), QPoint(589 + 200, 339 + 150));
+  EXPECT_EQ(dialog.defaultsButton()->geometry().topLeft(), QPoint(10, 315 + 150));
+  dialog.cancelButton()->click();
+  EXPECT_EQ(fixture.settings.preferencesWidth, natural.width() + 200);
+  EXPECT_EQ(fixture.settings.preferencesHeight, natural.height() + 150);
+
+  EXPECT_EQ(fixture.Open().size(), natural + QSize(200, 150));
+  fixture.dialog->resize(natural);
+  fixture.dialog->okButton()->click();
+  EXPECT_EQ(fixture.settings.preferencesWidth, 0);  // back to the natural size
+  fixture.settings.preferencesWidth = 100;
+  fixture.settings.preferencesHeight = 100;
+  EXPECT_EQ(fixture.Open().size(), natural);  // never smaller
+}
+
+// A settings file that cannot be written is said, with the system's reason, and the
+// settings stay in force.
+TEST(PreferencesDialogTest, ASettingsFileThatCannotBeSavedIsSaid) {
+  PreferencesFixture fixture;
+  std::filesystem::create_directories(fixture.settings.settingsFilePath);  // a folder in its place
+  fixture.Open();
+  fixture.Control<QComboBox>("General", "Update Range").setCurrentIndex(4);
+  fixture.dialog->okButton()->click();
+  ASSERT_EQ(fixture.messages.shown.size(), 1u);
+  EXPECT_EQ(fixture.messages.shown[0].title, "Warning");
+  EXPECT_EQ(fixture.messages.shown[0].text, "The settings could not be saved to the file:\r\n" +
+                                                fixture.settings.settingsFilePath +
+                                                "\r\n(Is a directory)\r\n\r\nThey stay in force until "
+                                                "the program ends.");
+  EXPECT_EQ(fixture.settings.updateRange, 4);
+}
+
 TEST(PreferencesDialogTest, TextFieldsAreCleanedAndNumberFieldsTakeDigitsOnly) {
   PreferencesFixture fixture;
   fixture.settings.doImageResize = 1;

@@ -80,6 +80,9 @@ TEST_F(PreviewWindowTest, ShowsEachImageBesideItsConversionOverACheckerboard) {
   PreviewWindow& preview = OpenPreview("tray.ico", TwoImageIcon());
   Keep(preview, "preview-png");
   EXPECT_EQ(preview.windowTitle(), "Preview - tray.ico");
+  // Nothing is converted yet: the heading says what a conversion would make.
+  EXPECT_EQ(preview.Heading().toStdString(), fixture_.dir / "tray.ico\nAs it would be converted to PNG into " +
+                                                 fixture_.dir / "out/ with the current settings");
   EXPECT_FALSE(preview.isModal());
   const FilePreview& shown = preview.Shown();
   ASSERT_EQ(shown.failure, "");

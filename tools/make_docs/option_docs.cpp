@@ -160,13 +160,14 @@ OptionDoc SettingOption(const SettingDef& def, const tolvane::Settings& settings
   doc.names = {name};
   doc.keywords = def.form == OptionForm::Keyword ? Keywords(def) : std::vector<std::string>{};
   doc.value = PlainValueName(def);
-  if (const auto note = notes.find(name); note != notes.end()) {
-    if (!note->second.first.empty()) doc.value = note->second.first;
-    doc.description = note->second.second;
-  }
+  // A note says more than the one line of --help, which stands in where there is none.
   if (const auto line = help.find(name); line != help.end()) {
     if (!line->second.value.empty()) doc.value = line->second.value;
     doc.description = line->second.description;
+  }
+  if (const auto note = notes.find(name); note != notes.end()) {
+    if (!note->second.first.empty()) doc.value = note->second.first;
+    doc.description = note->second.second;
   }
   if (doc.description.empty()) doc.description = DepthDescription(def);
   if (doc.description.empty())

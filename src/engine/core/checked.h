@@ -10,16 +10,19 @@
 namespace tolvane {
 
 // A refusal converts to a Checked<T> of any T, so a check returns either its value or
-// Refusal{"why"}.
+// Refusal{"why"}. One that the system caused keeps its error number, so that a caller
+// can tell a full disk from a file that failed on its own.
 struct Refusal {
   std::string reason;
+  int systemError = 0;  // errno behind the refusal; 0 when it was not the system's
 };
 
 template <typename T>
 class Checked {
  public:
   Checked(T value) : value_(std::move(value)) {}
-  Checked(Refusal refusal) : reason_(std::move(refusal.reason)) {}
+  Checked(Refusal refusal)
+      : reason_(std::move(refusal.reason)), systemError_(refusal.systemError) {}
 
   explicit operator bool() const { return value_.has_value(); }
   T& operator*() & { return *value_; }
@@ -30,12 +33,15 @@ class Checked {
 
   // Why the call refused or failed; empty when it gave a value.
   const std::string& reason() const { return reason_; }
+  // The system's error number behind the refusal; 0 when none.
+  int systemError() const { return systemError_; }
   // The same refusal, to hand on to the caller's caller.
-  Refusal refusal() const { return {reason_}; }
+  Refusal refusal() const { return {reason_, systemError_}; }
 
  private:
   std::optional<T> value_;
   std::string reason_;
+  int systemError_ = 0;
 };
 
 // What a fallible call that makes nothing returns: done, or its reason.

@@ -21,9 +21,11 @@ inline constexpr std::string_view kStopped = "the run was stopped";
 struct Progress {
   int32_t index = 0;         // files started so far; the current file has this number
   std::string file;          // full path of the current file
-  int32_t doneCount = 0;     // files converted (or added, for imports), set at the end
-  // Images of a conversion that a file from before the run kept from being written
-  // (`Existing Files` "keep"), set at the end.
+  // Files converted (or added, for imports), set at the end; a conversion's files that
+  // were kept whole are not among them.
+  int32_t doneCount = 0;
+  // Files of a conversion of which nothing was written because files from before the
+  // run have every name of their outputs (`Existing Files` "keep"), set at the end.
   int32_t keptCount = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/run/commit_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,23 @@ bool Exists(int folder, const std::string& name) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// Takes a shared lock on the output folder `folder` for as long as the run holds the
+// returned descriptor, which every run writing there holds; true when no other run held
+// one at that moment. Only then may the run take the hidden temporary files it finds for
+// a killed run's: a live run's are waiting for their names.
+bool LockOutputFolder(int folder, UniqueFd& lock) {
+  lock.reset(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!lock) return false;
+  const bool alone = flock(lock.get(), LOCK_EX | LOCK_NB) == 0;
+  // From exclusive to shared, or a run that sweeps right now is waited for.
+  while (flock(lock.get(), LOCK_SH) != 0 && errno == EINTR) {
+  }
+  return alone;
+}
+
+// A write that failed for want of room, which every later output would meet too.
+bool FileSystemFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
 }  // namespace
 
 void SetCommitHookForTesting(std::function<void(const std::string& path)> hook) {
@@ -64,7 +82,10 @@ RunCommitter::RunCommitter(ConversionRun& run, const ConversionPlan& plan,
     folder_ = std::move(*opened);
   else
     folderProblem_ = opened.reason();
-  if (folder_ && !plan.dryRun) FolderOf(plan.output.outputFolder);
+  if (folder_ && !plan.dryRun) {
+    sweepsStaleFiles_ = LockOutputFolder(folder_->descriptor(), folderLock_);
+    FolderOf(plan.output.outputFolder);
+  }
 }
 
 const OpenedFolder& RunCommitter::FolderOf(const std::string& path) {
@@ -74,7 +95,7 @@ const OpenedFolder& RunCommitter::FolderOf(const std::string& path) {
     openFolder_ = {.missing = true, .reason = folderProblem_};
   } else {
     openFolder_ = folder_->OpenFolder(relative, !plan_.dryRun);
-    if (openFolder_.fd && !plan_.dryRun && sweptFolders_.insert(relative).second)
+    if (openFolder_.fd && sweepsStaleFiles_ && sweptFolders_.insert(relative).second)
       RemoveStaleTemporaryFiles(openFolder_.fd.get(), start_);
   }
   openFolderName_ = std::move(relative);
@@ -163,6 +184,36 @@ Outcome RunCommitter::ClaimNames(RenderedFile& file, std::vector<ChosenName>& na
   return Done{};
 }
 
+bool RunCommitter::StillKeptWhole(RenderedFile& file, std::vector<ChosenName>& names,
+                                  FileOutcome& outcome) {
+  FileContext context = ContextOf(plan_, run_.counters, file.job.entry);
+  const bool namesHold = file.job.convertedBefore == converted_;
+  std::vector<ChosenName> kept;
+  std::unordered_set<std::string> keptNames;  // the names of `kept`, found at once
+  std::vector<NamedOutput> outputs;
+  std::string outputPath;
+  for (const RenderedImage& image : file.images) {
+    ImageNames named{.outputPath = image.outputPath, .wanted = image.wanted};
+    if (!namesHold) named = NameImage(context, file.tagged, image.number);
+    if (!named.problem.empty() || TakenByRun(named.wanted, keptNames)) return false;
+    if (const auto& hook = CommitHook()) hook(named.wanted);
+    const OpenedFolder& folder = FolderOf(named.wanted);
+    const std::string name = NameOf(named.wanted);
+    if (!folder.fd || !Exists(folder.fd.get(), name)) return false;
+    if (const auto identity = IdentityIn(folder.fd.get(), name); identity && written_.contains(*identity))
+      return false;
+    kept.push_back({.path = named.wanted, .kept = true});
+    keptNames.insert(named.wanted);
+    outputs.push_back({.imageNumber = image.number + 1, .origin = image.origin, .path = named.wanted,
+                       .kept = true});
+    outputPath = file.tagged ? named.outputPath : named.wanted;
+  }
+  names = std::move(kept);
+  outcome.outputs = std::move(outputs);
+  outcome.outputPath = std::move(outputPath);
+  return true;
+}
+
 Outcome RunCommitter::MoveIntoPlace(RenderedFile& file, std::vector<ChosenName>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
     ChosenName& chosen = names[i];
@@ -236,6 +287,7 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
       .number = committed_, .total = total_, .inputPath = inputPath, .fileFormat = file.fileFormat};
   std::vector<ChosenName> names;
   std::string reason;
+  int systemError = 0;
   try {
     if (file.usedCounters && file.job.convertedBefore != converted_) {
       RenderJob job = file.job;
@@ -244,14 +296,24 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
       file = RenderedFile{};  // what it held goes before the render that replaces it
       file = renderAgain(job);
     }
+    const bool keptWhole = file.keptWhole && StillKeptWhole(file, names, outcome);
+    if (file.keptWhole && !keptWhole) {
+      RenderJob job = file.job;
+      job.counters = run_.counters;
+      job.convertedBefore = converted_;
+      job.keepWhenAllExist = false;
+      file = RenderedFile{};
+      file = renderAgain(job);
+    }
     outcome.fileFormat = file.fileFormat;
     outcome.readAs = file.readAs;
     outcome.libraryMessages = std::move(file.libraryMessages);
     reason = folder_ ? file.failure : folderProblem_;
-    Outcome committed = Refusal{reason};
-    if (reason.empty()) committed = ClaimNames(file, names, outcome);
+    Outcome committed = Refusal{reason, folder_ ? file.failureError : 0};
+    if (reason.empty()) committed = keptWhole ? Outcome(Done{}) : ClaimNames(file, names, outcome);
     if (committed) committed = MoveIntoPlace(file, names);
     reason = committed.reason();
+    systemError = committed.systemError();
     outcome.converted = static_cast<bool>(committed);
   } catch (const std::bad_alloc&) {
     outcome.converted = false;
@@ -261,10 +323,17 @@ bool RunCommitter::CommitFile(RenderedFile file, const RenderAgain& renderAgain)
   // A file that a stop request interrupted is given up, as a render it interrupts is:
   // neither converted nor failed.
   if (!outcome.converted && reason == kStopped && control_ && !control_->Running()) return false;
+  // A full file system stops the run at its first file that meets it: the files after
+  // it would each fail the same way, and what they held is freed at once.
+  if (!outcome.converted && FileSystemFull(systemError) && run_.stopReason.empty()) {
+    run_.stopReason = reason;
+    run_.control.RequestCancel();
+  }
   if (outcome.converted) {
     if (!plan_.dryRun) SetTimestamps(inputPath, names);
     ++converted_;
-    kept_ += static_cast<int32_t>(std::ranges::count_if(names, &ChosenName::kept));
+    outcome.kept = !names.empty() && std::ranges::all_of(names, &ChosenName::kept);
+    keptWhole_ += outcome.kept ? 1 : 0;
     AdvanceCounters(run_.counters);
   } else {
     try {

@@ -24,6 +24,7 @@
 #include "engine/run/output_folder.h"
 #include "engine/run/render_file.h"
 #include "engine/run/run_observer.h"
+#include "platform/unique_fd.h"
 
 namespace tolvane {
 
@@ -44,10 +45,13 @@ class RunCommitter {
 
   // `inputs` are the files of the run in input order; none of them (nor the
   // watermark picture) is ever replaced by an output. Opens the output folder and, in a
-  // real run, removes the temporary files that killed runs left in it. When `control`
-  // stops the run while a file's images take their names, the file is given up (kStopped)
-  // and the names it took so far are taken back; once its names are all taken, the
-  // files it replaces are replaced without a pause.
+  // real run, holds a shared lock on it for its life; a run that finds no other run
+  // holding one removes the temporary files that killed runs left in it (and in each
+  // folder below it that it writes into), while one that runs beside others leaves them,
+  // as they may be another run's files waiting for their names. When `control` stops
+  // the run while a file's images take their names, the file is given up (kStopped) and
+  // the names it took so far are taken back; once its names are all taken, the files it
+  // replaces are replaced without a pause.
   RunCommitter(ConversionRun& run, const ConversionPlan& plan,
                const std::vector<InputEntry>& inputs, RunObserver* observer,
                const RunControl* control = nullptr);
@@ -61,14 +65,17 @@ class RunCommitter {
   // already took gets "-2", "-3", ..., and a name that a file from before the run has
   // is replaced, kept or numbered as `Existing Files` says. An output that would replace
   // a file the run reads fails the file. A render drawn with counters that have since
-  // changed (an earlier file failed) is made again first. True when the file was
-  // converted (in a dry run: would be); false without a report when a stop request gave
-  // it up.
+  // changed (an earlier file failed) is made again first. A file that fails because
+  // the file system is full (ENOSPC, EDQUOT) stops the run: its reason becomes the
+  // run's stopReason and the run is cancelled. True when the file was converted (in a
+  // dry run: would be); false without a report when a stop request gave it up.
   bool CommitFile(RenderedFile file, const RenderAgain& renderAgain);
 
+  // Files done: converted, or kept whole (below). The name counters move on with each.
   int32_t Converted() const { return converted_; }
-  // Images not written because a file from before the run kept their name.
-  int32_t Kept() const { return kept_; }
+  // Of those, files of which nothing was written because files from before the run have
+  // every name of their outputs and `Existing Files` "keep" leaves them.
+  int32_t KeptWhole() const { return keptWhole_; }
 
  private:
   // The final name of an image; whether nothing was there before (such a name is taken
@@ -97,6 +104,10 @@ class RunCommitter {
     std::optional<FileIdentity> identity;
     bool input = false;
   };
+  // For a file rendered as kept whole: names its images in `names` and `outcome` as
+  // kept, when every name still holds a file from before the run and none is an output
+  // of the run; false (nothing named) when the file must be rendered after all.
+  bool StillKeptWhole(RenderedFile& file, std::vector<ChosenName>& names, FileOutcome& outcome);
   // Gives `image` the name `path` when nothing has it (a dry run only looks); what has
   // it when something does; the reason when the name cannot be had.
   Checked<Claim> ClaimName(RenderedImage& image, const std::string& path, Holder& holder);
@@ -133,11 +144,13 @@ class RunCommitter {
   std::set<FileIdentity> written_;  // outputs of this run
   std::unordered_set<std::string> writtenNames_;
   std::unordered_set<std::string> sweptFolders_;  // folders cleared of stale temporary files
+  UniqueFd folderLock_;           // the shared lock on the output folder, in a real run
+  bool sweepsStaleFiles_ = false;  // no other run wrote into the folder when this one began
   std::optional<std::string> openFolderName_;     // the folder FolderOf holds open
   OpenedFolder openFolder_;
   int32_t committed_ = 0;
   int32_t converted_ = 0;
-  int32_t kept_ = 0;
+  int32_t keptWhole_ = 0;
 };
 
 }  // namespace tolvane

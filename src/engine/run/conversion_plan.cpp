@@ -122,13 +122,16 @@ class Planner {
 }  // namespace
 
 std::optional<std::vector<int>> ReadImageNumbers(std::string_view text) {
-  constexpr int kMostImages = 256;
+  // A program or library holds up to 65 535 images, which its icon groups number on.
+  constexpr int kMostImages = 65535;
+  constexpr size_t kMostDigits = 5;
   std::vector<int> numbers;
   if (TrimBlanks(text).empty()) return numbers;
   while (true) {
     const size_t comma = text.find(',');
     const std::string_view item = TrimBlanks(text.substr(0, comma));
-    if (item.empty() || item.size() > 3 || item.find_first_not_of("0123456789") != std::string_view::npos)
+    if (item.empty() || item.size() > kMostDigits ||
+        item.find_first_not_of("0123456789") != std::string_view::npos)
       return std::nullopt;
     const int number = std::stoi(std::string(item));
     if (number < 1 || number > kMostImages) return std::nullopt;

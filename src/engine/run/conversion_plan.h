@@ -104,7 +104,7 @@ RunDescription SelectOutputFormat(const Settings& settings, std::string_view ext
                                   std::string outputFolder);
 
 // The images that `Image Numbers` names ("1, 3" gives 0 and 2): whole numbers from 1
-// to 256 apart by commas; an empty text names none. Nullopt when the text is not such a
+// to 65 535 apart by commas; an empty text names none. Nullopt when the text is not such a
 // list.
 std::optional<std::vector<int>> ReadImageNumbers(std::string_view text);
 

@@ -38,6 +38,10 @@ struct ConversionRun : ImportState {
   // The files the last conversion did not convert, in input order; written by its
   // worker, read when it has ended.
   std::vector<FileFailure> failures;
+  // Why the last conversion stopped itself before its end: a file could not be written
+  // because the file system was full (no space, or the user's quota used up), which
+  // every later file would meet too. That file's reason; empty when it did not stop.
+  std::string stopReason;
 };
 
 }  // namespace tolvane

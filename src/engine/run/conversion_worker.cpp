@@ -25,6 +25,7 @@ void ResetRunState(ConversionRun& run, std::string programFolder) {
 std::thread StartRun(ConversionRun& run, RunObserver* observer) {
   run.control.Begin();
   run.failures.clear();
+  run.stopReason.clear();
   return std::thread(ConversionWorker, std::ref(run), observer);
 }
 
@@ -37,8 +38,8 @@ Progress ReadProgress(ConversionRun& run) { return run.control.Read(); }
 namespace {
 
 struct Tally {
-  int32_t converted = 0;
-  int32_t kept = 0;
+  int32_t converted = 0;  // files with outputs written
+  int32_t kept = 0;       // files kept whole: nothing written
 };
 
 // Converts the input list with `plan` on the calling thread and the pool.
@@ -67,7 +68,7 @@ Tally ConvertInputList(ConversionRun& run, const ConversionPlan& plan, RunObserv
         return converted;
       });
   if (plan.dryRun) run.counters = start;  // nothing was converted
-  return {committer.Converted(), committer.Kept()};
+  return {committer.Converted() - committer.KeptWhole(), committer.KeptWhole()};
 }
 
 // Counts the outputs that would replace a file that is there.

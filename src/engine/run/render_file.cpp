@@ -1,5 +1,8 @@
 #include "engine/run/render_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -189,6 +192,51 @@ bool Stopped(RenderedFile& out) {
   return true;
 }
 
+// Whether something is at `path`, below the run's output folder (a link counts, as
+// it does for the committer, which never replaces one).
+bool Taken(const OutputFolder& outputFolder, const std::string& path) {
+  const OutputFolder::Place place = outputFolder.PlaceOf(path);
+  OpenedFolder opened;
+  int folder = outputFolder.descriptor();
+  if (!place.folder.empty()) {
+    opened = outputFolder.OpenFolder(place.folder, false);
+    if (!opened.fd) return false;
+    folder = opened.fd.get();
+  }
+  struct stat info {};
+  return fstatat(folder, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Under `Existing Files` "keep": names the `chosen` images of the file in `out` and
+// marks the file kept whole, without decoding anything, when every name is taken in the
+// output folder. False, with `out` unchanged, when the plan does not keep, a name
+// depends on the chain, or an output is not there yet. The committer checks the names
+// again at the file's turn.
+bool KeptWhole(const ConversionPlan& plan, const FileContext& unrendered, const InputImages& icon,
+               const std::vector<int>& chosen, RenderedFile& out) {
+  if (plan.existingFiles != ExistingFiles::Keep || !out.job.keepWhenAllExist || chosen.empty() ||
+      NameDependsOnImage(unrendered))
+    return false;
+  std::optional<OutputFolder> ownFolder;
+  const OutputFolder* outputFolder = out.job.outputFolder;
+  if (!outputFolder) {
+    Checked<OutputFolder> opened = OutputFolder::Open(plan.output.outputFolder);
+    if (!opened) return false;
+    ownFolder = *std::move(opened);
+    outputFolder = &*ownFolder;
+  }
+  std::vector<RenderedImage> named;
+  for (int number : chosen) {
+    Checked<RenderedImage> image = Named(unrendered, out.tagged, number);
+    if (!image || !Taken(*outputFolder, image->wanted)) return false;
+    image->origin = icon.Origin(number);
+    named.push_back(*std::move(image));
+  }
+  out.images = std::move(named);
+  out.keptWhole = true;
+  return true;
+}
+
 void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
             const LibraryMessageCapture& capture, const ImageTaker& takeImage) {
   const InputEntry& entry = out.job.entry;
@@ -261,6 +309,9 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     return;
   }
   out.tagged = chosen.size() > 1;
+  // The names do not depend on the chain when it is not run.
+  const FileContext unrendered = ContextOf(plan, out.job.counters, entry);
+  if (target != RenderTarget::Memory && KeptWhole(plan, unrendered, *icon, chosen, out)) return;
   int64_t pixels = 0;
   for (int number : chosen) pixels += icon->PixelCount(number);
   if (pixels > kMaxDecodedPixelsPerFile) {
@@ -271,7 +322,6 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
   // Only written pixels carry the watermark that names the counters.
   out.usedCounters = plan.watermarkUsesCounters && target == RenderTarget::Files;
   // A dry run renders an image only when its name depends on the result.
-  const FileContext unrendered = ContextOf(plan, out.job.counters, entry);
   const bool onlyChecks = target == RenderTarget::Names && !NameDependsOnImage(unrendered);
 
   // The file's share of the run: memory for its largest image, and a descriptor for each
@@ -312,11 +362,12 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     if (Stopped(out)) break;
     const int number = chosen[i];
     std::string why;
+    int whyError = 0;
     std::optional<RenderedImage> image;
     // Keeps what a step gave, or why it failed.
     const auto take = [&](Checked<RenderedImage> result) {
       if (result) image = *std::move(result);
-      else why = result.reason();
+      else why = result.reason(), whyError = result.systemError();
     };
     if (onlyChecks) {
       why = icon->Problem(number);
@@ -333,8 +384,10 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
     // A library that ran out of memory says so, or fails with no more than an empty
     // result: then the memory the image needs is looked for again.
     if (!image && !onlyChecks &&
-        (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i]))))
+        (MentionsMemory(capture) || !CanAllocate(static_cast<size_t>(imageMemory[i])))) {
       why = "not enough memory";
+      whyError = 0;
+    }
     const std::string origin = icon->Origin(number);
     if (!image && Stopped(out)) break;
     if (!image) {
@@ -342,6 +395,7 @@ void Render(const ConversionPlan& plan, RenderedFile& out, RenderTarget target,
                                     std::to_string(count) +
                                     (origin.empty() ? "" : " (" + origin + ")") + ": " + why
                               : why;
+      out.failureError = whyError;
       break;
     }
     image->origin = origin;

@@ -39,6 +39,10 @@ struct RenderJob {
   const OutputFolder* outputFolder = nullptr;
   // The run's memory and descriptors, which admit the file; none for a render on its own.
   FlightBudget* budget = nullptr;
+  // Under `Existing Files` "keep", a file whose every output is there already is kept
+  // without decoding any image (RenderedFile::keptWhole). False for a render the
+  // committer asks for again because that no longer held at the file's turn.
+  bool keepWhenAllExist = true;
   // The run's stop request, looked at while the file is read and between its images;
   // none for a render that cannot be stopped.
   const RunControl* control = nullptr;
@@ -66,8 +70,12 @@ struct RenderedFile {
   // under an icon's name, "program, ..." or "animated cursor, ..." (see InputImages).
   std::string readAs{};
   bool tagged = false;     // every image of a multi-image file is written: names get tags
+  // Every output of the file was there when it was looked at, and `Existing Files`
+  // "keep" leaves them: no image was decoded or written, `images` hold only their names.
+  bool keptWhole = false;
   std::vector<RenderedImage> images{};
   std::string failure{};     // why the file cannot be converted; empty when every image was written
+  int failureError = 0;      // the system's error number behind the failure, when it has one
   // A stop request interrupted the render: the file is given up, neither converted nor
   // failed.
   bool stopped = false;
@@ -104,6 +112,10 @@ std::vector<int> ChooseImages(FrameLoading frameLoading, std::span<const ImageRa
 // takes; images beyond the descriptors it gets wait for their names in memory. A stop
 // request is honoured while the file is read and between its images: the render is
 // given up (`stopped`) and what it wrote removed.
+//
+// Under `Existing Files` "keep" (in a run or a dry run, not in memory), a file whose
+// output names do not depend on the chain and are all taken already in the output
+// folder is not rendered at all: its images are only named (keptWhole).
 //
 // A dry-run plan writes nothing and decodes no more than a real run would: an image
 // whose output name does not depend on the chain's result is only checked by the icon

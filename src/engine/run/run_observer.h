@@ -20,7 +20,7 @@ struct NamedOutput {
   bool wantedExists = false;
   bool replacesFile = false;  // a file that is not of this run has the name and is replaced
   // A file from before the run has the name and stays (`Existing Files` "keep"): the
-  // image is not written, and the file still counts as converted.
+  // image is not written, and its file still counts as done.
   bool kept = false;
   bool refused = false;  // it would replace a file the run reads: the file is not converted
 };
@@ -33,7 +33,10 @@ struct FileOutcome {
   // How the file was read when not as an icon or cursor ("one-image icon", "program,
   // 6 images in 2 groups"); empty for an icon.
   std::string readAs{};
+  // Converted, or kept whole: every output's name holds a file from before the run that
+  // `Existing Files` "keep" leaves, so nothing of the file was written (`kept`).
   bool converted = false;
+  bool kept = false;
   std::string outputPath{};   // the output (without image-number tag) of a converted file
   std::string reason{};       // why a file was not converted
   std::vector<std::string> libraryMessages{};  // what the image libraries said meanwhile

@@ -78,9 +78,10 @@ ResizeStep::Options ResizeStep::From(const Settings& s) {
 PlanProblem ResizeStep::Plan(const Settings& s, const Options&, const PlanEcho& echo) {
   if (!s.doImageResize) return PlanProblem::None;
   echo.Line("Width: ", std::to_string(s.imageWidth) + " " + echo.Keyword("Transform", "Image Width Unit"));
-  if (s.imageWidth == 0) return PlanProblem::Width;
+  // A size below 1 would leave every image as it is: refused, not skipped.
+  if (s.imageWidth <= 0) return PlanProblem::Width;
   echo.Line("Height: ", std::to_string(s.imageHeight) + " " + echo.Keyword("Transform", "Image Height Unit"));
-  if (s.imageHeight == 0) return PlanProblem::Height;
+  if (s.imageHeight <= 0) return PlanProblem::Height;
   echo.Number("Keep Aspect Ratio: ", s.keepAspectRatio);
   echo.KeywordLine("Image Resize Type: ", "Transform", "Image Resize Type");
   echo.KeywordLine("Image Resize Algorithm: ", "Transform", "Image Resize Algorithm");

@@ -86,6 +86,32 @@ int LinkInPlace(int fd, int folder, const std::string& name) {
   return EEXIST;
 }
 
+// The one way a final name is created without replacing what has it, so that two runs
+// writing into one folder never replace each other's files under keep or rename: the
+// named file `from` in `fromFolder` (or, for an unnamed one, the open file `fd`) gets
+// the name `to` in `toFolder` only when nothing has that name, in one step. 0, EEXIST
+// when something has the name, or the error.
+int PlaceWithoutReplacing(int fd, int fromFolder, const std::string& from, int toFolder,
+                          const std::string& to) {
+  if (fd >= 0) {
+    const std::string source = DescriptorPath(fd);
+    return linkat(AT_FDCWD, source.c_str(), toFolder, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  }
+  if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return errno;
+  // A file system that cannot rename without replacing: a second link is made in one
+  // step too, and the first then goes.
+  if (linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) == 0) {
+    unlinkat(fromFolder, from.c_str(), 0);
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  // Nor links (FAT): a look before the rename is the best it allows.
+  struct stat info {};
+  if (fstatat(toFolder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 TempFile::TempFile(Kind kind, UniqueFd fd, UniqueFd folder, std::string name)
@@ -106,14 +132,15 @@ Checked<TempFile> TempFile::Create(int folder, const std::string& folderName,
 Checked<TempFile> TempFile::CreateNamed(int folder, const std::string& folderName,
                                         std::string_view inputPath) {
   UniqueFd folderCopy(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-  if (!folderCopy) return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno)};
+  if (!folderCopy)
+    return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno), errno};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = TemporaryName(inputPath, UniqueLetters());
     // Created new (never through a link someone placed there), with the umask's mode.
     UniqueFd fd(openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd) return TempFile(Kind::Named, std::move(fd), std::move(folderCopy), std::move(name));
     if (errno != EEXIST)
-      return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno)};
+      return Refusal{"cannot create a file in " + folderName + ": " + std::strerror(errno), errno};
   }
   return Refusal{"cannot find a free temporary name in " + folderName};
 }
@@ -162,7 +189,7 @@ std::string TempFile::path() const {
 
 Outcome TempFile::Write(std::span<const unsigned char> bytes) {
   const int error = WriteBytes(bytes);
-  if (error != 0) return Refusal{std::string("cannot write the file: ") + std::strerror(error)};
+  if (error != 0) return Refusal{std::string("cannot write the file: ") + std::strerror(error), error};
   return Done{};
 }
 
@@ -179,7 +206,7 @@ int TempFile::WriteBytes(std::span<const unsigned char> bytes) {
 
 int TempFile::WriteOut(int folder) {
   Checked<TempFile> file = Create(folder, "", name_);
-  if (!file) return errno != 0 ? errno : EIO;
+  if (!file) return file.systemError() != 0 ? file.systemError() : EIO;
   const int error = file->WriteBytes(bytes_);
   if (error == 0) *this = std::move(*file);
   return error;
@@ -187,23 +214,11 @@ int TempFile::WriteOut(int folder) {
 
 Checked<bool> TempFile::MoveToFreeName(int folder, const std::string& name, const std::string& path) {
   int error = kind_ == Kind::Memory ? WriteOut(folder) : 0;
-  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
-  if (kind_ == Kind::Unnamed) {
-    const std::string source = DescriptorPath(fd_.get());
-    if (linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) error = errno;
-  } else {
-    fd_.reset();
-    if (renameat2(folder_.get(), name_.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0)
-      error = errno;
-    // A file system that cannot rename without replacing gets a look first instead.
-    if (error == EINVAL) {
-      struct stat info {};
-      if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) error = EEXIST;
-      else error = renameat(folder_.get(), name_.c_str(), folder, name.c_str()) == 0 ? 0 : errno;
-    }
-  }
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error), error};
+  if (kind_ == Kind::Named) fd_.reset();
+  error = PlaceWithoutReplacing(kind_ == Kind::Unnamed ? fd_.get() : -1, folder_.get(), name_, folder, name);
   if (error == EEXIST) return false;
-  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error), error};
   name_.clear();
   kind_ = Kind::None;  // it has its name: nothing is left to remove
   Discard();
@@ -218,7 +233,7 @@ Outcome TempFile::MoveTo(int folder, const std::string& name, const std::string&
     fd_.reset();
     if (renameat(folder_.get(), name_.c_str(), folder, name.c_str()) != 0) error = errno;
   }
-  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error)};
+  if (error != 0) return Refusal{"cannot write " + path + ": " + std::strerror(error), error};
   kind_ = Kind::None;
   Discard();
   return Done{};

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
 #include "program/product_info.h"
 #include "ui/online/dialog_parts.h"
 #include "ui/online/open_target.h"
+#include "ui/caption_link.h"
 #include "ui/font_scale.h"
 #include "ui/web_targets.h"
 
@@ -40,6 +42,23 @@ QLabel* AddLink(QDialog& dialog, const std::string& shown, const std::string& ta
 
 }  // namespace
 
+QPixmap BannerForPalette(const QPixmap& banner, const QPalette& palette) {
+  if (palette.color(QPalette::Window).lightness() >= 128 || banner.isNull()) return banner;
+  QImage turned = banner.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < turned.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(turned.scanLine(y));
+    for (int x = 0; x < turned.width(); ++x) {
+      const QColor colour = QColor::fromRgba(row[x]).toHsl();
+      row[x] = QColor::fromHsl(colour.hslHue(), colour.hslSaturation(), 255 - colour.lightness(),
+                               colour.alpha())
+                   .rgba();
+    }
+  }
+  QPixmap result = QPixmap::fromImage(turned);
+  result.setDevicePixelRatio(banner.devicePixelRatio());
+  return result;
+}
+
 QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& images,
                    WindowServices& services) {
   QDialog* dialog = CreateModalDialog(owner, texts.LookupText(kGroup, "Title"), kSize);
@@ -48,7 +67,8 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   auto* banner = new QLabel(dialog);
   banner->setObjectName(QStringLiteral("banner"));
   banner->setGeometry(0, 0, 360, 40);
-  banner->setPixmap(images.AboutBanner());
+  const QPixmap picture = BannerForPalette(images.AboutBanner(), dialog->palette());
+  banner->setPixmap(picture);
   auto* frame = new QFrame(dialog);
   frame->setGeometry(0, 40, 360, 150);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -58,17 +78,19 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   AddLabel(*dialog, NoticeLine(), QRect(20, 70, 320, 20), centred);
   QLabel* webLabel = AddLabel(*dialog, texts.LookupText(kGroup, "Website"), QRect(80, 100, 60, 20),
                              Qt::AlignLeft | Qt::AlignVCenter);
-  AddLabel(*dialog, texts.LookupText(kGroup, "Email"), QRect(80, 120, 50, 20),
-           Qt::AlignLeft | Qt::AlignVCenter);
+  QLabel* mailLabel = AddLabel(*dialog, texts.LookupText(kGroup, "Email"), QRect(80, 120, 50, 20),
+                               Qt::AlignLeft | Qt::AlignVCenter);
   const std::string site = WebSiteAddress();
   QLabel* webLink = AddLink(*dialog, site, site, QRect(140, 100, 215, 20), services, texts);
   webLink->setObjectName(QStringLiteral("webLink"));
   // Without a web site there is no page to lead to.
   webLabel->setVisible(!site.empty());
   webLink->setVisible(!site.empty());
-  AddLink(*dialog, std::string(kSupportAddress), SupportMailLink(), QRect(140, 120, 215, 20),
-          services, texts)
-      ->setObjectName(QStringLiteral("mailLink"));
+  QLabel* mailLink = AddLink(*dialog, std::string(kSupportAddress), SupportMailLink(),
+                             QRect(140, 120, 215, 20), services, texts);
+  mailLink->setObjectName(QStringLiteral("mailLink"));
+  LinkCaption(*webLabel, *webLink);
+  LinkCaption(*mailLabel, *mailLink);
 
   auto* ok = new QPushButton(QString::fromStdString(texts.LookupText("Dialog", "OK")), dialog);
   ok->setGeometry(140, 200, 80, 25);
@@ -76,7 +98,7 @@ QDialog* ShowAbout(QWidget* owner, LanguageTable& texts, const ThemeImages& imag
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   GrowWithFont(*dialog);
   // A larger window shows the banner across its width.
-  banner->setScaledContents(banner->width() > images.AboutBanner().width());
+  banner->setScaledContents(banner->width() > picture.width());
   ShowWithFocus(*dialog, ok);
   return dialog;
 }

@@ -8,6 +8,7 @@
 #include "ui/online/clean_extension.h"
 #include "ui/online/dialog_parts.h"
 #include "ui/online/open_target.h"
+#include "ui/caption_link.h"
 #include "ui/font_scale.h"
 #include "ui/message_boxes.h"
 #include "ui/web_targets.h"
@@ -37,14 +38,16 @@ void Search(QDialog& dialog, QLineEdit& fromBox, QLineEdit& toBox, LanguageTable
 QDialog* ShowCustomConverter(QWidget* owner, LanguageTable& texts, WindowServices& services) {
   QDialog* dialog = CreateModalDialog(owner, texts.LookupText(kGroup, "Title"), kSize);
   dialog->setObjectName(QStringLiteral("customConverter"));
-  AddLabel(*dialog, texts.LookupText(kGroup, "From"), QRect(10, 23, 40, 20));
+  QLabel* fromLabel = AddLabel(*dialog, texts.LookupText(kGroup, "From"), QRect(10, 23, 40, 20));
   auto* fromBox = new QLineEdit(dialog);
   fromBox->setObjectName(QStringLiteral("from"));
   fromBox->setGeometry(50, 20, 80, 20);
-  AddLabel(*dialog, texts.LookupText(kGroup, "To"), QRect(150, 23, 30, 20));
+  LinkCaption(*fromLabel, *fromBox);
+  QLabel* toLabel = AddLabel(*dialog, texts.LookupText(kGroup, "To"), QRect(150, 23, 30, 20));
   auto* toBox = new QLineEdit(dialog);
   toBox->setObjectName(QStringLiteral("to"));
   toBox->setGeometry(180, 20, 80, 20);
+  LinkCaption(*toLabel, *toBox);
   auto* search = new QPushButton(QString::fromStdString(texts.LookupText(kGroup, "Search")), dialog);
   search->setGeometry(280, 18, 80, 25);
   search->setDefault(true);

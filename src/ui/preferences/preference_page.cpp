@@ -1,6 +1,6 @@
 #include "ui/preferences/preference_page.h"
 
-#include <QAbstractSlider>
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,10 +12,11 @@
 #include <algorithm>
 
 #include "text/string_util.h"
+#include "ui/caption_link.h"
 #include "ui/font_scale.h"
 #include "ui/preferences/choice_bindings.h"
 #include "ui/preferences/text_bindings.h"
-#include "ui/preferences/wheel_guard.h"
+#include "ui/wheel_guard.h"
 
 namespace tolvane {
 namespace {
@@ -114,11 +115,8 @@ PreferencePage::PreferencePage(std::string_view group, BindingContext& context, 
   AddFixedRows();
   ConnectFontPicker();
   Arrange();
-  for (const auto& row : rows_)
-    for (QWidget* control : row->container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (qobject_cast<QAbstractSlider*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
-          qobject_cast<QComboBox*>(control))
-        TakeWheelOnlyWithFocus(*control);
+  LinkCaptions();
+  GuardWheelBelow(*page_);
 }
 
 PreferencePage::~PreferencePage() = default;
@@ -184,6 +182,29 @@ void PreferencePage::ConnectFontPicker() {
   }
 }
 
+// Each row's label is the caption of its first control: a click on it, Alt and its
+// letter reach the control, and screen readers name the control by it. The row's other
+// controls (a unit, a number box, a "..." button) are named after it too.
+void PreferencePage::LinkCaptions() {
+  for (const auto& row : rows_) {
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : row->container->findChildren<QWidget*>()) {
+      const QWidget* holder = widget->parentWidget();
+      const bool part = qobject_cast<const QComboBox*>(holder) || qobject_cast<const QAbstractSpinBox*>(holder);
+      if (widget != row->label && !part && widget->focusPolicy() != Qt::NoFocus) controls.push_back(widget);
+    }
+    if (controls.empty()) continue;
+    LinkCaption(*row->label, *controls.front());
+    const QString name = CaptionName(row->label->text());
+    for (QWidget* other : controls) {
+      if (!other->accessibleName().isEmpty()) continue;
+      const auto* button = qobject_cast<const QAbstractButton*>(other);
+      other->setAccessibleName(button && !button->text().isEmpty() ? name + QLatin1Char(' ') + button->text()
+                                                                   : name);
+    }
+  }
+}
+
 void PreferencePage::Arrange() {
   int labelWidth = Px(kLabelWidth);
   for (const auto& row : rows_)
@@ -214,6 +235,15 @@ void PreferencePage::Arrange() {
     if (grid->scrolls)
       grid->content->resize(grid->frame->width() - scrollBar,
                             Px(kMargin) + Px(kRowPitch) * grid->rows + Px(kScrollEnd));
+}
+
+void PreferencePage::Fit(const QSize& area) {
+  page_->resize(area);
+  const QRect panels = Scaled(kPanelArea, scale_);
+  for (const auto& grid : grids_)
+    if (!grid->panel.empty())
+      grid->frame->setGeometry(panels.x(), panels.y(), area.width(), area.height() - panels.y());
+  Arrange();
 }
 
 void PreferencePage::Load(const Settings& settings) {

@@ -3,6 +3,7 @@
 // first row chooses between, and the rows that another row enables.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,10 @@ class PreferencePage {
   std::string_view group() const { return group_; }
   QWidget* widget() const { return page_; }
 
+  // Lays the page out for a page area of `area`: the sub-panels under the first row
+  // take what is below it, and scrolling grids show as much as fits.
+  void Fit(const QSize& area);
+
   // Fills every control, then shows, hides, enables and disables rows by the rules.
   void Load(const Settings& settings);
   // Reads every control back (SettingBinding::Store).
@@ -51,6 +56,7 @@ class PreferencePage {
   void AddFixedRows();
   void ConnectFontPicker();
   void Arrange();
+  void LinkCaptions();
   void ApplyRules();
 
   // Pixels of the grid at the font's scale.

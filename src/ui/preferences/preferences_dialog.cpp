@@ -9,10 +9,10 @@
 
 #include <algorithm>
 
-#include "settings/settings_file.h"
 #include "ui/font_scale.h"
 #include "ui/preferences/preference_page.h"
 #include "ui/preferences/setting_binding.h"
+#include "ui/settings_saving.h"
 
 namespace tolvane {
 namespace {
@@ -47,7 +47,10 @@ PreferencesDialog::PreferencesDialog(const PreferencesContext& context, int star
     : QDialog(owner), context_(context), scale_(FontScale(font())) {
   setObjectName(QStringLiteral("preferences"));
   setWindowTitle(ToQString(context_.texts.LookupText("Preferences", "Title")));
-  setFixedSize(Scaled(kClientSize, scale_));
+  // Never smaller than the pages were drawn for; larger as the user left it, so that the
+  // scrolling pages show more at once.
+  setMinimumSize(Scaled(kClientSize, scale_));
+  resize(minimumSize().expandedTo(QSize(context_.settings.preferencesWidth, context_.settings.preferencesHeight)));
   bindingContext_ = std::make_unique<BindingContext>(BindingContext{
       .settings = context_.settings,
       .texts = context_.texts,
@@ -65,6 +68,7 @@ PreferencesDialog::PreferencesDialog(const PreferencesContext& context, int star
         new QTreeWidgetItem(QStringList{bindingContext_->Text(group)}));
   }
   BuildButtons();
+  Arrange();
 
   for (const auto& page : pages_) page->Load(context_.settings);
   connect(pageList_, &QTreeWidget::currentItemChanged, this,
@@ -84,6 +88,7 @@ void PreferencesDialog::BuildFrame() {
   pageList_ = new QTreeWidget(this);
   pageList_->setGeometry(Scaled(kPageList, scale_));
   pageList_->setHeaderHidden(true);
+  pageList_->setAccessibleName(ToQString(context_.texts.LookupText("Preferences", "Pages")));
   pageList_->setRootIsDecorated(false);
   pageList_->setIndentation(0);
   // The chosen page stays marked while the focus is on the page's controls.
@@ -94,15 +99,15 @@ void PreferencesDialog::BuildFrame() {
 
   // The band is drawn in the colours of a text field (white and black in a light
   // scheme), so that it follows a dark one.
-  auto* band = new QFrame(this);
-  band->setGeometry(Scaled(kTitleBand, scale_));
-  band->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  band->setLineWidth(1);
-  band->setAutoFillBackground(true);
-  band->setBackgroundRole(QPalette::Base);
-  band->setForegroundRole(QPalette::Text);
+  band_ = new QFrame(this);
+  band_->setGeometry(Scaled(kTitleBand, scale_));
+  band_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  band_->setLineWidth(1);
+  band_->setAutoFillBackground(true);
+  band_->setBackgroundRole(QPalette::Base);
+  band_->setForegroundRole(QPalette::Text);
 
-  title_ = new QLabel(band);
+  title_ = new QLabel(band_);
   title_->setGeometry(Scaled(kPageTitle.translated(-kTitleBand.topLeft()), scale_));
   title_->setForegroundRole(QPalette::Text);
   QFont titleFont = font();
@@ -144,6 +149,9 @@ void PreferencesDialog::BuildButtons() {
   const int okWidth = std::max(okPlace.width(), okButton_->sizeHint().width());
   okButton_->setGeometry(cancelButton_->x() - Scaled(kButtonGap, scale_) - okWidth, okPlace.y(),
                          okWidth, okPlace.height());
+  defaultsPlace_ = defaultsButton_->geometry();
+  okPlace_ = okButton_->geometry();
+  cancelPlace_ = cancelButton_->geometry();
 
   connect(okButton_, &QPushButton::clicked, this, &PreferencesDialog::ApplyAndClose);
   connect(defaultsButton_, &QPushButton::clicked, this, &PreferencesDialog::ResetAndClose);
@@ -160,6 +168,35 @@ void PreferencesDialog::ShowPage(int index) {
   title_->setText(item->text(0));
 }
 
+void PreferencesDialog::Arrange() {
+  const QSize extra = size() - minimumSize();
+  pageList_->setGeometry(Scaled(kPageList, scale_).adjusted(0, 0, 0, extra.height()));
+  band_->setGeometry(Scaled(kTitleBand, scale_).adjusted(0, 0, extra.width(), 0));
+  pageArea_->setGeometry(Scaled(kPageArea, scale_).adjusted(0, 0, extra.width(), extra.height()));
+  defaultsButton_->move(defaultsPlace_.topLeft() + QPoint(0, extra.height()));
+  okButton_->move(okPlace_.topLeft() + QPoint(extra.width(), extra.height()));
+  cancelButton_->move(cancelPlace_.topLeft() + QPoint(extra.width(), extra.height()));
+  for (const auto& page : pages_) page->Fit(pageArea_->size());
+}
+
+void PreferencesDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (cancelButton_) Arrange();
+}
+
+void PreferencesDialog::done(int result) {
+  // Kept for the next opening, unless Defaults has just reset it.
+  if (!reset_) RecordSize();
+  QDialog::done(result);
+}
+
+void PreferencesDialog::RecordSize() {
+  // The natural size is no size of its own: it follows the font.
+  const bool natural = size() == minimumSize();
+  context_.settings.preferencesWidth = natural ? 0 : width();
+  context_.settings.preferencesHeight = natural ? 0 : height();
+}
+
 void PreferencesDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   pageList_->setFocus();
@@ -170,8 +207,9 @@ void PreferencesDialog::ApplyAndClose() {
   const std::string oldTheme = settings.uiTheme;
   const int32_t oldSize = settings.uiSize;
   for (const auto& page : pages_) page->Store(settings);
+  RecordSize();
   UpdateColorCorrectionFlag(settings);
-  SaveSettingsFile(settings);
+  SaveSettingsOrWarn(settings, context_.messages, context_.texts);
   Finish(RequestFor(oldTheme, oldSize, settings));
 }
 
@@ -184,7 +222,8 @@ void PreferencesDialog::ResetAndClose() {
   const std::string oldTheme = settings.uiTheme;
   const int32_t oldSize = settings.uiSize;
   ResetSettings(settings, /*consoleFace=*/false, context_.display);
-  SaveSettingsFile(settings);
+  reset_ = true;
+  SaveSettingsOrWarn(settings, context_.messages, context_.texts);
   Finish(RequestFor(oldTheme, oldSize, settings));
 }
 

@@ -20,6 +20,7 @@
 #include "ui/theme_images.h"
 #include "ui/theme_manager.h"
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -55,7 +56,9 @@ class PreferencesDialog : public QDialog {
 
  public:
   // Builds the dialog hidden over `owner` (centred on it), fills it from the settings
-  // and selects `startPage` (0 General ... 8 Advanced; another number gives 0).
+  // and selects `startPage` (0 General ... 8 Advanced; another number gives 0). It is
+  // as large as `Preferences Width` x `Preferences Height` say, never smaller than its
+  // pages need, and can be made larger.
   PreferencesDialog(const PreferencesContext& context, int startPage, QWidget* owner);
   ~PreferencesDialog() override;
 
@@ -80,21 +83,35 @@ class PreferencesDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // Any way the dialog ends: its size is kept in the settings for the next opening.
+  void done(int result) override;
 
  private:
   void BuildFrame();
   void BuildButtons();
+  // Places the frame for the dialog's size: the list and the page area grow with it,
+  // the buttons keep to the bottom and OK and Cancel to the right.
+  void Arrange();
+  // Keeps the size in `Preferences Width` and `Preferences Height`; 0 for the smallest.
+  void RecordSize();
   void Finish(RebuildRequest request);
 
   PreferencesContext context_;
   double scale_;  // FontScale of the dialog's font: every place grows by it
   std::unique_ptr<BindingContext> bindingContext_;
   QTreeWidget* pageList_ = nullptr;
+  QFrame* band_ = nullptr;
   QLabel* title_ = nullptr;
   QStackedWidget* pageArea_ = nullptr;
   QPushButton* defaultsButton_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
+  // The buttons' places at the smallest size.
+  QRect defaultsPlace_;
+  QRect okPlace_;
+  QRect cancelPlace_;
+  bool reset_ = false;  // Defaults put every setting back, the dialog's size too
   std::vector<std::unique_ptr<PreferencePage>> pages_;
 };
 

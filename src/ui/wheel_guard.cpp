@@ -1,12 +1,19 @@
-#include "ui/preferences/wheel_guard.h"
+#include "ui/wheel_guard.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
 namespace tolvane {
 namespace {
+
+// The name of the guard among the control's children: a control is guarded once.
+constexpr char kGuardName[] = "wheelGuard";
 
 class WheelGuard : public QObject {
  public:
@@ -36,8 +43,19 @@ class WheelGuard : public QObject {
 }  // namespace
 
 void TakeWheelOnlyWithFocus(QWidget& control) {
+  if (control.findChild<QObject*>(QLatin1String(kGuardName), Qt::FindDirectChildrenOnly)) return;
   control.setFocusPolicy(Qt::StrongFocus);
-  control.installEventFilter(new WheelGuard(&control));
+  auto* guard = new WheelGuard(&control);
+  guard->setObjectName(QLatin1String(kGuardName));
+  control.installEventFilter(guard);
+}
+
+void GuardWheelBelow(QWidget& root) {
+  for (QWidget* control : root.findChildren<QWidget*>()) {
+    const bool turns = qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+                       (qobject_cast<QAbstractSlider*>(control) && !qobject_cast<QScrollBar*>(control));
+    if (turns) TakeWheelOnlyWithFocus(*control);
+  }
 }
 
 }  // namespace tolvane
